@@ -1,0 +1,45 @@
+// The program's entry point: reads the command line and starts a front end
+// on the knowledge folder "Base" of the working directory.
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/console_front_end.h"
+#include "app/options.h"
+#include "engine/clock.h"
+#include "engine/conversation.h"
+#include "knowledge/file_system.h"
+#include "knowledge/knowledge_folder.h"
+
+#ifndef SOBESEDNIK_VERSION
+#define SOBESEDNIK_VERSION "unknown"
+#endif
+
+int main(int argc, char** argv) {
+  using namespace sobesednik;
+  const Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "sobesednik: %s\n%s", options.error.c_str(), HelpText().c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(HelpText().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("sobesednik %s\n", SOBESEDNIK_VERSION);
+    return 0;
+  }
+
+  // Dates in the dialogue log follow the user's locale.
+  std::setlocale(LC_ALL, "");
+  // A reader that goes away must not end the dialogue half-way through a save.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  KnowledgeFolder folder(DefaultFileSystem(), ".");
+  Conversation conversation(folder, SystemClock());
+  ConsoleFrontEnd console(conversation, 0, 1, 2);
+  return console.Run();
+}

@@ -1,0 +1,42 @@
+// Association lookup and learning over the association file "Base\Words.Dat".
+//
+// A line is a key, the key separator "^" (the first "^" at the second
+// character or later), then answers each followed by ";". The lookup answers
+// a phrase with one answer of the first line whose key the step matcher finds
+// in it; learning makes the phrase a key and records it as an answer to the
+// program's previous reply.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/module_state.h"
+#include "engine/random.h"
+#include "knowledge/knowledge_folder.h"
+#include "knowledge/line_list.h"
+#include "knowledge/status.h"
+
+namespace sobesednik {
+
+// Position of the key separator in `line`, or std::string_view::npos when the
+// line has no key (empty, or no "^" after its first character).
+size_t KeySeparatorOf(std::string_view line);
+
+// Loads the association file into `scratch` and looks for the first line,
+// from line 1 on, that has answers and whose key the step matcher finds in
+// state.PhraseUpper. On a find, draws one of its answers into
+// state.CurrentReply and sets *answered. On failure to load returns
+// "Cannot open file Base\Words.Dat" and changes no reply.
+Status LookupAssociation(const KnowledgeFolder& folder, LineList& scratch, Random& random,
+                         ModuleState& state, bool* answered);
+
+// Learns from a turn whose reply came from the question or statement pool:
+// unless a key equals state.PhraseUpper, adds the upper-cased display phrase
+// as a new key line; then, when a key equals state.LastReplyUpper, appends the
+// display phrase to that line as an answer and moves the line to the end.
+// Load, change and save run under the folder's lock. A failure returns the
+// load's or save's message; a key line saved before it stays saved.
+Status LearnAssociation(const KnowledgeFolder& folder, LineList& scratch, std::string_view display,
+                        ModuleState& state);
+
+}  // namespace sobesednik

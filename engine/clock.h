@@ -1,0 +1,31 @@
+// Clock: the time of day, behind an interface so tests never wait.
+//
+// The generator is reseeded from the UTC time of day; the dialogue log is
+// dated in local time, formatted as the system's locale has it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sobesednik {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+
+  // Milliseconds since midnight UTC: ((h * 60 + m) * 60 + s) * 1000 + ms.
+  virtual uint32_t UtcMillisecondsOfDay() = 0;
+
+  // Today's local date in the locale's short date format, in CP1251.
+  virtual std::string LocalDateText() = 0;
+
+  // The local time in the locale's long time format (hours, minutes and
+  // seconds), in CP1251.
+  virtual std::string LocalTimeText() = 0;
+};
+
+// The system clock, formatting with the process's C locale (LC_TIME). Lives as
+// long as the program.
+Clock& SystemClock();
+
+}  // namespace sobesednik

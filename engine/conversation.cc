@@ -1,0 +1,208 @@
+// Conversation: the reply turn, decision by decision, and the operations
+// around it.
+#include "engine/conversation.h"
+
+#include "engine/association.h"
+#include "engine/phrase.h"
+#include "engine/pools.h"
+#include "engine/step_matcher.h"
+#include "engine/texts.h"
+#include "engine/word_lists.h"
+#include "exchange/exchange_file.h"
+
+namespace sobesednik {
+namespace {
+
+// A display phrase of this many characters or more is a long phrase.
+constexpr size_t kLongPhrase = 110;
+
+}  // namespace
+
+Conversation::Conversation(const KnowledgeFolder& folder, Clock& clock)
+    : folder_(folder),
+      clock_(clock),
+      exchange_path_(kDefaultExchangePath),
+      Memo1(InsultList()),
+      Memo2(FarewellList()),
+      Memo4(TopicList()) {}
+
+Status Conversation::Create() {
+  if (Status s = folder_.Load(texts::kWordsFileAtCreate, &RichEdit2); !s.ok()) return s;
+  state_.UserColourCode = 2;
+  state_.CpuColourCode = 3;
+  return Status::Ok();
+}
+
+Status Conversation::StartupLoad(int* learned_figure) {
+  if (Status s = folder_.Load(texts::kWordsFile, &RichEdit2); !s.ok()) return s;
+  *learned_figure = RichEdit2.Count() - 1;
+  return Status::Ok();
+}
+
+Status Conversation::RunTurn(std::string_view input, TurnResult* result) {
+  *result = TurnResult{};
+  const std::string phrase =
+      OneLine(mode_ == DialogueMode::kCpuCpu ? std::string_view(exchange_buffer_) : input);
+  if (phrase.empty()) return Status::Ok();
+  result->ran = true;
+
+  random_.Reseed(clock_.UtcMillisecondsOfDay());
+  state_.PhraseUpper = phrase;
+  state_.LineIndex = 0;
+  state_.KeyLength = 0;
+  UpperCase(state_.PhraseUpper);
+  if (!state_.LastReplyUpper.empty()) UpperCase(state_.LastReplyUpper);
+  const std::string display = DisplayForm(phrase);
+
+  if (Status s = Decide(display); !s.ok()) return s;
+  return Output(display, result);
+}
+
+bool Conversation::FoundIn(const LineList& keys) {
+  for (state_.LineIndex = 1; state_.LineIndex < keys.Count(); ++state_.LineIndex) {
+    const std::string& key = keys.Entry(state_.LineIndex);
+    state_.KeyLength = static_cast<int32_t>(key.size());
+    if (StepMatch(key, state_.PhraseUpper)) return true;
+  }
+  return false;
+}
+
+Status Conversation::Decide(const std::string& display) {
+  // The repeat test reads the view as it stood before this turn adds to it.
+  if (display == dialog_view_.Line(dialog_view_.Count() - 2)) {
+    return DrawFromPool(folder_, texts::kRepeatPool, RichEdit2, random_, &state_.CurrentReply);
+  }
+  if (FoundIn(Memo1)) {
+    return DrawFromPool(folder_, texts::kInsultPool, RichEdit2, random_, &state_.CurrentReply);
+  }
+  const bool topic = FoundIn(Memo4);
+
+  // Four die rolls in six send a long phrase to the long-phrase pool.
+  const int32_t roll = random_.Next(6) + 1;
+  if (roll != 2 && roll != 6 && display.size() >= kLongPhrase) {
+    return DrawFromPool(folder_, texts::kLongPhrasePool, RichEdit2, random_, &state_.CurrentReply);
+  }
+
+  bool answered = false;
+  if (Status s = LookupAssociation(folder_, RichEdit2, random_, state_, &answered); !s.ok()) return s;
+  if (answered) return Status::Ok();
+
+  // A topic word keeps the reply as it is: nothing is drawn or learned.
+  if (topic) return Status::Ok();
+  return AnswerFromPools(display);
+}
+
+Status Conversation::AnswerFromPools(const std::string& display) {
+  const char* pool = display.back() == '?' ? texts::kQuestionPool : texts::kStatementPool;
+  if (Status s = DrawFromPool(folder_, pool, RichEdit3, random_, &state_.CurrentReply); !s.ok()) {
+    return s;
+  }
+  if (!PoolHolds(RichEdit3, display)) {
+    // Nothing is learned from a new phrase until the program has replied.
+    if (state_.LastReply.empty()) return Status::Ok();
+    const char* target = LearningPoolAfter(state_.LastReply);
+    if (Status s = LearnIntoPool(folder_, target, RichEdit3, display); !s.ok()) return s;
+  }
+  return LearnAssociation(folder_, RichEdit2, display, state_);
+}
+
+Status Conversation::Output(const std::string& display, TurnResult* result) {
+  dialog_view_.SetColourFromCode(state_.UserColourCode);
+  dialog_view_.Add(display);
+  RichEdit4.Append(texts::kUserPrefix + display);
+  dialog_view_.SetColourFromCode(state_.CpuColourCode);
+  dialog_view_.Add(state_.CurrentReply);
+  RichEdit4.Append(texts::kCpuPrefix + state_.CurrentReply);
+
+  if (mode_ == DialogueMode::kCpuCpu) {
+    exchange_buffer_ = state_.CurrentReply + "\r\n";
+    if (Status s = WriteExchangeFile(folder_.fs(), exchange_path_, exchange_buffer_); !s.ok()) {
+      return s;
+    }
+  }
+
+  state_.LastReply = state_.CurrentReply;
+  state_.LastReplyUpper = state_.CurrentReply;
+  result->clear_input = true;
+  state_.IdleTicks = 0;
+  result->farewell = IsFarewell();
+  return Status::Ok();
+}
+
+bool Conversation::IsFarewell() {
+  bool farewell = false;
+  for (state_.LineIndex = 1; state_.LineIndex < Memo2.Count(); ++state_.LineIndex) {
+    if (Memo2.Entry(state_.LineIndex) == state_.PhraseUpper) farewell = true;
+  }
+  return farewell;
+}
+
+Status Conversation::IdleTick(bool* remarked) {
+  if (remarked != nullptr) *remarked = false;
+  // The threshold is drawn afresh at every tick: the longer the silence, the
+  // likelier a remark, which comes between the 60th and the 90th tick.
+  int32_t threshold = 0;
+  do {
+    random_.Reseed(clock_.UtcMillisecondsOfDay());
+    threshold = random_.Next(90) + 1;
+  } while (threshold < 60);
+
+  ++state_.IdleTicks;
+  if (state_.IdleTicks < threshold) return Status::Ok();
+  if (Status s = DrawFromPool(folder_, texts::kPausePool, RichEdit2, random_, &state_.CurrentReply);
+      !s.ok()) {
+    return s;
+  }
+  dialog_view_.SetColourFromCode(state_.CpuColourCode);
+  dialog_view_.Add(state_.CurrentReply);
+  state_.IdleTicks = 0;
+  if (remarked != nullptr) *remarked = true;
+  return Status::Ok();
+}
+
+void Conversation::NewDialogue() {
+  dialog_view_.Clear();
+  RichEdit4.Clear();
+}
+
+void Conversation::UndoLastLine() { dialog_view_.Remove(dialog_view_.Count() - 1); }
+
+void Conversation::ChooseCpuUser() {
+  dialog_view_.SetColour(kTeal);
+  dialog_view_.Add(texts::CpuUserServiceLine());
+  dialog_view_.Add("");
+  mode_ = DialogueMode::kCpuUser;
+}
+
+void Conversation::ChooseCpuCpu() {
+  dialog_view_.SetColour(kTeal);
+  dialog_view_.Add(texts::CpuCpuServiceLine());
+  mode_ = DialogueMode::kCpuCpu;
+}
+
+Status Conversation::ReadExchange() {
+  return ReadExchangeFile(folder_.fs(), exchange_path_, &exchange_buffer_);
+}
+
+Status Conversation::AppendExitLog() {
+  std::unique_ptr<KnowledgeFolder::Lock> lock;
+  if (Status s = folder_.LockFor(texts::kDialogueLog, &lock); !s.ok()) return s;
+  if (Status s = folder_.Load(texts::kDialogueLog, &RichEdit2); !s.ok()) return s;
+  if (Status s = folder_.Load(texts::kWordsFileAtCreate, &RichEdit3); !s.ok()) return s;
+
+  const std::string date = clock_.LocalDateText();
+  const std::string time = clock_.LocalTimeText();
+  RichEdit2.Append("");
+  RichEdit2.Append(std::string(80, '-'));
+  RichEdit2.Append(std::string(22, ' ') + std::string(30, '_'));
+  RichEdit2.Append(texts::LogDateLabel() + date + "   |   " + texts::LogTimeLabel() + time);
+  RichEdit2.Append(std::string(22, ' ') + std::string(30, '~'));
+  RichEdit2.Append("//" + texts::LearnedFigureLabel() + std::to_string(RichEdit3.Count() - 1));
+  // The joined transcript ends in a line break, whose empty line goes again.
+  RichEdit2.Append(RichEdit4.JoinedText());
+  RichEdit2.Remove(RichEdit2.Count() - 1);
+  RichEdit2.Append(std::string(53, '='));
+  return folder_.Save(texts::kDialogueLog, RichEdit2);
+}
+
+}  // namespace sobesednik

@@ -1,0 +1,132 @@
+// Conversation: the conversation engine behind every front end.
+//
+// It holds the module state, the dialog view, the transcript, the built-in
+// word lists, the scratch lists and the dialogue mode, and runs the reply
+// turn, the idle-remark tick, the start-up loads and the exit log. A front end
+// (the window, the console, the exchange) owns the input field, the timers
+// and the presentation of errors: it calls these operations from its handlers
+// and shows what they return. A failing operation stops where it failed, keeps
+// what it did before, and returns one Status with the message to show.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/clock.h"
+#include "engine/dialog_view.h"
+#include "engine/module_state.h"
+#include "engine/random.h"
+#include "knowledge/knowledge_folder.h"
+#include "knowledge/line_list.h"
+#include "knowledge/status.h"
+
+namespace sobesednik {
+
+enum class DialogueMode { kCpuUser, kCpuCpu };
+
+// What a reply turn asks of its front end.
+struct TurnResult {
+  bool ran = false;          // false: the phrase was empty and nothing happened
+  bool clear_input = false;  // the turn ended normally: empty the input field
+  bool farewell = false;     // the phrase was a farewell: start the farewell
+};
+
+class Conversation {
+ public:
+  // `folder` and `clock` must outlive the conversation.
+  Conversation(const KnowledgeFolder& folder, Clock& clock);
+
+  Conversation(const Conversation&) = delete;
+  Conversation& operator=(const Conversation&) = delete;
+
+  // Window creation: loads the association file, then sets the colour codes
+  // to 2 (user) and 3 (program). On failure returns "Cannot open file
+  // Base\Words.dat" and leaves the codes at 0.
+  Status Create();
+
+  // The start-up load: loads the association file and gives the
+  // learned-phrase figure (its line count less one). On failure returns
+  // "Cannot open file Base\Words.Dat"; the front end tries again later.
+  Status StartupLoad(int* learned_figure);
+
+  // One reply turn on `input`, the text of the input field (in the Cpu\Cpu
+  // mode the exchange buffer is answered instead). The phrase is made one
+  // line; an empty one ends the turn with no effect and result->ran false.
+  // A failure stops the turn at the failing load or save and returns its
+  // message; result->clear_input then stays false.
+  Status RunTurn(std::string_view input, TurnResult* result);
+
+  // One tick of the one-second idle timer. After 60 to 90 silent ticks it
+  // draws a remark from the pause pool and adds it to the dialog view, and
+  // sets *remarked (when not null). On failure returns "Cannot open file
+  // Base\Pause.Dat", adds nothing and keeps counting.
+  Status IdleTick(bool* remarked);
+
+  // "Новый диалог": empties the dialog view and the transcript. The module
+  // state stays. Cannot fail.
+  void NewDialogue();
+
+  // Removes the last line of the dialog view only. Cannot fail.
+  void UndoLastLine();
+
+  // The mode commands: a teal service line in the dialog view (Cpu\User adds
+  // an empty line after it) and the mode switched. Cannot fail.
+  void ChooseCpuUser();
+  void ChooseCpuCpu();
+
+  // Reads the exchange file at the exchange path into the exchange buffer.
+  // On failure returns "Cannot open file <path>" and the buffer keeps its text.
+  Status ReadExchange();
+
+  // The exit log: appends the dated log block with the transcript to
+  // "Base\Log.Dornel" (load, append, save under the folder's lock). On failure
+  // returns the load's or save's message and the log keeps its old content.
+  Status AppendExitLog();
+
+  // Text colours: the codes of the user's and the program's lines.
+  void SetUserColourCode(uint8_t code) { state_.UserColourCode = code; }
+  void SetCpuColourCode(uint8_t code) { state_.CpuColourCode = code; }
+
+  DialogueMode mode() const { return mode_; }
+  // The path field of the exchange editor, CP1251, as the user typed it.
+  void SetExchangePath(std::string path) { exchange_path_ = std::move(path); }
+  const std::string& exchange_path() const { return exchange_path_; }
+  // The exchange buffer: the text last read from, or written to, the exchange.
+  const std::string& exchange_buffer() const { return exchange_buffer_; }
+
+  const ModuleState& state() const { return state_; }
+  DialogView& dialog_view() { return dialog_view_; }
+  const DialogView& dialog_view() const { return dialog_view_; }
+  // The transcript: both sides of the dialogue with their speaker prefixes.
+  const LineList& transcript() const { return RichEdit4; }
+
+ private:
+  // The decisions of a turn, up to the reply in state_.CurrentReply.
+  Status Decide(const std::string& display);
+  // The question or statement reply, with the learning that follows it.
+  Status AnswerFromPools(const std::string& display);
+  // Shows the phrase and the reply, passes the reply on, updates the state.
+  Status Output(const std::string& display, TurnResult* result);
+  // Whether a key of `keys` (from line 1 on) is found in the upper phrase.
+  bool FoundIn(const LineList& keys);
+  // Whether the upper phrase equals a line of the farewell list.
+  bool IsFarewell();
+
+  const KnowledgeFolder& folder_;
+  Clock& clock_;
+  Random random_;
+  ModuleState state_;
+  DialogueMode mode_ = DialogueMode::kCpuUser;
+  std::string exchange_path_;
+  std::string exchange_buffer_;
+
+  DialogView dialog_view_;
+  LineList RichEdit2;  // scratch list: association file, most pools, the log
+  LineList RichEdit3;  // scratch list: question and statement pools
+  LineList RichEdit4;  // transcript
+  const LineList Memo1;  // insult list
+  const LineList Memo2;  // farewell list
+  const LineList Memo4;  // topic list
+};
+
+}  // namespace sobesednik

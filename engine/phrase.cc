@@ -1,0 +1,72 @@
+// The three forms of a phrase, byte by byte over CP1251.
+#include "engine/phrase.h"
+
+namespace sobesednik {
+namespace {
+
+char UpperOf(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte >= 0xE0) return static_cast<char>(byte - 0x20);
+  if (byte == 0xB8) return static_cast<char>(0xA8);
+  return c;
+}
+
+}  // namespace
+
+void UpperCase(std::string& text) {
+  for (char& c : text) c = UpperOf(c);
+}
+
+std::string UpperCased(std::string_view text) {
+  std::string upper(text);
+  UpperCase(upper);
+  return upper;
+}
+
+void CapitaliseFirstLetter(std::string& text) {
+  if (!text.empty()) text[0] = UpperOf(text[0]);
+}
+
+void ApplyEndPunctuation(std::string& text) {
+  if (text.empty()) return;
+  switch (text.back()) {
+    case ',':
+      text.back() = '.';
+      break;
+    case '!':
+    case '?':
+    case '.':
+      break;
+    default:
+      text += '.';
+  }
+}
+
+std::string DisplayForm(std::string_view phrase) {
+  std::string display(phrase);
+  CapitaliseFirstLetter(display);
+  ApplyEndPunctuation(display);
+  return display;
+}
+
+std::string OneLine(std::string_view text) {
+  if (text.ends_with("\r\n")) {
+    text.remove_suffix(2);
+  } else if (text.ends_with('\r') || text.ends_with('\n')) {
+    text.remove_suffix(1);
+  }
+  std::string line;
+  line.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      line += ' ';
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
+}  // namespace sobesednik

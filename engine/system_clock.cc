@@ -1,0 +1,43 @@
+// The system clock: std::chrono for the time of day, strftime for the dates
+// of the dialogue log.
+#include <chrono>
+#include <ctime>
+
+#include "engine/clock.h"
+#include "knowledge/cp1251.h"
+
+namespace sobesednik {
+namespace {
+
+// Today's local date (`date` true) or time in the locale's format.
+std::string FormatLocalNow(bool date) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buffer[128];
+  const size_t n = date ? std::strftime(buffer, sizeof buffer, "%x", &local)
+                        : std::strftime(buffer, sizeof buffer, "%X", &local);
+  const std::string text(buffer, n);
+  // The locale speaks UTF-8 on this platform; plain ASCII passes unchanged.
+  return IsValidUtf8(text) ? Utf8ToCp1251(text) : text;
+}
+
+class RealClock final : public Clock {
+ public:
+  uint32_t UtcMillisecondsOfDay() override {
+    using namespace std::chrono;
+    const auto since_epoch = duration_cast<milliseconds>(system_clock::now().time_since_epoch());
+    return static_cast<uint32_t>(since_epoch.count() % (24LL * 60 * 60 * 1000));
+  }
+  std::string LocalDateText() override { return FormatLocalNow(true); }
+  std::string LocalTimeText() override { return FormatLocalNow(false); }
+};
+
+}  // namespace
+
+Clock& SystemClock() {
+  static RealClock* clock = new RealClock;
+  return *clock;
+}
+
+}  // namespace sobesednik

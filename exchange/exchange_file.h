@@ -1,0 +1,34 @@
+// The exchange file through which two copies of the program converse: one
+// line of CP1251 text ended by CR LF, the last reply a copy gave.
+//
+// The path is the text of the editor's path field, in CP1251, relative to the
+// working folder unless it starts with a separator; "\" and "/" both separate
+// folders. Messages name the path as the field holds it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "knowledge/file_system.h"
+#include "knowledge/status.h"
+
+namespace sobesednik {
+
+// The default path field: "Txt.Dat" in the working folder, beside "Base".
+inline constexpr const char* kDefaultExchangePath = "Txt.Dat";
+
+// The system path of a path field's text.
+std::string ExchangeSystemPath(std::string_view field_path);
+
+// Reads the whole exchange file into *text, every line break (CR LF, a lone
+// CR or a lone LF) made CR LF. On failure returns
+// "Cannot open file <field_path>" and leaves *text alone.
+Status ReadExchangeFile(FileSystem& fs, std::string_view field_path, std::string* text);
+
+// Replaces the exchange file with `text` atomically, so the other copy reads
+// the old reply or the new one and never part of one. On failure (an empty
+// path, a missing folder, no right to write) returns
+// "Cannot create file <field_path>".
+Status WriteExchangeFile(FileSystem& fs, std::string_view field_path, std::string_view text);
+
+}  // namespace sobesednik

@@ -1,0 +1,86 @@
+// KnowledgeFolder: matching the program's file names to files on disk, and
+// loading, saving and locking them in the program's terms.
+#include "knowledge/knowledge_folder.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "knowledge/rtf_writer.h"
+#include "knowledge/text_file.h"
+
+namespace sobesednik {
+namespace {
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return AsciiLower(x) == AsciiLower(y);
+         });
+}
+
+// The parts of a name such as "Base\Words.Dat"; "\" and "/" both separate.
+std::vector<std::string_view> PartsOf(std::string_view name) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  for (size_t i = 0; i <= name.size(); ++i) {
+    if (i == name.size() || name[i] == '\\' || name[i] == '/') {
+      if (i > start) parts.push_back(name.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+}  // namespace
+
+KnowledgeFolder::KnowledgeFolder(FileSystem& fs, std::string root)
+    : fs_(fs), root_(root.empty() ? "." : std::move(root)) {}
+
+std::string KnowledgeFolder::Resolve(std::string_view name) const {
+  std::string path = root_;
+  std::vector<std::string> names;
+  for (std::string_view part : PartsOf(name)) {
+    std::string chosen(part);
+    if (part != "." && part != ".." && fs_.ListFolder(path, &names).ok()) {
+      const bool exact = std::find(names.begin(), names.end(), part) != names.end();
+      if (!exact) {
+        // Several spellings of one name can exist side by side: take the
+        // first in byte order, so the choice never changes between runs.
+        std::sort(names.begin(), names.end());
+        auto match = std::find_if(names.begin(), names.end(),
+                                  [part](const std::string& n) { return EqualIgnoringCase(n, part); });
+        if (match != names.end()) chosen = *match;
+      }
+    }
+    path += '/';
+    path += chosen;
+  }
+  return path;
+}
+
+Status KnowledgeFolder::Load(std::string_view name, LineList* list) const {
+  std::string bytes;
+  if (!fs_.ReadFile(Resolve(name), &bytes).ok()) return Status::CannotOpen(name);
+  list->SetText(DecodeTextFile(bytes));
+  return Status::Ok();
+}
+
+Status KnowledgeFolder::Save(std::string_view name, const LineList& list) const {
+  if (!fs_.WriteFileAtomically(Resolve(name), EncodeRtf(list.lines())).ok()) {
+    return Status::CannotCreate(name);
+  }
+  return Status::Ok();
+}
+
+Status KnowledgeFolder::LockFor(std::string_view name, std::unique_ptr<Lock>* lock) const {
+  lock->reset();
+  const std::vector<std::string_view> parts = PartsOf(name);
+  const std::string folder = parts.size() > 1 ? Resolve(name.substr(0, name.size() - parts.back().size() - 1)) : root_;
+  std::unique_ptr<FileLock> held;
+  if (!fs_.LockFolder(folder, kLockWait, &held).ok()) return Status::CannotOpen(name);
+  *lock = std::make_unique<Lock>(std::move(held));
+  return Status::Ok();
+}
+
+}  // namespace sobesednik

@@ -1,0 +1,74 @@
+// KnowledgeFolder: the folder "Base" and every file the program keeps in it.
+//
+// Files are named as the program spells them, "Base\Words.Dat", relative to
+// the working folder. A name is matched to the file on disk without regard to
+// letter case, so "Base\Words.dat" and "Base\Words.Dat" reach one file on a
+// case-sensitive file system. Failures come back in the program's wording with
+// its own spelling of the name: "Cannot open file Base\W2.Dat".
+//
+// Loads read the whole file, as RTF or plain text; saves write the whole list
+// as an RTF document, atomically. A learning step (load, change, save) runs
+// under a lock shared by every copy of the program that uses the folder, so
+// two copies never lose each other's lines.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "knowledge/file_system.h"
+#include "knowledge/line_list.h"
+#include "knowledge/status.h"
+
+namespace sobesednik {
+
+class KnowledgeFolder {
+ public:
+  // `root` is the working folder that holds "Base" ("" or "." for the
+  // process's working directory). `fs` must outlive the folder.
+  KnowledgeFolder(FileSystem& fs, std::string root);
+
+  // The system path that the program's name `name` ("Base\X.Dat") reaches:
+  // each part matched without regard to letter case against what exists, the
+  // exact spelling preferred; parts that exist in no spelling keep the
+  // program's. Never fails.
+  std::string Resolve(std::string_view name) const;
+
+  // Replaces *list with the entries of the file. On failure returns
+  // "Cannot open file <name>" and leaves *list unchanged.
+  Status Load(std::string_view name, LineList* list) const;
+
+  // Writes *list to the file as an RTF document, replacing it atomically. On
+  // failure returns "Cannot create file <name>"; the file keeps its old
+  // content.
+  Status Save(std::string_view name, const LineList& list) const;
+
+  // Holds the folder's cross-process lock for one learning step. While it is
+  // held no other copy of the program runs a learning step on this folder.
+  class Lock {
+   public:
+    explicit Lock(std::unique_ptr<FileLock> held) : held_(std::move(held)) {}
+
+   private:
+    std::unique_ptr<FileLock> held_;
+  };
+
+  // Takes the folder's lock before a learning step on the file `name`,
+  // waiting while another copy holds it. On failure (no folder, or the other
+  // copy held it past the wait) returns "Cannot open file <name>", since the
+  // step's first act would be to load that file.
+  Status LockFor(std::string_view name, std::unique_ptr<Lock>* lock) const;
+
+  // How long LockFor waits for another copy's learning step.
+  static constexpr std::chrono::milliseconds kLockWait{5000};
+
+  FileSystem& fs() const { return fs_; }
+
+ private:
+  FileSystem& fs_;
+  std::string root_;
+};
+
+}  // namespace sobesednik

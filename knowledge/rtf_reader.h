@@ -1,0 +1,26 @@
+// Reading the text of a Rich Text Format document.
+//
+// The reader takes what real RTF writers produce, not only what this program
+// writes: font, colour and style tables, "\'hh" escapes, "\par", "\line",
+// "\tab", "\uN" with "\ucN" fallback skipping, "\*" destinations, "\binN" and
+// nested groups. It never fails, never recurses and runs in time linear in the
+// input: malformed or truncated input gives whatever text could be read.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sobesednik {
+
+// True when `bytes` is an RTF document: it starts with "{\rtf" (after an
+// optional UTF-8 byte order mark and leading white space).
+bool LooksLikeRtf(std::string_view bytes);
+
+// The document's text in CP1251, each paragraph ("\par", "\line", "\sect",
+// "\page", "\row") ended by a line feed. Characters the document's code page
+// or "\uN" gives that CP1251 cannot hold become "?". Text of destinations
+// (font and colour tables, stylesheets, pictures, "\*" groups, document
+// information, headers and footers) is left out.
+std::string DecodeRtf(std::string_view rtf);
+
+}  // namespace sobesednik

@@ -1,0 +1,80 @@
+// Writing entries as an RTF document: a fixed header naming code page 1251 and
+// one Cyrillic font, then every entry escaped byte by byte and ended by "\par"
+// and a CR LF (a source line break, which readers ignore), then "}".
+//
+// Each byte's escape comes from a 256-entry table of at most seven characters,
+// copied eight bytes at a time into a buffer sized for the document up front.
+// A NUL byte is written as "\'00"; DecodeRtf gives it back as a NUL byte, so
+// the round trip holds for any bytes, though other readers may drop it.
+#include "knowledge/rtf_writer.h"
+
+#include <array>
+#include <cstring>
+
+namespace sobesednik {
+namespace {
+
+constexpr std::string_view kHeader =
+    "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}}\r\n"
+    "\\viewkind4\\uc1\\pard\\f0\\fs20 ";
+constexpr std::string_view kEntryEnd = "\\par\r\n";
+constexpr std::string_view kTrailer = "}\r\n";
+
+struct Escape {
+  char text[7];
+  unsigned char size;
+};
+static_assert(sizeof(Escape) == 8);
+
+constexpr std::array<Escape, 256> MakeEscapes() {
+  constexpr char kHex[] = "0123456789abcdef";
+  std::array<Escape, 256> table{};
+  for (unsigned b = 0; b < 256; ++b) {
+    Escape& e = table[b];
+    if (b == '\t') {
+      // The space ends the control word, so a following letter, digit or
+      // space stays text.
+      e = {{'\\', 't', 'a', 'b', ' ', 0, 0}, 5};
+    } else if (b == '\\' || b == '{' || b == '}') {
+      e = {{'\\', static_cast<char>(b), 0, 0, 0, 0, 0}, 2};
+    } else if (b < 0x20 || b >= 0x80) {
+      e = {{'\\', '\'', kHex[b >> 4], kHex[b & 15], 0, 0, 0}, 4};
+    } else {
+      e = {{static_cast<char>(b), 0, 0, 0, 0, 0, 0}, 1};
+    }
+  }
+  return table;
+}
+constexpr std::array<Escape, 256> kEscapes = MakeEscapes();
+
+}  // namespace
+
+std::string EncodeRtf(const std::vector<std::string>& entries) {
+  size_t size = kHeader.size() + kTrailer.size();
+  for (const std::string& entry : entries) {
+    size += kEntryEnd.size();
+    for (const char c : entry) size += kEscapes[static_cast<unsigned char>(c)].size;
+  }
+
+  // Every escape is stored with a full eight-byte copy, so the buffer has
+  // room for one more than the document needs.
+  std::string out;
+  out.resize(size + sizeof(Escape));
+  char* o = out.data();
+  std::memcpy(o, kHeader.data(), kHeader.size());
+  o += kHeader.size();
+  for (const std::string& entry : entries) {
+    for (const char c : entry) {
+      const Escape& e = kEscapes[static_cast<unsigned char>(c)];
+      std::memcpy(o, &e, sizeof e);
+      o += e.size;
+    }
+    std::memcpy(o, kEntryEnd.data(), kEntryEnd.size());
+    o += kEntryEnd.size();
+  }
+  std::memcpy(o, kTrailer.data(), kTrailer.size());
+  out.resize(size);
+  return out;
+}
+
+}  // namespace sobesednik

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs every test: a build with warnings as errors, then a clang build with
+# AddressSanitizer and UndefinedBehaviorSanitizer that runs the tests again
+# and gives the fuzz targets a short run.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$top"
+
+scripts/install-deps.sh
+
+echo "== build with warnings as errors" >&2
+cmake -S . -B build/check -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOBESEDNIK_WERROR=ON >/dev/null
+cmake --build build/check
+ctest --test-dir build/check --output-on-failure -j "$(nproc)"
+
+echo "== sanitizers (ASan + UBSan) and fuzzing" >&2
+CC=clang CXX=clang++ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DSOBESEDNIK_WERROR=ON -DSOBESEDNIK_SANITIZE=ON -DSOBESEDNIK_FUZZ=ON -DSOBESEDNIK_BENCH=OFF >/dev/null
+cmake --build build/sanitize
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build/sanitize --output-on-failure -j "$(nproc)"

@@ -1,0 +1,687 @@
+// Tests of `sobesednik --console` as a real process: the built program runs
+// in a fresh temporary folder holding a copy of the starter knowledge, with
+// standard input, output and error on pipes. They check what a user or a
+// script sees (one reply line per phrase, messages apart from replies, the
+// exit code) and what the program leaves in its knowledge folder (the
+// dialogue log, learned phrases), including two copies sharing one folder.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "knowledge/cp1251.h"
+#include "knowledge/file_system.h"
+#include "knowledge/knowledge_folder.h"
+#include "knowledge/line_list.h"
+
+#ifndef SOBESEDNIK_BINARY
+#error "SOBESEDNIK_BINARY must name the built program"
+#endif
+
+namespace sobesednik {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::seconds;
+
+// Generous: the program may be built with sanitizers and every learning step
+// syncs files to disk.
+constexpr seconds kDeadline{120};
+
+const std::string kFigureLabel = "Загружено фраз выученных программой: ";
+
+// One running copy of the program, its pipes and what it has written.
+class Process {
+ public:
+  Process(const std::string& folder, const std::vector<std::string>& args) {
+    int in[2], out[2], err[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+      ADD_FAILURE() << "pipe2 failed";
+      return;
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      // As a shell starts a command in the foreground.
+      ::signal(SIGINT, SIG_DFL);
+      ::signal(SIGPIPE, SIG_DFL);
+      if (::chdir(folder.c_str()) != 0) ::_exit(126);
+      ::dup2(in[0], 0);
+      ::dup2(out[1], 1);
+      ::dup2(err[1], 2);
+      std::vector<char*> argv;
+      std::string binary = SOBESEDNIK_BINARY;
+      argv.push_back(binary.data());
+      std::vector<std::string> copies(args);
+      for (std::string& arg : copies) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      ::execv(binary.c_str(), argv.data());
+      ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    in_ = in[1];
+    out_ = out[0];
+    err_ = err[0];
+    ::fcntl(in_, F_SETFL, O_NONBLOCK);
+    if (pid_ < 0) ADD_FAILURE() << "fork failed";
+  }
+
+  ~Process() {
+    for (int fd : {in_, out_, err_}) {
+      if (fd >= 0) ::close(fd);
+    }
+    if (pid_ > 0 && !reaped_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  // Queues bytes for standard input; `then_close` closes it once they are in.
+  void Feed(std::string_view bytes, bool then_close) {
+    input_.append(bytes);
+    close_input_ = then_close;
+  }
+
+  // Moves bytes through the pipes of all `processes` until `done` holds or
+  // every one has closed its output. False when the deadline passed first.
+  static bool Pump(const std::vector<Process*>& processes, const std::function<bool()>& done,
+                   Clock::time_point deadline) {
+    for (;;) {
+      if (done && done()) return true;
+      std::vector<pollfd> fds;
+      std::vector<std::pair<Process*, int*>> owners;
+      for (Process* p : processes) {
+        p->FlushInput();
+        if (p->in_ >= 0 && p->written_ < p->input_.size()) {
+          fds.push_back({p->in_, POLLOUT, 0});
+          owners.emplace_back(p, &p->in_);
+        }
+        for (int* fd : {&p->out_, &p->err_}) {
+          if (*fd >= 0) {
+            fds.push_back({*fd, POLLIN, 0});
+            owners.emplace_back(p, fd);
+          }
+        }
+      }
+      if (std::none_of(owners.begin(), owners.end(),
+                       [](const auto& o) { return o.second != &o.first->in_; })) {
+        return !done || done();
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) return false;
+      const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(std::min<long>(left.count(), 1000)));
+      if (ready < 0 && errno != EINTR) return false;
+      for (size_t i = 0; i < fds.size(); ++i) {
+        if (fds[i].revents == 0) continue;
+        auto [p, fd] = owners[i];
+        if (fd == &p->in_) continue;  // written at the top of the loop
+        char buffer[65536];
+        const ssize_t n = ::read(*fd, buffer, sizeof buffer);
+        if (n > 0) {
+          (fd == &p->out_ ? p->out_text_ : p->err_text_).append(buffer, static_cast<size_t>(n));
+        } else if (n == 0 || errno != EINTR) {
+          ::close(*fd);
+          *fd = -1;
+        }
+      }
+    }
+  }
+
+  // Runs until the process closes its output and has ended; false when the
+  // deadline passed first (the process is then killed).
+  bool Finish(Clock::time_point deadline) {
+    const bool pumped = Pump({this}, nullptr, deadline);
+    return Wait(pumped ? deadline : Clock::now());
+  }
+
+  // Reaps the process, waiting until `deadline`; kills it if it is still
+  // running then.
+  bool Wait(Clock::time_point deadline) {
+    if (reaped_) return true;
+    for (;;) {
+      const pid_t r = ::waitpid(pid_, &status_, WNOHANG);
+      if (r == pid_) break;
+      if (Clock::now() >= deadline) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status_, 0);
+        reaped_ = true;
+        return false;
+      }
+      ::poll(nullptr, 0, 5);
+    }
+    reaped_ = true;
+    return true;
+  }
+
+  pid_t pid() const { return pid_; }
+  const std::string& out() const { return out_text_; }
+  const std::string& err() const { return err_text_; }
+  bool exited() const { return reaped_ && WIFEXITED(status_); }
+  int exit_code() const { return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1; }
+  int signal() const { return WIFSIGNALED(status_) ? WTERMSIG(status_) : 0; }
+
+  // Standard output split into lines (without their line feeds).
+  std::vector<std::string> OutLines() const {
+    std::vector<std::string> lines;
+    std::string_view rest = out_text_;
+    while (!rest.empty()) {
+      const size_t end = rest.find('\n');
+      lines.emplace_back(rest.substr(0, end));
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 1);
+    }
+    return lines;
+  }
+
+ private:
+  void FlushInput() {
+    if (in_ < 0) return;
+    while (written_ < input_.size()) {
+      const ssize_t n = ::write(in_, input_.data() + written_, input_.size() - written_);
+      if (n > 0) {
+        written_ += static_cast<size_t>(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EAGAIN) return;
+      // The program has stopped reading (it ended): drop the rest.
+      ::close(in_);
+      in_ = -1;
+      return;
+    }
+    if (close_input_) {
+      ::close(in_);
+      in_ = -1;
+    }
+  }
+
+  pid_t pid_ = -1;
+  int in_ = -1, out_ = -1, err_ = -1;
+  std::string input_;
+  size_t written_ = 0;
+  bool close_input_ = false;
+  std::string out_text_, err_text_;
+  int status_ = 0;
+  bool reaped_ = false;
+};
+
+bool HasNonAscii(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// A UTF-8 phrase in capitals as the program writes keys: Cyrillic letters
+// only ("Фраза 7." gives "ФРАЗА 7.").
+std::string Capitals(std::string_view utf8) {
+  std::string cp1251 = Utf8ToCp1251(utf8);
+  for (char& c : cp1251) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0xE0) c = static_cast<char>(byte - 0x20);
+    if (byte == 0xB8) c = static_cast<char>(0xA8);
+  }
+  return Cp1251ToUtf8(cp1251);
+}
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A program that ends early must not take the test down with its pipe.
+    ::signal(SIGPIPE, SIG_IGN);
+    std::string pattern = ::testing::TempDir() + "sobesednik_console_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    FreshBase();
+  }
+
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  // Puts a new copy of the starter knowledge in the working folder.
+  void FreshBase() {
+    const char* source = std::getenv("SOBESEDNIK_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "SOBESEDNIK_SOURCE_DIR is not set";
+    fs::remove_all(fs::path(root_) / "Base");
+    fs::copy(fs::path(source) / "Base", fs::path(root_) / "Base", fs::copy_options::recursive);
+  }
+
+  std::string PathOf(const std::string& file) const { return root_ + "/Base/" + file; }
+
+  // Runs the program to its end on `input` (standard input is closed after it).
+  std::unique_ptr<Process> Run(std::string_view input, std::vector<std::string> args = {"--console"}) {
+    auto process = std::make_unique<Process>(root_, args);
+    process->Feed(input, true);
+    EXPECT_TRUE(process->Finish(Clock::now() + kDeadline)) << "the program did not end; stderr:\n"
+                                                           << process->err();
+    return process;
+  }
+
+  // The entries of a knowledge file as the program reads them, in UTF-8.
+  std::vector<std::string> Knowledge(const std::string& file) const {
+    KnowledgeFolder folder(DefaultFileSystem(), root_);
+    LineList list;
+    EXPECT_TRUE(folder.Load("Base\\" + file, &list).ok()) << file;
+    std::vector<std::string> lines;
+    for (const std::string& line : list.lines()) lines.push_back(Cp1251ToUtf8(line));
+    return lines;
+  }
+
+  std::string RawBytes(const std::string& file) const {
+    std::ifstream in(PathOf(file), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+
+  // The answers of the association line whose key is `key`.
+  std::vector<std::string> Answers(const std::string& key) const {
+    std::vector<std::string> answers;
+    for (const std::string& line : Knowledge("Words.Dat")) {
+      if (!StartsWith(line, key + "^")) continue;
+      std::string_view rest = std::string_view(line).substr(key.size() + 1);
+      while (!rest.empty()) {
+        const size_t end = rest.find(';');
+        if (end != 0) answers.emplace_back(rest.substr(0, end));
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+      }
+    }
+    return answers;
+  }
+
+  // The learned-phrase figure of the association file as it stands.
+  int Figure() const { return static_cast<int>(Knowledge("Words.Dat").size()) - 1; }
+
+  // How many lines of the association file have `key` before their "^".
+  int KeyLines(const std::string& key) const {
+    int n = 0;
+    for (const std::string& line : Knowledge("Words.Dat")) n += StartsWith(line, key + "^") ? 1 : 0;
+    return n;
+  }
+
+  // How many times `display` stands in the question and statement pools.
+  int PoolLines(const std::string& display) const {
+    int n = 0;
+    for (const char* pool : {"W1.Dat", "W2.Dat"}) {
+      for (const std::string& line : Knowledge(pool)) n += line == display ? 1 : 0;
+    }
+    return n;
+  }
+
+  std::string root_;
+};
+
+// A log block read from the lines of the dialogue log.
+struct LogBlock {
+  int figure = -1;
+  std::vector<std::string> transcript;
+};
+
+// Reads the log blocks from `lines`, checking the structure of each.
+std::vector<LogBlock> ParseLog(const std::vector<std::string>& lines) {
+  static const std::regex date_line("^ {22}Дата - .+   \\|   Время -.+$");
+  const std::string dashes(80, '-');
+  const std::string underline = std::string(22, ' ') + std::string(30, '_');
+  const std::string tildes = std::string(22, ' ') + std::string(30, '~');
+  const std::string equals(53, '=');
+  std::vector<LogBlock> blocks;
+  size_t i = 0;
+  while (i < lines.size()) {
+    if (i + 6 > lines.size()) {
+      ADD_FAILURE() << "a log block is cut short at line " << i;
+      break;
+    }
+    EXPECT_EQ(lines[i], "") << "line " << i;
+    EXPECT_EQ(lines[i + 1], dashes) << "line " << i + 1;
+    EXPECT_EQ(lines[i + 2], underline) << "line " << i + 2;
+    EXPECT_TRUE(std::regex_match(lines[i + 3], date_line)) << "line " << i + 3 << ": " << lines[i + 3];
+    EXPECT_EQ(lines[i + 4], tildes) << "line " << i + 4;
+    LogBlock block;
+    const std::string figure_prefix = "//" + kFigureLabel;
+    if (StartsWith(lines[i + 5], figure_prefix)) {
+      const std::string digits = lines[i + 5].substr(figure_prefix.size());
+      EXPECT_TRUE(!digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
+        return c >= '0' && c <= '9';
+      })) << lines[i + 5];
+      block.figure = std::atoi(digits.c_str());
+    } else {
+      ADD_FAILURE() << "line " << i + 5 << ": " << lines[i + 5];
+    }
+    i += 6;
+    while (i < lines.size() && lines[i] != equals) block.transcript.push_back(lines[i++]);
+    EXPECT_LT(i, lines.size()) << "a log block has no closing line";
+    ++i;
+    blocks.push_back(std::move(block));
+  }
+  return blocks;
+}
+
+// The transcript lines of a dialogue of `displays` answered by `replies`.
+std::vector<std::string> Transcript(const std::vector<std::string>& displays,
+                                    const std::vector<std::string>& replies) {
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < displays.size(); ++i) {
+    lines.push_back("USER:     " + displays[i]);
+    lines.push_back("CPU:     " + (i < replies.size() ? replies[i] : std::string("<no reply>")));
+  }
+  return lines;
+}
+
+std::vector<std::string> UserLines(const std::vector<std::string>& transcript) {
+  std::vector<std::string> users;
+  for (const std::string& line : transcript) {
+    if (StartsWith(line, "USER:     ")) users.push_back(line.substr(10));
+  }
+  return users;
+}
+
+// ---------------------------------------------------------------------------
+
+TEST_F(ConsoleTest, RepliesOneLinePerPhraseAndLogsTheDialogue) {
+  const int figure = Figure();
+  const std::vector<std::string> hello = Answers("ПРИВЕТ");
+  const std::vector<std::string> how = Answers("КАК ДЕЛА");
+  ASSERT_FALSE(hello.empty() || how.empty()) << "the starter associations have changed";
+  auto p = Run("привет\n\nфраза альфа номер 1\r\n\r\nкак дела\n\n");
+  EXPECT_TRUE(p->exited());
+  EXPECT_EQ(p->exit_code(), 0);
+
+  const std::vector<std::string> replies = p->OutLines();
+  ASSERT_EQ(replies.size(), 3u) << p->out();
+  for (const std::string& reply : replies) {
+    EXPECT_TRUE(IsValidUtf8(reply) && HasNonAscii(reply)) << reply;
+  }
+  EXPECT_NE(std::find(hello.begin(), hello.end(), replies[0]), hello.end()) << replies[0];
+  EXPECT_NE(std::find(how.begin(), how.end(), replies[2]), how.end()) << replies[2];
+
+  // Standard error has the start-up figure and nothing else: no prompt on a
+  // pipe, no reply.
+  EXPECT_EQ(p->err(), kFigureLabel + std::to_string(figure) + "\n");
+
+  // The new phrase was learned: into a pool, and as a key.
+  EXPECT_EQ(PoolLines("Фраза альфа номер 1."), 1);
+  EXPECT_EQ(KeyLines("ФРАЗА АЛЬФА НОМЕР 1."), 1);
+
+  const std::vector<LogBlock> log = ParseLog(Knowledge("Log.Dornel"));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].figure, Figure());
+  EXPECT_EQ(log[0].transcript, Transcript({"Привет.", "Фраза альфа номер 1.", "Как дела."}, replies));
+}
+
+TEST_F(ConsoleTest, EachRunAppendsItsLogBlockAfterTheOldOnes) {
+  const int figure = Figure();
+  auto first = Run("привет\n");
+  const std::vector<std::string> after_first = Knowledge("Log.Dornel");
+  auto second = Run("как дела\nфраза альфа номер 2\n");
+  EXPECT_EQ(second->exit_code(), 0);
+
+  const std::vector<std::string> lines = Knowledge("Log.Dornel");
+  ASSERT_GT(lines.size(), after_first.size());
+  EXPECT_TRUE(std::equal(after_first.begin(), after_first.end(), lines.begin()));
+  const std::vector<LogBlock> log = ParseLog(lines);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].transcript, Transcript({"Привет."}, first->OutLines()));
+  EXPECT_EQ(log[1].transcript, Transcript({"Как дела.", "Фраза альфа номер 2."}, second->OutLines()));
+  EXPECT_EQ(log[0].figure, figure);
+  EXPECT_EQ(log[1].figure, figure + 1);
+  // The learned-phrase figure at start-up counts what earlier runs learned.
+  EXPECT_EQ(second->err(), kFigureLabel + std::to_string(figure) + "\n");
+  auto third = Run("");
+  EXPECT_EQ(third->err(), kFigureLabel + std::to_string(figure + 1) + "\n");
+}
+
+TEST_F(ConsoleTest, EveryNonEmptyLineIsOneTurn) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::vector<std::string> displays;
+  } cases[] = {
+      {"a last line without its line break", "привет\nкак дела", {"Привет.", "Как дела."}},
+      {"only empty lines", "\n\r\n\n", {}},
+      {"no input at all", "", {}},
+      {"CR LF line ends", "привет\r\nкак дела\r\n", {"Привет.", "Как дела."}},
+      {"a repeated phrase", "привет\nпривет\n", {"Привет.", "Привет."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshBase();
+    auto p = Run(c.input);
+    EXPECT_EQ(p->exit_code(), 0);
+    EXPECT_EQ(p->OutLines().size(), c.displays.size()) << p->out();
+    const std::vector<LogBlock> log = ParseLog(Knowledge("Log.Dornel"));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].transcript, Transcript(c.displays, p->OutLines()));
+  }
+}
+
+TEST_F(ConsoleTest, RepeatedPhraseIsAnsweredFromTheRepeatPool) {
+  auto p = Run("привет\nпривет\n");
+  ASSERT_EQ(p->OutLines().size(), 2u);
+  const std::vector<std::string> repeats = Knowledge("Povtor.Dat");
+  EXPECT_NE(std::find(repeats.begin(), repeats.end(), p->OutLines()[1]), repeats.end()) << p->OutLines()[1];
+}
+
+TEST_F(ConsoleTest, FarewellEndsTheProgramRightAfterItsReply) {
+  struct Case {
+    const char* farewell;
+    const char* display;
+    bool ends;
+  } cases[] = {
+      {"пока", "Пока.", true},
+      {"Пока.", "Пока.", true},
+      {"ДО СВИДАНИЯ!", "ДО СВИДАНИЯ!", true},
+      {"ну пока", "Ну пока.", true},
+      {"Прощай!", "Прощай!", true},
+      {"пока?", "Пока?", false},
+      {"пока, друг", "Пока, друг.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.farewell);
+    FreshBase();
+    Process p(root_, {"--console"});
+    // Standard input stays open after a farewell: the program must end by
+    // itself, without waiting for the end of input.
+    p.Feed(std::string("привет\n") + c.farewell + "\nфраза после прощания\n", !c.ends);
+    ASSERT_TRUE(p.Finish(Clock::now() + kDeadline)) << "the program did not end";
+    EXPECT_EQ(p.exit_code(), 0);
+    const std::vector<std::string> replies = p.OutLines();
+    const std::vector<LogBlock> log = ParseLog(Knowledge("Log.Dornel"));
+    ASSERT_EQ(log.size(), 1u);
+    if (c.ends) {
+      EXPECT_EQ(replies.size(), 2u) << p.out();
+      EXPECT_EQ(log[0].transcript, Transcript({"Привет.", c.display}, replies));
+      EXPECT_EQ(KeyLines("ФРАЗА ПОСЛЕ ПРОЩАНИЯ."), 0);
+    } else {
+      EXPECT_EQ(replies.size(), 3u) << p.out();
+      EXPECT_EQ(log[0].transcript, Transcript({"Привет.", c.display, "Фраза после прощания."}, replies));
+    }
+  }
+}
+
+TEST_F(ConsoleTest, MissingInsultPoolIsReportedAndTheDialogueGoesOn) {
+  fs::remove(PathOf("X.Dat"));
+  auto p = Run("привет\nты дура\nфраза альфа номер 3\n");
+  EXPECT_EQ(p->exit_code(), 0);
+  EXPECT_NE(p->err().find("Cannot open file Base\\X.Dat\n"), std::string::npos) << p->err();
+  const std::vector<std::string> replies = p->OutLines();
+  ASSERT_EQ(replies.size(), 2u) << p->out();
+  for (const std::string& reply : replies) EXPECT_EQ(p->err().find(reply), std::string::npos) << reply;
+  EXPECT_EQ(KeyLines("ФРАЗА АЛЬФА НОМЕР 3."), 1);
+  const std::vector<LogBlock> log = ParseLog(Knowledge("Log.Dornel"));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].transcript, Transcript({"Привет.", "Фраза альфа номер 3."}, replies));
+}
+
+TEST_F(ConsoleTest, CharactersOutsideCp1251BecomeQuestionMarks) {
+  auto p = Run("фраза альфа номер 4\nсмайлик 😀 тут\nпривет 😀\n");
+  EXPECT_EQ(p->exit_code(), 0);
+  const std::vector<std::string> replies = p->OutLines();
+  ASSERT_EQ(replies.size(), 3u) << p->out();
+  EXPECT_EQ(PoolLines("Смайлик ? тут."), 1);
+  EXPECT_EQ(KeyLines("СМАЙЛИК ? ТУТ."), 1);
+  const std::vector<LogBlock> log = ParseLog(Knowledge("Log.Dornel"));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].transcript, Transcript({"Фраза альфа номер 4.", "Смайлик ? тут.", "Привет ?"}, replies));
+}
+
+TEST_F(ConsoleTest, VeryLongLinesAndNulBytesAreAnswered) {
+  std::string long_phrase;
+  for (int i = 0; i < 100000; ++i) long_phrase += "я";
+  const std::string nul_phrase("до\0после", 15);
+  auto p = Run("фраза альфа номер 5\n" + long_phrase + "\n" + nul_phrase + "\nфраза альфа номер 6\n");
+  EXPECT_EQ(p->exit_code(), 0);
+  const std::vector<std::string> replies = p->OutLines();
+  ASSERT_EQ(replies.size(), 4u) << p->out().substr(0, 2000);
+  for (const std::string& reply : replies) EXPECT_TRUE(IsValidUtf8(reply) && !reply.empty()) << reply;
+
+  std::string long_display = "Я";
+  for (int i = 1; i < 100000; ++i) long_display += "я";
+  long_display += ".";
+  const std::vector<LogBlock> log = ParseLog(Knowledge("Log.Dornel"));
+  ASSERT_EQ(log.size(), 1u);
+  const std::vector<std::string> users = UserLines(log[0].transcript);
+  ASSERT_EQ(users.size(), 4u);
+  EXPECT_EQ(users[0], "Фраза альфа номер 5.");
+  EXPECT_TRUE(users[1] == long_display) << "the long phrase has " << users[1].size() << " bytes in the log";
+  EXPECT_EQ(users[2], std::string("До\0после.", 16));
+  EXPECT_EQ(users[3], "Фраза альфа номер 6.");
+}
+
+TEST_F(ConsoleTest, InterruptEndsTheProgramWithoutALogBlock) {
+  const std::string log_before = RawBytes("Log.Dornel");
+  Process p(root_, {"--console"});
+  p.Feed("привет\n", false);
+  ASSERT_TRUE(Process::Pump(
+      {&p}, [&] { return p.out().find('\n') != std::string::npos; }, Clock::now() + kDeadline))
+      << "no reply came";
+  ASSERT_EQ(::kill(p.pid(), SIGINT), 0);
+  ASSERT_TRUE(p.Finish(Clock::now() + kDeadline)) << "the program did not end on SIGINT";
+  EXPECT_TRUE(p.signal() == SIGINT || (p.exited() && p.exit_code() != 0))
+      << "exit code " << p.exit_code() << ", signal " << p.signal();
+  EXPECT_EQ(RawBytes("Log.Dornel"), log_before);
+}
+
+TEST_F(ConsoleTest, LogThatCannotBeWrittenGivesExitCodeOne) {
+  fs::remove(PathOf("Log.Dornel"));
+  fs::create_directory(PathOf("Log.Dornel"));
+  auto p = Run("привет\n");
+  EXPECT_EQ(p->exit_code(), 1);
+  EXPECT_EQ(p->OutLines().size(), 1u);
+  EXPECT_NE(p->err().find("Cannot open file Base\\Log.Dornel\n"), std::string::npos) << p->err();
+}
+
+TEST_F(ConsoleTest, CommandLine) {
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    const char* out_holds;  // nullptr: standard output stays empty
+    const char* err_holds;  // nullptr: standard error stays empty
+  } cases[] = {
+      {{"--help"}, 0, "Usage: sobesednik", nullptr}, {{"-h"}, 0, "Usage: sobesednik", nullptr},
+      {{"--version"}, 0, "sobesednik ", nullptr},    {{"--bogus"}, 2, nullptr, "--bogus"},
+      {{"--console", "extra"}, 2, nullptr, "extra"},
+  };
+  const std::string log_before = RawBytes("Log.Dornel");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    auto p = Run("привет\n", c.args);
+    EXPECT_EQ(p->exit_code(), c.exit_code);
+    if (c.out_holds == nullptr) {
+      EXPECT_EQ(p->out(), "");
+    } else {
+      EXPECT_NE(p->out().find(c.out_holds), std::string::npos) << p->out();
+    }
+    if (c.err_holds == nullptr) {
+      EXPECT_EQ(p->err(), "");
+    } else {
+      EXPECT_NE(p->err().find(c.err_holds), std::string::npos) << p->err();
+    }
+    // None of them starts a dialogue.
+    EXPECT_EQ(RawBytes("Log.Dornel"), log_before);
+  }
+}
+
+// Two copies talk at once on one knowledge folder. Every phrase is new and,
+// after each copy's first (which comes before any reply and teaches nothing),
+// reaches learning: each must end up once as a key of the association file
+// and once in a pool. The phrases hold no key of the starter associations and
+// no insult or topic word, and stay far below the long-phrase length.
+TEST_F(ConsoleTest, TwoCopiesOnOneFolderLoseNoLearnedPhrase) {
+  constexpr int kPhrases = 30;
+  const size_t words_before = Knowledge("Words.Dat").size();
+  const size_t pools_before = Knowledge("W1.Dat").size() + Knowledge("W2.Dat").size();
+
+  const std::vector<std::string> names = {"альфа", "бета"};
+  std::vector<std::unique_ptr<Process>> copies;
+  std::map<std::string, std::vector<std::string>> displays;  // by name
+  for (const std::string& name : names) {
+    std::string input;
+    for (int i = 1; i <= kPhrases; ++i) {
+      input += "фраза " + name + " номер " + std::to_string(i) + "\n";
+      displays[name].push_back("Фраза " + name + " номер " + std::to_string(i) + ".");
+    }
+    copies.push_back(std::make_unique<Process>(root_, std::vector<std::string>{"--console"}));
+    copies.back()->Feed(input, true);
+  }
+  const auto deadline = Clock::now() + kDeadline;
+  ASSERT_TRUE(Process::Pump({copies[0].get(), copies[1].get()}, nullptr, deadline))
+      << "the copies did not end";
+  for (auto& copy : copies) {
+    ASSERT_TRUE(copy->Wait(deadline));
+    EXPECT_EQ(copy->exit_code(), 0) << copy->err();
+    EXPECT_EQ(copy->OutLines().size(), static_cast<size_t>(kPhrases)) << copy->err();
+    EXPECT_EQ(copy->err().find("Cannot"), std::string::npos) << copy->err();
+  }
+
+  for (const std::string& name : names) {
+    for (int i = 0; i < kPhrases; ++i) {
+      const std::string& display = displays[name][static_cast<size_t>(i)];
+      const std::string key = Capitals(display);
+      EXPECT_EQ(KeyLines(key), i == 0 ? 0 : 1) << key;
+      EXPECT_EQ(PoolLines(display), i == 0 ? 0 : 1) << display;
+    }
+  }
+  EXPECT_EQ(Knowledge("Words.Dat").size(), words_before + 2 * (kPhrases - 1));
+  EXPECT_EQ(Knowledge("W1.Dat").size() + Knowledge("W2.Dat").size(), pools_before + 2 * (kPhrases - 1));
+
+  // Both log blocks are there, each with its copy's whole dialogue in order.
+  const std::vector<LogBlock> log = ParseLog(Knowledge("Log.Dornel"));
+  ASSERT_EQ(log.size(), 2u);
+  const bool alpha_first =
+      !log[0].transcript.empty() && log[0].transcript[0].find("альфа") != std::string::npos;
+  const Process& first = *copies[alpha_first ? 0 : 1];
+  const Process& second = *copies[alpha_first ? 1 : 0];
+  EXPECT_EQ(log[0].transcript, Transcript(displays[alpha_first ? "альфа" : "бета"], first.OutLines()));
+  EXPECT_EQ(log[1].transcript, Transcript(displays[alpha_first ? "бета" : "альфа"], second.OutLines()));
+  EXPECT_EQ(log[1].figure, static_cast<int>(words_before) + 2 * (kPhrases - 1) - 1);
+}
+
+}  // namespace
+}  // namespace sobesednik

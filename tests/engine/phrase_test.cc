@@ -1,0 +1,148 @@
+// The three forms of a phrase, the step matcher, the built-in word lists and
+// the random generator.
+#include <gtest/gtest.h>
+
+#include "engine/phrase.h"
+#include "engine/random.h"
+#include "engine/step_matcher.h"
+#include "engine/word_lists.h"
+#include "knowledge/cp1251.h"
+
+namespace sobesednik {
+namespace {
+
+std::string Cp(std::string_view utf8) { return Utf8ToCp1251(utf8); }
+std::string Utf(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
+
+TEST(PhraseForms, UpperDisplayAndUpperDisplay) {
+  struct Case {
+    const char* phrase;
+    const char* upper;
+    const char* display;
+    const char* upper_display;
+  };
+  const Case cases[] = {
+      {"привет", "ПРИВЕТ", "Привет.", "ПРИВЕТ."},
+      {"Пока!", "ПОКА!", "Пока!", "ПОКА!"},
+      {"ёлка, ёж", "ЁЛКА, ЁЖ", "Ёлка, ёж.", "ЁЛКА, ЁЖ."},
+      {"hello", "hello", "hello.", "hello."},
+      {"Привет,", "ПРИВЕТ,", "Привет.", "ПРИВЕТ."},
+      {"Да ?", "ДА ?", "Да ?", "ДА ?"},
+      {"ok ", "ok ", "ok .", "ok ."},
+      {"а,,", "А,,", "А,.", "А,."},
+      {"Ну...", "НУ...", "Ну...", "НУ..."},
+      {"Что?!", "ЧТО?!", "Что?!", "ЧТО?!"},
+      {",", ",", ".", "."},
+      {"?", "?", "?", "?"},
+      {"а", "А", "А.", "А."},
+      {"йъыьэюя", "ЙЪЫЬЭЮЯ", "Йъыьэюя.", "ЙЪЫЬЭЮЯ."},
+      {"іїєґў", "іїєґў", "іїєґў.", "іїєґў."},  // other Cyrillic alphabets stay
+      {"Привет\r\n", "ПРИВЕТ\r\n", "Привет\r\n.", "ПРИВЕТ\r\n."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.phrase);
+    const std::string display = DisplayForm(Cp(c.phrase));
+    EXPECT_EQ(Utf(UpperCased(Cp(c.phrase))), c.upper);
+    EXPECT_EQ(Utf(display), c.display);
+    EXPECT_EQ(Utf(UpperCased(display)), c.upper_display);
+    // The map changes nothing the second time.
+    EXPECT_EQ(UpperCased(UpperCased(Cp(c.phrase))), UpperCased(Cp(c.phrase)));
+  }
+}
+
+TEST(PhraseForms, UpperCaseMapsExactlyTheRussianLowerCaseLetters) {
+  for (int byte = 0; byte < 256; ++byte) {
+    std::string text(1, static_cast<char>(byte));
+    UpperCase(text);
+    const int expected = byte >= 0xE0 ? byte - 0x20 : byte == 0xB8 ? 0xA8 : byte;
+    EXPECT_EQ(static_cast<unsigned char>(text[0]), expected) << byte;
+  }
+}
+
+TEST(PhraseForms, OneLineDropsTheFinalBreakAndJoinsTheRest) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"привет\r\n", "привет"},   {"привет\n", "привет"},     {"привет\r", "привет"},
+      {"а\r\nб\r\n", "а б"},      {"а\nб\rв\r\nг", "а б в г"}, {"\r\n", ""},
+      {"", ""},                   {"а\r\n\r\n", "а "},        {"один", "один"},
+  };
+  for (const auto& [text, line] : cases) EXPECT_EQ(Utf(OneLine(Cp(text))), line) << text;
+}
+
+TEST(StepMatcher, WalksThePhraseOnceWithoutRetrying) {
+  struct Case {
+    const char* key;
+    const char* phrase;
+    bool found;
+  };
+  const Case cases[] = {
+      {"АБ", "ААБ", false},          {"АБ", "ВАБ", true},
+      {"ДУРА", "ТЫ ДУРА", true},      {"СУКА", "ССУКА", false},
+      {" ИМЯ", "КАК ТВОЁ ИМЯ?", true}, {" ИМЯ", "ТВОЁ  ИМЯ", false},
+      {"ГАД ", "ТЫ ГАД", false},      {"?", "КАК ДЕЛА?", true},
+      {"?", "ПРИВЕТ", false},         {"ПРИВЕТ", "ПРИВЕТ", true},
+      {"ПРИВЕТИК", "ПРИВЕТ", false},  {"", "ПРИВЕТ", false},
+      {"А", "", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StepMatch(Cp(c.key), Cp(c.phrase)), c.found) << c.key << " in " << c.phrase;
+  }
+}
+
+bool AnyKeyFound(const LineList& list, std::string_view utf8_phrase) {
+  std::string upper = Cp(utf8_phrase);
+  UpperCase(upper);
+  for (int i = 1; i < list.Count(); ++i) {
+    if (StepMatch(list.Entry(i), upper)) return true;
+  }
+  return false;
+}
+
+TEST(WordLists, HaveTheirRowsAfterAnEmptyLineZero) {
+  const LineList insults = InsultList(), farewells = FarewellList(), topics = TopicList();
+  EXPECT_EQ(insults.Count(), 63);
+  EXPECT_EQ(farewells.Count(), 40);
+  EXPECT_EQ(topics.Count(), 26);
+  for (const LineList* list : {&insults, &farewells, &topics}) EXPECT_EQ(list->Entry(0), "");
+  EXPECT_EQ(Utf(insults.Entry(1)), "БЛЯ ");
+  EXPECT_EQ(Utf(insults.Entry(51)), "УЁБИЩ");
+  EXPECT_EQ(Utf(insults.Entry(62)), "Я СОТРУ");
+  EXPECT_EQ(Utf(farewells.Entry(1)), "АЛОХА");
+  EXPECT_EQ(Utf(farewells.Entry(14)), "АЛОХА.");
+  EXPECT_EQ(Utf(farewells.Entry(39)), "ПРОЩАЙ!");
+  EXPECT_EQ(Utf(topics.Entry(1)), " ИМЯ");
+  EXPECT_EQ(Utf(topics.Entry(7)), "ЛЕТ ");
+  EXPECT_EQ(Utf(topics.Entry(25)), "ЧЕЛОВЕК");
+}
+
+TEST(WordLists, InsultAndTopicScansFindKeysAsTheMatcherDoes) {
+  const LineList insults = InsultList(), topics = TopicList();
+  EXPECT_TRUE(AnyKeyFound(insults, "ты дура"));
+  EXPECT_FALSE(AnyKeyFound(insults, "ты ддура"));
+  EXPECT_FALSE(AnyKeyFound(insults, "ты гад"));
+  EXPECT_TRUE(AnyKeyFound(insults, "ты гад!"));
+  EXPECT_TRUE(AnyKeyFound(insults, "гад, уходи"));
+  EXPECT_TRUE(AnyKeyFound(insults, "ну ты уёбище"));
+  EXPECT_FALSE(AnyKeyFound(insults, "добрый вечер"));
+  EXPECT_TRUE(AnyKeyFound(topics, "как твоё имя?"));
+  EXPECT_FALSE(AnyKeyFound(topics, "имя?"));
+  EXPECT_TRUE(AnyKeyFound(topics, "меня зовут Петя"));
+}
+
+TEST(RandomGenerator, FollowsTheLinearCongruentialSequence) {
+  Random random;
+  random.Reseed(12345678);
+  // state 12345678 * 134775813 + 1 mod 2^32 = 2689212039.
+  EXPECT_EQ(random.Next(1000), 626);  // upper half of 2689212039 * 1000
+  EXPECT_EQ(random.state(), 2689212039u);
+  EXPECT_EQ(random.Next(0), 0);
+  EXPECT_EQ(random.Next(1), 0);
+  // The draw for the largest count stays in range.
+  for (int i = 0; i < 1000; ++i) {
+    const int32_t v = random.Next(0x7fffffff);
+    EXPECT_GE(v, 0);
+    EXPECT_LT(v, 0x7fffffff);
+  }
+}
+
+}  // namespace
+}  // namespace sobesednik

@@ -1,0 +1,513 @@
+// Tests of KnowledgeFolder: how the program's names ("Base\Words.Dat") reach
+// files whatever their letter case, how plain and RTF files load, how saves
+// replace files and fail without damage, and how the folder's lock keeps two
+// copies of the program from interleaving their learning steps. Most cases run
+// on the real file system in a fresh temporary folder; the in-memory fake
+// shows which folder is locked and which paths are touched.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "knowledge/cp1251.h"
+#include "knowledge/file_system.h"
+#include "knowledge/knowledge_folder.h"
+#include "knowledge/line_list.h"
+#include "tests/fakes/fake_file_system.h"
+
+namespace sobesednik {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+std::string Cp(std::string_view utf8) { return Utf8ToCp1251(utf8); }
+
+// A fresh folder under the test's temporary directory, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = ::testing::TempDir() + "sobesednik_folder_XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+
+  // Writes `bytes` to `relative` ("Base/W1.Dat"), creating folders on the way.
+  void Write(const std::string& relative, std::string_view bytes) const {
+    const fs::path file = fs::path(path_) / relative;
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << file;
+  }
+
+  std::string Read(const std::string& relative) const {
+    std::ifstream in(fs::path(path_) / relative, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+
+  // The names in a subfolder, sorted.
+  std::vector<std::string> Names(const std::string& relative) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(path_) / relative)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  std::string path_;
+};
+
+// ---------------------------------------------------------------------------
+// Resolving names without regard to letter case.
+
+struct ResolveCase {
+  const char* what;
+  std::vector<std::string> on_disk;  // files relative to the root
+  const char* asked;                 // the program's name
+  const char* reached;               // the path reached, relative to the root
+};
+
+const ResolveCase kResolveCases[] = {
+    {"exact spelling", {"Base/Words.Dat"}, "Base\\Words.Dat", "Base/Words.Dat"},
+    {"extension in other case", {"Base/Words.Dat"}, "Base\\Words.dat", "Base/Words.Dat"},
+    {"every part in other case", {"base/words.DAT"}, "Base\\Words.Dat", "base/words.DAT"},
+    {"forward slash", {"BASE/W1.DAT"}, "Base/W1.Dat", "BASE/W1.DAT"},
+    {"exact spelling wins",
+     {"Base/Words.Dat", "Base/words.dat", "Base/WORDS.DAT"},
+     "Base\\words.dat",
+     "Base/words.dat"},
+    {"exact folder spelling wins", {"Base/X.Dat", "base/X.Dat"}, "base\\x.dat", "base/X.Dat"},
+    // With no exact spelling the choice is the first name in byte order, so it
+    // cannot change with the order in which the folder lists its entries.
+    {"several other spellings",
+     {"Base/words.dat", "Base/WORDS.DAT", "Base/Words.DAT"},
+     "Base\\Words.Dat",
+     "Base/WORDS.DAT"},
+    {"missing file keeps the program's spelling", {"base/W1.Dat"}, "Base\\Log.Dornel", "base/Log.Dornel"},
+    {"missing folder keeps the program's spelling", {"Other/W1.Dat"}, "Base\\W1.Dat", "Base/W1.Dat"},
+    {"Cyrillic letters are compared as they are", {"Base/Файл.Dat"}, "Base\\Файл.dat", "Base/Файл.Dat"},
+};
+
+TEST(KnowledgeFolderResolve, MatchesNamesWithoutRegardToCaseOnTheFake) {
+  for (const ResolveCase& c : kResolveCases) {
+    FakeFileSystem fake;
+    for (const std::string& file : c.on_disk) fake.files["root/" + file] = "x";
+    KnowledgeFolder folder(fake, "root");
+    EXPECT_EQ(folder.Resolve(c.asked), std::string("root/") + c.reached) << c.what;
+  }
+}
+
+TEST(KnowledgeFolderResolve, MatchesNamesWithoutRegardToCaseOnDisk) {
+  for (const ResolveCase& c : kResolveCases) {
+    TempFolder temp;
+    for (const std::string& file : c.on_disk) temp.Write(file, "x");
+    KnowledgeFolder folder(DefaultFileSystem(), temp.path());
+    EXPECT_EQ(folder.Resolve(c.asked), temp.path() + "/" + c.reached) << c.what;
+  }
+}
+
+TEST(KnowledgeFolderResolve, LoadAndSaveReachTheFileSpelledOtherwise) {
+  TempFolder temp;
+  temp.Write("base/words.DAT", Cp("Ассоциации\r\nКЛЮЧ^ответ;\r\n"));
+  KnowledgeFolder folder(DefaultFileSystem(), temp.path());
+
+  LineList list;
+  ASSERT_TRUE(folder.Load("Base\\Words.Dat", &list).ok());
+  EXPECT_EQ(list.lines(), (std::vector<std::string>{Cp("Ассоциации"), Cp("КЛЮЧ^ответ;")}));
+
+  // The save replaces that file; it does not make a second one beside it.
+  list.Append(Cp("НОВЫЙ.^"));
+  ASSERT_TRUE(folder.Save("Base\\Words.dat", list).ok());
+  EXPECT_EQ(temp.Names("."), std::vector<std::string>{"base"});
+  EXPECT_EQ(temp.Names("base"), std::vector<std::string>{"words.DAT"});
+  LineList again;
+  ASSERT_TRUE(folder.Load("BASE\\WORDS.DAT", &again).ok());
+  EXPECT_EQ(again.lines(), list.lines());
+}
+
+TEST(KnowledgeFolderResolve, EmptyRootIsTheWorkingFolder) {
+  FakeFileSystem fake;
+  fake.files["./Base/Words.Dat"] = "x";
+  EXPECT_EQ(KnowledgeFolder(fake, "").Resolve("Base\\words.dat"), "./Base/Words.Dat");
+}
+
+// ---------------------------------------------------------------------------
+// Loading plain text and RTF.
+
+TEST(KnowledgeFolderLoad, PlainCp1251GivesTheSameEntriesForEveryLineEnd) {
+  const std::vector<std::string> expected = {Cp("Первая строка"), Cp("Вторая, ёжик"), "",
+                                             Cp("Четвёртая ЪЫЬ")};
+  struct Case {
+    const char* what;
+    const char* line_end;
+    bool final_break;
+  } cases[] = {
+      {"CR LF", "\r\n", true},
+      {"LF", "\n", true},
+      {"CR", "\r", true},
+      {"CR LF, no final break", "\r\n", false},
+      {"LF, no final break", "\n", false},
+      {"CR, no final break", "\r", false},
+  };
+  for (const Case& c : cases) {
+    std::string bytes;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      bytes += expected[i];
+      if (i + 1 < expected.size() || c.final_break) bytes += c.line_end;
+    }
+    FakeFileSystem fake;
+    fake.files["root/Base/W2.Dat"] = bytes;
+    LineList list;
+    ASSERT_TRUE(KnowledgeFolder(fake, "root").Load("Base\\W2.Dat", &list).ok()) << c.what;
+    EXPECT_EQ(list.lines(), expected) << c.what;
+  }
+}
+
+TEST(KnowledgeFolderLoad, TextFilesInEveryFormGiveCp1251Entries) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> entries;  // CP1251
+  } cases[] = {
+      {"UTF-8", "Привет\r\nЁлка №5\r\n", {Cp("Привет"), Cp("Ёлка №5")}},
+      {"UTF-8 with a byte order mark", "\xEF\xBB\xBFПривет\nмир\n", {Cp("Привет"), Cp("мир")}},
+      {"UTF-8 with characters CP1251 lacks", "Смайлик 😀 и 中\n", {Cp("Смайлик ? и ?")}},
+      {"CP1251 that is not UTF-8", Cp("Привет\r\nмир\r\n"), {Cp("Привет"), Cp("мир")}},
+      {"ASCII", "hello\r\nworld\r\n", {"hello", "world"}},
+      {"RTF", "{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\par\r\nB\\par\r\n}", {Cp("При"), "B"}},
+      {"empty file", "", {}},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fake;
+    fake.files["root/Base/W1.Dat"] = c.bytes;
+    LineList list;
+    ASSERT_TRUE(KnowledgeFolder(fake, "root").Load("Base\\W1.Dat", &list).ok()) << c.what;
+    EXPECT_EQ(list.lines(), c.entries) << c.what;
+  }
+}
+
+TEST(KnowledgeFolderLoad, MissingFileFailsInTheProgramsWordsAndKeepsTheList) {
+  TempFolder temp;
+  temp.Write("Base/W1.Dat", "x\r\n");
+  temp.Write("Base/Sub/inner", "x");
+  KnowledgeFolder folder(DefaultFileSystem(), temp.path());
+  const std::vector<std::string> before = {"kept", "lines"};
+  for (const char* name : {"Base\\Missing.Dat", "base\\missing.DAT", "Base\\Sub", "Nowhere\\W1.Dat"}) {
+    LineList list(before);
+    const Status s = folder.Load(name, &list);
+    EXPECT_EQ(s.code(), Status::Code::kCannotOpen) << name;
+    EXPECT_EQ(s.message(), std::string("Cannot open file ") + name);
+    EXPECT_EQ(list.lines(), before) << name;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Saving.
+
+// Entries that RTF must escape, or that a careless writer loses.
+std::vector<std::string> AwkwardEntries() {
+  std::string high;
+  for (int b = 0x80; b <= 0xFF; ++b) high += static_cast<char>(b);
+  std::string hundred_thousand;
+  for (int i = 0; i < 100000; ++i) hundred_thousand += static_cast<char>(i % 3 == 0 ? 0xDF : 'a' + i % 26);
+  return {
+      "",
+      Cp("Обычная строка."),
+      "back\\slash \\par {braces} }{ \\'e0",
+      high,
+      "",
+      "",
+      hundred_thousand,
+      "tab\there\ttab 1",
+      std::string("nul\0inside", 10) + "\x01\x1F",
+      Cp("КЛЮЧ.^Ответ;другой;"),
+      "",
+  };
+}
+
+TEST(KnowledgeFolderSave, WritesRtfThatReadsBackAsTheSameEntries) {
+  TempFolder temp;
+  temp.Write("Base/W2.Dat", Cp("старое\r\n"));
+  KnowledgeFolder folder(DefaultFileSystem(), temp.path());
+  const LineList saved(AwkwardEntries());
+  ASSERT_TRUE(folder.Save("Base\\W2.Dat", saved).ok());
+
+  const std::string bytes = temp.Read("Base/W2.Dat");
+  EXPECT_EQ(bytes.rfind("{\\rtf1", 0), 0u) << bytes.substr(0, 40);
+  // Nothing but 7-bit text goes to the document.
+  for (const char c : bytes) ASSERT_LT(static_cast<unsigned char>(c), 0x80);
+
+  LineList loaded({"junk"});
+  ASSERT_TRUE(folder.Load("Base\\W2.Dat", &loaded).ok());
+  ASSERT_EQ(loaded.Count(), saved.Count());
+  for (int i = 0; i < saved.Count(); ++i) EXPECT_EQ(loaded.Entry(i), saved.Entry(i)) << "entry " << i;
+  EXPECT_EQ(temp.Names("Base"), std::vector<std::string>{"W2.Dat"});
+}
+
+TEST(KnowledgeFolderSave, EmptyListsAndSingleEmptyEntriesSurvive) {
+  TempFolder temp;
+  temp.Write("Base/W1.Dat", "x");
+  KnowledgeFolder folder(DefaultFileSystem(), temp.path());
+  for (const std::vector<std::string>& entries :
+       {std::vector<std::string>{}, std::vector<std::string>{""}, std::vector<std::string>{"", ""}}) {
+    ASSERT_TRUE(folder.Save("Base\\W1.Dat", LineList(entries)).ok());
+    LineList loaded({"junk"});
+    ASSERT_TRUE(folder.Load("Base\\W1.Dat", &loaded).ok());
+    EXPECT_EQ(loaded.lines(), entries) << entries.size() << " entries";
+  }
+}
+
+TEST(KnowledgeFolderSave, CreatesAFileThatDidNotExist) {
+  TempFolder temp;
+  temp.Write("base/W1.Dat", "x");
+  KnowledgeFolder folder(DefaultFileSystem(), temp.path());
+  ASSERT_TRUE(folder.Save("Base\\Log.Dornel", LineList({Cp("строка")})).ok());
+  EXPECT_EQ(temp.Names("base"), (std::vector<std::string>{"Log.Dornel", "W1.Dat"}));
+}
+
+TEST(KnowledgeFolderSave, FailuresReportTheProgramsSpellingAndLeaveNoTemporaryFile) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> on_disk;
+    const char* name;
+  } cases[] = {
+      {"the target is a folder", {"Base/W2.Dat/inside"}, "Base\\W2.Dat"},
+      {"the target is a folder spelled otherwise", {"base/w2.dat/inside"}, "Base\\W2.Dat"},
+      {"the folder is missing", {"Other/W2.Dat"}, "Base\\W2.Dat"},
+  };
+  for (const Case& c : cases) {
+    TempFolder temp;
+    for (const std::string& file : c.on_disk) temp.Write(file, "old");
+    KnowledgeFolder folder(DefaultFileSystem(), temp.path());
+    const Status s = folder.Save(c.name, LineList({"new"}));
+    EXPECT_EQ(s.code(), Status::Code::kCannotCreate) << c.what;
+    EXPECT_EQ(s.message(), std::string("Cannot create file ") + c.name) << c.what;
+    // Every file is as it was, and nothing new lies anywhere.
+    std::vector<std::string> now;
+    for (const auto& entry : fs::recursive_directory_iterator(temp.path())) {
+      if (entry.is_regular_file()) {
+        now.push_back(fs::relative(entry.path(), temp.path()).string());
+        EXPECT_EQ(temp.Read(now.back()), "old") << c.what;
+      }
+    }
+    std::sort(now.begin(), now.end());
+    EXPECT_EQ(now, c.on_disk) << c.what;
+  }
+}
+
+// A write that fails half-way (the file size limit) must leave the old file
+// whole and take its temporary file away. The limit applies to the whole
+// process, so the save runs in a child.
+TEST(KnowledgeFolderSave, WriteFailingHalfWayLeavesTheOldFile) {
+  TempFolder temp;
+  const std::string old_bytes = Cp("Старое содержимое\r\nвторая строка\r\n");
+  temp.Write("Base/W2.Dat", old_bytes);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(10);
+    KnowledgeFolder folder(DefaultFileSystem(), temp.path());
+    const Status s = folder.Save("Base\\W2.Dat", LineList({std::string(100000, 'z')}));
+    ::_exit(s.ok() ? 11 : s.message() == "Cannot create file Base\\W2.Dat" ? 0 : 12);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no limit, 11: the save succeeded, 12: wrong message";
+  EXPECT_EQ(temp.Read("Base/W2.Dat"), old_bytes);
+  EXPECT_EQ(temp.Names("Base"), std::vector<std::string>{"W2.Dat"});
+}
+
+// ---------------------------------------------------------------------------
+// The folder's lock.
+
+TEST(KnowledgeFolderLock, LocksTheResolvedFolderOnceForAllItsFiles) {
+  FakeFileSystem fake;
+  fake.files["root/base/Words.Dat"] = "x";
+  KnowledgeFolder folder(fake, "root");
+
+  std::unique_ptr<KnowledgeFolder::Lock> held;
+  ASSERT_TRUE(folder.LockFor("Base\\Words.Dat", &held).ok());
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(fake.locked, std::set<std::string>{"root/base"});
+
+  // Another file of the same folder needs the same lock.
+  std::unique_ptr<KnowledgeFolder::Lock> second;
+  const Status s = folder.LockFor("Base\\Log.Dornel", &second);
+  EXPECT_EQ(s.message(), "Cannot open file Base\\Log.Dornel");
+  EXPECT_EQ(second, nullptr);
+
+  held.reset();
+  EXPECT_TRUE(fake.locked.empty());
+  EXPECT_TRUE(folder.LockFor("Base\\W1.Dat", &second).ok());
+}
+
+TEST(KnowledgeFolderLock, MissingFolderFailsAtOnce) {
+  for (const bool real : {false, true}) {
+    TempFolder temp;
+    temp.Write("Other/W1.Dat", "x");
+    FakeFileSystem fake;
+    fake.files["root/Other/W1.Dat"] = "x";
+    KnowledgeFolder folder(real ? DefaultFileSystem() : static_cast<FileSystem&>(fake),
+                           real ? temp.path() : "root");
+    std::unique_ptr<KnowledgeFolder::Lock> lock;
+    const auto start = steady_clock::now();
+    const Status s = folder.LockFor("Base\\Words.Dat", &lock);
+    EXPECT_EQ(s.code(), Status::Code::kCannotOpen) << real;
+    EXPECT_EQ(s.message(), "Cannot open file Base\\Words.Dat") << real;
+    EXPECT_EQ(lock, nullptr);
+    // A folder that is not there is not worth the wait for another copy.
+    EXPECT_LT(steady_clock::now() - start, milliseconds(1000)) << real;
+  }
+}
+
+// Reads one byte from `fd`, waiting at most `wait`; -1 when none came.
+int ReadByte(int fd, milliseconds wait) {
+  pollfd p{fd, POLLIN, 0};
+  if (::poll(&p, 1, static_cast<int>(wait.count())) != 1) return -1;
+  unsigned char byte = 0;
+  return ::read(fd, &byte, 1) == 1 ? byte : -1;
+}
+
+// A child process that takes the lock of `root`'s Base through LockFor and
+// reports on `report`: 'L' once it holds it, 'F' if LockFor failed (with the
+// right message), 'M' if it failed with another message. It keeps the lock
+// until its parent closes `release`.
+pid_t StartLockingChild(const std::string& root, int report, int release) {
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  KnowledgeFolder folder(DefaultFileSystem(), root);
+  std::unique_ptr<KnowledgeFolder::Lock> lock;
+  const Status s = folder.LockFor("Base\\Words.Dat", &lock);
+  const char byte = s.ok() ? 'L' : s.message() == "Cannot open file Base\\Words.Dat" ? 'F' : 'M';
+  if (::write(report, &byte, 1) != 1) ::_exit(3);
+  char ignored;
+  while (::read(release, &ignored, 1) > 0) {
+  }
+  ::_exit(0);
+}
+
+class KnowledgeFolderProcessLock : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    temp_.Write("Base/Words.Dat", "x");
+    ASSERT_EQ(::pipe(report_), 0);
+    ASSERT_EQ(::pipe(release_), 0);
+  }
+  void TearDown() override {
+    for (int fd : {report_[0], report_[1], release_[0], release_[1]}) {
+      if (fd >= 0) ::close(fd);
+    }
+    if (child_ > 0) {
+      ::kill(child_, SIGKILL);
+      ::waitpid(child_, nullptr, 0);
+    }
+  }
+  void Start() {
+    child_ = StartLockingChild(temp_.path(), report_[1], release_[0]);
+    ASSERT_GE(child_, 0);
+    ::close(report_[1]);
+    ::close(release_[0]);
+    report_[1] = release_[0] = -1;
+  }
+
+  TempFolder temp_;
+  KnowledgeFolder folder_{DefaultFileSystem(), temp_.path()};
+  int report_[2] = {-1, -1};
+  int release_[2] = {-1, -1};
+  pid_t child_ = -1;
+};
+
+TEST_F(KnowledgeFolderProcessLock, SecondCopyWaitsUntilTheFirstReleases) {
+  std::unique_ptr<KnowledgeFolder::Lock> held;
+  ASSERT_TRUE(folder_.LockFor("base\\words.dat", &held).ok());
+  Start();
+  // Give the other process a moment: it must still be waiting.
+  EXPECT_EQ(ReadByte(report_[0], milliseconds(300)), -1);
+  held.reset();
+  EXPECT_EQ(ReadByte(report_[0], milliseconds(4000)), 'L');
+}
+
+TEST_F(KnowledgeFolderProcessLock, SecondCopyGivesUpAfterFiveSeconds) {
+  std::unique_ptr<KnowledgeFolder::Lock> held;
+  ASSERT_TRUE(folder_.LockFor("Base\\W1.Dat", &held).ok());
+  const auto start = steady_clock::now();
+  Start();
+  EXPECT_EQ(ReadByte(report_[0], milliseconds(15000)), 'F');
+  const auto waited = steady_clock::now() - start;
+  EXPECT_GE(waited, milliseconds(4900));
+  EXPECT_LT(waited, milliseconds(12000));
+}
+
+// Two processes each add lines to one file a hundred times, every step a load,
+// an append and a save under the lock: no line may be lost.
+TEST(KnowledgeFolderLockTwoCopies, NoLearningStepIsLost) {
+  TempFolder temp;
+  temp.Write("Base/W2.Dat", Cp("Начало.\r\n"));
+  constexpr int kSteps = 100;
+  auto learn = [&](char who) {
+    KnowledgeFolder folder(DefaultFileSystem(), temp.path());
+    for (int i = 0; i < kSteps; ++i) {
+      std::unique_ptr<KnowledgeFolder::Lock> lock;
+      if (!folder.LockFor("Base\\W2.Dat", &lock).ok()) return false;
+      LineList list;
+      if (!folder.Load("Base\\W2.Dat", &list).ok()) return false;
+      list.Append(std::string(1, who) + std::to_string(i));
+      if (!folder.Save("Base\\W2.Dat", list).ok()) return false;
+    }
+    return true;
+  };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(learn('b') ? 0 : 1);
+  const bool parent_ok = learn('a');
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(parent_ok);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+  LineList list;
+  ASSERT_TRUE(KnowledgeFolder(DefaultFileSystem(), temp.path()).Load("Base\\W2.Dat", &list).ok());
+  ASSERT_EQ(list.Count(), 1 + 2 * kSteps);
+  std::vector<int> next(2, 0);  // each writer's lines stay in its order
+  for (int i = 1; i < list.Count(); ++i) {
+    const std::string& line = list.Entry(i);
+    const int who = line[0] == 'a' ? 0 : 1;
+    EXPECT_EQ(line.substr(1), std::to_string(next[who]++)) << line;
+  }
+  EXPECT_EQ(next, (std::vector<int>{kSteps, kSteps}));
+}
+
+}  // namespace
+}  // namespace sobesednik

@@ -1,0 +1,332 @@
+// Tests of the RTF reader: documents shaped like those real word processors
+// save, every kind of escape and destination, and broken input that must give
+// its text without crashing or hanging.
+#include "knowledge/rtf_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "knowledge/cp1251.h"
+
+namespace sobesednik {
+namespace {
+
+using namespace std::string_literals;
+
+// Expectations are written in UTF-8 and compared in CP1251.
+std::string Cp(std::string_view utf8) { return Utf8ToCp1251(utf8); }
+
+struct DecodeCase {
+  const char* name;
+  std::string rtf;
+  std::string text;  // CP1251
+};
+
+void ExpectDecodes(const std::vector<DecodeCase>& cases) {
+  for (const DecodeCase& c : cases) {
+    EXPECT_EQ(DecodeRtf(c.rtf), c.text) << c.name;
+  }
+}
+
+TEST(LooksLikeRtf, RecognisesTheRtfSignatureOnly) {
+  struct Case {
+    std::string bytes;
+    bool rtf;
+  };
+  const Case cases[] = {
+      {"{\\rtf1\\ansi hello}", true},
+      {"{\\rtf", true},
+      {"\xEF\xBB\xBF{\\rtf1 x}", true},
+      {" \t\r\n{\\rtf1 x}", true},
+      {"\xEF\xBB\xBF\r\n  {\\rtf1 x}", true},
+      {"", false},
+      {"   ", false},
+      {"{\\rt", false},
+      {"{\\RTF1 x}", false},
+      {"{ \\rtf1 x}", false},
+      {"hello {\\rtf1 x}", false},
+      {"\xEF\xBB{\\rtf1 x}", false},
+      {"\\rtf1", false},
+      {"{\\pict}", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LooksLikeRtf(c.bytes), c.rtf) << '"' << c.bytes << '"';
+  }
+}
+
+TEST(DecodeRtf, DocumentsOfRealWriters) {
+  ExpectDecodes({
+      {"rich edit control with font and colour tables",
+       "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049{\\fonttbl{\\f0\\fswiss\\fcharset204"
+       "{\\*\\fname Arial;}Arial CYR;}{\\f1\\fnil\\fcharset0 Calibri;}}\r\n"
+       "{\\colortbl ;\\red255\\green0\\blue0;}\r\n"
+       "{\\*\\generator Msftedit 5.41.21.2510;}\\viewkind4\\uc1\\pard\\sa200\\sl276\\slmult1"
+       "\\lang1049\\f0\\fs22\\'cf\\'f0\\'e8\\'e2\\'e5\\'f2, \\cf1\\'ec\\'e8\\'f0\\cf0 !\\par\r\n"
+       "\\'ca\\'e0\\'ea \\'e4\\'e5\\'eb\\'e0?\\par\r\n}\r\n",
+       Cp("Привет, мир!\nКак дела?\n")},
+      {"word processor with stylesheet, info, themes and a header",
+       "{\\rtf1\\adeflang1025\\ansi\\ansicpg1251\\uc1\\adeff0\\deff0\\stshfdbch0\\deflang1049"
+       "{\\fonttbl{\\f0\\froman\\fcharset204\\fprq2{\\*\\panose 02020603050405020304}Times New Roman;}"
+       "{\\f37\\fswiss\\fcharset204\\fprq2 Tahoma;}}\r\n"
+       "{\\colortbl;\\red0\\green0\\blue0;}{\\stylesheet{\\ql \\li0\\ri0\\widctlpar\\fs24\\lang1049"
+       " \\snext0 Normal;}{\\*\\cs10 \\additive \\ssemihidden Default Paragraph Font;}}\r\n"
+       "{\\*\\latentstyles\\lsdstimax156\\lsdlockeddef0{\\lsdlockedexcept Normal;heading 1;}}"
+       "{\\*\\rsidtbl \\rsid1792\\rsid13960}{\\*\\generator Microsoft Word 11.0.0000;}"
+       "{\\info{\\title \\'c7\\'e0\\'e3\\'ee\\'eb\\'ee\\'e2\\'ee\\'ea}{\\author User}"
+       "{\\operator User}{\\creatim\\yr2010\\mo3\\dy1\\hr12\\min5}{\\version1}{\\nofwords1}}"
+       "{\\*\\xmlnstbl {\\xmlns1 http://schemas.microsoft.com/office/word/2003/wordml}}"
+       "\\paperw11906\\paperh16838\\margl1701\r\n"
+       "{\\header \\pard\\plain \\'e2\\'e5\\'f0\\'f5\\par}{\\footerl \\pard footer\\par}"
+       "\\pard\\plain \\ltrpar\\ql \\li0\\ri0\\rtlch\\fcs1 \\af0\\afs24\\alang1025 \\ltrch\\fcs0 "
+       "\\fs24\\lang1049\\langfe1049 {\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\insrsid13960 "
+       "\\'c4\\'ee\\'e1\\'f0\\'fb\\'e9 \\'e4\\'e5\\'ed\\'fc}{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 "
+       "\\insrsid1792 \\par }"
+       "{\\*\\themedata 504b030414000600080000002100828abc13fa0000001c020000130000}\r\n"
+       "{\\*\\colorschememapping 3c3f786d6c2076657273696f6e3d22312e30}\r\n"
+       "{\\*\\datastore 010500000200000018000000}}",
+       Cp("Добрый день\n")},
+      {"office suite writing \\uN with an \\'hh fallback",
+       "{\\rtf1\\ansi\\deff4\\adeflang1025\r\n"
+       "{\\fonttbl{\\f0\\froman\\fprq2\\fcharset0 Times New Roman;}"
+       "{\\f4\\fswiss\\fprq2\\fcharset204 Liberation Sans;}}"
+       "{\\colortbl;\\red0\\green0\\blue0;}{\\stylesheet{\\s0\\snext0 Default Style;}}"
+       "{\\*\\generator LibreOffice/6.4.7.2$Linux_X86_64 LibreOffice_project/40$Build-2}"
+       "{\\info{\\creatim\\yr2020\\mo1\\dy1\\hr0\\min0}{\\*\\company \\'ce\\'ce\\'ce}}\\deftab709\r\n"
+       "{\\*\\pgdsctbl\r\n{\\pgdsc0\\pgdscuse451\\pgwsxn11906\\pghsxn16838 Default Style;}}\r\n"
+       "\\pard\\plain \\s0\\ql\\ltrpar\\loch\\f4\\fs24\\lang1049{\\rtlch \\ltrch\\loch "
+       "\\u1055\\'cf\\u1088\\'f0\\u1080\\'e8\\u1074\\'e2\\u1077\\'e5\\u1090\\'f2 "
+       "\\u8212\\'97 \\u8470\\'b9\\u55357\\'3f\\u56832\\'3f}\r\n"
+       "\\par }",
+       Cp("Привет — №?\n")},
+      {"text editor with flat font table and backslash-newline paragraphs",
+       "{\\rtf1\\ansi\\ansicpg1251\\cocoartf2639\n"
+       "\\cocoatextscaling0\\cocoaplatform0{\\fonttbl\\f0\\fswiss\\fcharset0 Helvetica;}\n"
+       "{\\colortbl;\\red255\\green255\\blue255;}\n"
+       "{\\*\\expandedcolortbl;;}\n"
+       "\\paperw11900\\paperh16840\\margl1440\\margr1440\\vieww11520\\viewh8400\\viewkind0\n"
+       "\\pard\\tx566\\tx1133\\pardirnatural\\partightenfactor0\n"
+       "\n"
+       "\\f0\\fs24 \\cf0 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\\n"
+       "\\'ef\\'ee\\'ea\\'e0\\\r\n"
+       "last}",
+       Cp("Привет\nпока\nlast")},
+      {"this program's own header", 
+       "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}}"
+       "{\\colortbl ;\\red255\\green0\\blue0;}\\viewkind4\\uc1\\pard\\lang1049\\f0\\fs20 "
+       "\\'cf\\'f0\\'e8\\par\r\n}",
+       Cp("При\n")},
+  });
+}
+
+TEST(DecodeRtf, UnicodeEscapesAndFallbacks) {
+  ExpectDecodes({
+      {"uc1 skips one character", "{\\rtf1\\uc1 \\u1055?\\u1088?x}", Cp("Прx")},
+      {"uc1 is the default", "{\\rtf1 \\u1055?\\u1088?x}", Cp("Прx")},
+      {"uc0 skips nothing", "{\\rtf1\\uc0 \\u1055\\u1088 x}", Cp("Прx")},
+      {"uc2 skips two escapes", "{\\rtf1\\uc2 \\u1055\\'cf\\'cf\\u1088 abc}", Cp("Прc")},
+      {"uc is scoped to its group", "{\\rtf1\\uc2{\\uc1 \\u1055?x}\\u1088??y}", Cp("Пxрy")},
+      {"a control word is one fallback character", "{\\rtf1\\u1055\\emdash z\\u1088\\par y}",
+       Cp("Пzрy")},
+      {"fallback stops at an opening brace", "{\\rtf1\\uc3\\u1055{a}b}", Cp("Пab")},
+      {"fallback stops at a closing brace", "{\\rtf1{\\uc3\\u1055}ab}", Cp("Пab")},
+      {"line breaks of the source are no fallback", "{\\rtf1\\u1055\r\n?x}", Cp("Пx")},
+      {"\\bin counts as one fallback character", "{\\rtf1\\u1055\\bin2 }{x}", Cp("Пx")},
+      {"negative parameter wraps", "{\\rtf1\\u-3913?\\u-1?x}", "??x"},
+      {"code points CP1251 holds", "{\\rtf1\\u8470?\\u160?\\u1025?\\u8364?\\u152?}",
+       "\xB9\xA0\xA8\x88\x98"},
+      {"characters CP1251 lacks", "{\\rtf1\\u233?\\u20013?}", "??"},
+      {"surrogate pair is one character", "{\\rtf1 a\\u-10179?\\u-8704?b}", "a?b"},
+      {"lone surrogates", "{\\rtf1 \\u56832?\\u55357?x\\u55357?}", "??x?"},
+      {"out of range", "{\\rtf1 \\u70000?\\u-70000?\\u99999999999?\\u1114112?x}", "????x"},
+      {"\\u without a number is no character", "{\\rtf1 \\u x}", "x"},
+      {"huge \\uc ends at the group", "{\\rtf1{\\uc999999999999 \\u1055 abc}d}", Cp("Пd")},
+      {"negative \\uc skips nothing", "{\\rtf1\\uc-5 \\u1055 x}", Cp("Пx")},
+      {"\\u in a destination", "{\\rtf1{\\*\\x \\u1055?}y}", "y"},
+  });
+}
+
+TEST(DecodeRtf, CodePages) {
+  ExpectDecodes({
+      {"1252 document, western font",
+       "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+       "{\\f1\\fswiss\\fcharset204 Arial;}}\\f0 caf\\'e9 \\'80\\'93q\\'94\\'a9\\'b0\\'8a "
+       "\\f1\\'cf\\'f0\\'e8\\f0\\'e9\\par}",
+       Cp("caf? €“q”©°? При?\n")},
+      {"1252 document without a font table", "{\\rtf1\\ansi\\ansicpg1252 na\\'efve\\'85}",
+       Cp("na?ve…")},
+      {"1252 document, raw 8-bit text", "{\\rtf1\\ansi\\ansicpg1252 \xE9\xBB}", Cp("?»")},
+      {"1252 document, font of unknown number", "{\\rtf1\\ansicpg1252{\\fonttbl{\\f0\\fcharset204 A;}}\\f7\\'e9}", "?"},
+      {"1252 document, cyrillic default font",
+       "{\\rtf1\\ansi\\ansicpg1252\\deff1{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset204 B;}}"
+       "\\'cf{\\f0\\'e9}\\'f0{\\plain\\'e8}}",
+       Cp("П?ри")},
+      {"1251 document with a western font takes bytes as they are",
+       "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl\\f0\\fswiss\\fcharset0 Helvetica;}\\f0 \\'cf\\'e9}",
+       "\xCF\xE9"},
+      {"no code page named", "{\\rtf1\\ansi \\'cf\\'f0\\'e8}", Cp("При")},
+      {"other code page", "{\\rtf1\\ansi\\ansicpg1250 \\'cf\\'f0}", "\xCF\xF0"},
+      {"upper and mixed case hex", "{\\rtf1 \\'CF\\'cf\\'Cf\\'cF}", Cp("ПППП")},
+  });
+}
+
+TEST(DecodeRtf, ControlSymbolsAndSpecialCharacters) {
+  ExpectDecodes({
+      {"line, tab and the symbols",
+       "{\\rtf1 a\\line b\\tab c\\~d\\-e\\_f\\emdash\\endash\\bullet\\lquote\\rquote"
+       "\\ldblquote\\rdblquote \\\\\\{\\}}",
+       "a\nb\tc\xA0" "de-f\x97\x96\x95\x91\x92\x93\x94\\{}"},
+      {"paragraph-ending words", "{\\rtf1 a\\par b\\sect c\\page d\\line e}", "a\nb\nc\nd\ne"},
+      {"table", "{\\rtf1\\trowd\\cellx1000\\cellx2000 \\pard\\intbl a\\cell b\\cell\\row after}",
+       "a\tb\t\nafter"},
+      {"source line breaks are no text", "{\\rtf1 a\r\nb\rc\nd\\par\r\ne}", "abcd\ne"},
+      {"one delimiting space is consumed", "{\\rtf1\\fs20 a\\fs20  b\\b0c}", "a bc"},
+      {"non-space delimiters stay", "{\\rtf1\\tab-x\\tab;\\par,}", "\t-x\t;\n,"},
+      {"a signed parameter", "{\\rtf1\\li-360 x\\par-5 y}", "x\ny"},
+      {"overlong parameter", "{\\rtf1\\fs99999999999999999999 x}", "x"},
+      {"overlong control word", "{\\rtf1 \\abcdefghijklmnopqrstuvwxyzabcdefghijk x}", "x"},
+      {"unknown words and symbols", "{\\rtf1 \\foo\\bar5 a\\|b\\:c}", "abc"},
+      {"raw tab and NUL are text", "{\\rtf1 a\tb\0c}"s, "a\tb\0c"s},
+      {"escaped NUL", "{\\rtf1 a\\'00b}", "a\0b"s},
+      {"text around the document is ignored", "\xEF\xBB\xBF  \r\n{\\rtf1 a}b{\\rtf1 c}", "a"},
+  });
+}
+
+TEST(DecodeRtf, DestinationsHoldNoText) {
+  ExpectDecodes({
+      {"unknown starred group with nested groups",
+       "{\\rtf1{\\*\\unknowndest text {nested {deeper} more} end}visible}", "visible"},
+      {"field keeps its result",
+       "{\\rtf1{\\field{\\*\\fldinst {HYPERLINK \"http://x\"}}{\\fldrslt {\\ul link}}} after}",
+       "link after"},
+      {"unstarred field instruction", "{\\rtf1{\\field{\\fldinst PAGE}{\\fldrslt 3}}}", "3"},
+      {"picture with hex data",
+       "{\\rtf1 a{\\pict\\wmetafile8\\picw100 0a0b0c{\\*\\blipuid 1234}ffee}b}", "ab"},
+      {"object", "{\\rtf1 a{\\object\\objemb{\\*\\objclass Excel}{\\*\\objdata 0102}}b}", "ab"},
+      {"bookmarks", "{\\rtf1 a{\\*\\bkmkstart m}b{\\*\\bkmkend m}c}", "abc"},
+      {"headers and footers",
+       "{\\rtf1{\\headerl x}{\\headerr y}{\\headerf z}{\\footer w}{\\footerr v}{\\footerf u}b}", "b"},
+      {"list tables and numbering text",
+       "{\\rtf1{\\*\\listtable{\\list{\\listlevel{\\leveltext \\'01\\'95;}}}}"
+       "{\\*\\listoverridetable{\\listoverride\\ls1}}{\\listtext \\'95\\tab}item\\par"
+       "{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}second\\par}",
+       "item\nsecond\n"},
+      {"footnote", "{\\rtf1 word{\\footnote note}.}", "word."},
+      {"text after a destination in the same group stays hidden",
+       "{\\rtf1{\\stylesheet{\\s0 Normal;}hidden}shown}", "shown"},
+      {"formatting groups keep their text", "{\\rtf1 a{\\b bold {\\i both}}c}", "abold bothc"},
+  });
+}
+
+TEST(DecodeRtf, BinaryData) {
+  ExpectDecodes({
+      {"in a picture", "{\\rtf1 a{\\pict\\bin5 }{\0\\{}b}"s, "ab"},
+      {"in body text", "{\\rtf1 a\\bin3 xyzb}", "ab"},
+      {"zero length", "{\\rtf1 a\\bin0 b}", "ab"},
+      {"negative length", "{\\rtf1 a\\bin-5 b}", "ab"},
+      {"beyond the end", "{\\rtf1 a\\bin99999999999 xyz}", "a"},
+      {"just past the end", "{\\rtf1 a\\bin4 xyz", "a"},
+  });
+}
+
+TEST(DecodeRtf, BrokenInputGivesWhatCanBeRead) {
+  ExpectDecodes({
+      {"empty", "", ""},
+      {"not rtf at all", "hello", ""},
+      {"truncated in text", "{\\rtf1 ab", "ab"},
+      {"truncated in an escape", "{\\rtf1 ab\\'c", "ab"},
+      {"truncated after the quote", "{\\rtf1 ab\\'", "ab"},
+      {"broken escape", "{\\rtf1 a\\'g1b\\'2zc}", "a" "g1b" "zc"},
+      {"truncated control word", "{\\rtf1 ab\\pa", "ab"},
+      {"truncated in a font table", "{\\rtf1 x{\\fonttbl{\\f0\\fcharset204", "x"},
+      {"lone backslash at the end", "{\\rtf1 a\\", "a"},
+      {"backslash before NUL", "{\\rtf1 a\\\0b}"s, "ab"},
+      {"unclosed groups", "{\\rtf1 a{b{c", "abc"},
+      {"extra closing braces", "{\\rtf1 a}}}}b", "a"},
+      {"closing braces before the document", "}}{\\rtf1 a}", "a"},
+      {"only braces", "{{{}}}}}", ""},
+  });
+}
+
+TEST(DecodeRtf, DeepNestingIsBoundedAndBalanced) {
+  constexpr size_t kDepth = 100000;
+  const std::string open(kDepth, '{');
+  const std::string close(kDepth, '}');
+  ExpectDecodes({
+      {"balanced", "{\\rtf1 " + open + "x" + close + "y}", "xy"},
+      {"unclosed", "{\\rtf1 " + open + "x", "x"},
+      {"only opening braces", open, ""},
+  });
+}
+
+// Long documents go through a loop that takes 64 bytes at a time, with
+// tokens that straddle blocks; short ones, and documents in code page 1252,
+// go byte by byte. Both must read every token at every offset the same way.
+TEST(DecodeRtf, EveryTokenAtEveryOffset) {
+  struct Piece {
+    std::string rtf;
+    std::string text;
+    bool ascii;  // gives the same text in a code page 1252 document
+  };
+  const std::vector<Piece> pieces = {
+      {"\\'cf", "\xCF", false},
+      {"\\'C0", "\xC0", false},
+      {"\\'e0", "\xE0", false},
+      {"\\'41", "A", true},
+      {"\\'0a", "\n", true},
+      {"\\'zz", "zz", true},
+      {"\\par ", "\n", true},
+      {"\\par\r\n", "\n", true},
+      {"\\par\\'41", "\nA", true},
+      {"\\par\xE1", "\n\xE1", false},
+      {"\\par\xDC", "\n\xDC", false},
+      {"\\par5 ", "\n", true},
+      {"\\pard ", "", true},
+      {"\\parx ", "", true},
+      {"\\tab ", "\t", true},
+      {"\\{", "{", true},
+      {"\\\\", "\\", true},
+      {"{\\b b}", "b", true},
+      {"\\u1088?", "\xF0", true},
+      {"x", "x", true},
+      {" ", " ", true},
+      {"\r\n", "", true},
+      {"\n", "", true},
+      {"\xE9", "\xE9", false},
+  };
+  std::mt19937 random(7);
+  for (const bool cp1252 : {false, true}) {
+    std::string body;
+    std::string text;
+    for (int i = 0; i < 600; ++i) {
+      const Piece& piece = pieces[random() % pieces.size()];
+      if (cp1252 && !piece.ascii) continue;
+      body += piece.rtf;
+      text += piece.text;
+    }
+    const std::string header = cp1252 ? "{\\rtf1\\ansi\\ansicpg1252 " : "{\\rtf1\\ansi\\ansicpg1251 ";
+    for (size_t shift = 0; shift <= 130; ++shift) {
+      const std::string filler(shift, 'a');
+      ASSERT_EQ(DecodeRtf(header + filler + body + "}"), filler + text)
+          << (cp1252 ? "1252" : "1251") << ", shifted by " << shift;
+    }
+  }
+}
+
+TEST(DecodeRtf, LongTextCrossesTheOutputBuffer) {
+  // Long runs of escapes, plain text and tokens together, so output blocks
+  // are flushed in the middle of every kind of run.
+  std::string rtf = "{\\rtf1\\ansi\\ansicpg1251 ";
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) {
+    rtf += "\\'cf\\'f0\\'e8 abc{\\b x}\\u1088?\\par\r\n";
+    expected += Cp("При abcxр\n");
+  }
+  rtf += "}";
+  EXPECT_EQ(DecodeRtf(rtf), expected);
+}
+
+}  // namespace
+}  // namespace sobesednik

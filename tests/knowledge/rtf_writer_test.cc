@@ -1,0 +1,110 @@
+// Tests of the RTF writer: the exact shape of what it writes, that the result
+// is a 7-bit document other readers accept, and that the reader gives back
+// every entry byte for byte.
+#include "knowledge/rtf_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "knowledge/cp1251.h"
+#include "knowledge/rtf_reader.h"
+
+namespace sobesednik {
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kHeader =
+    "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}}\r\n"
+    "\\viewkind4\\uc1\\pard\\f0\\fs20 ";
+
+// The entries the reader gives back from `rtf`, each ended by a line feed.
+std::vector<std::string> ReadBack(const std::string& rtf) {
+  const std::string text = DecodeRtf(rtf);
+  std::vector<std::string> entries;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    entries.push_back(text.substr(start, end - start));
+  }
+  EXPECT_EQ(start, text.size()) << "text after the last line feed";
+  return entries;
+}
+
+TEST(EncodeRtf, ExactOutput) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> entries;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"no entries", {}, ""},
+      {"one empty entry", {""}, "\\par\r\n"},
+      {"cyrillic and escapes", {Utf8ToCp1251("Пр\t{x}\\")}, "\\'cf\\'f0\\tab \\{x\\}\\\\\\par\r\n"},
+      {"control bytes and the high half", {"\x01\x1f\x7f\x80\xff"s, "a"},
+       "\\'01\\'1f\x7f\\'80\\'ff\\par\r\na\\par\r\n"},
+      {"NUL", {"a\0b"s}, "a\\'00b\\par\r\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EncodeRtf(c.entries), kHeader + c.body + "}\r\n") << c.name;
+  }
+}
+
+TEST(EncodeRtf, DocumentIsSevenBitAndLooksLikeRtf) {
+  std::string every_byte;
+  for (int b = 1; b < 256; ++b) every_byte += static_cast<char>(b);
+  const std::string rtf = EncodeRtf({every_byte, Utf8ToCp1251("Ёлка №1")});
+  EXPECT_TRUE(LooksLikeRtf(rtf));
+  for (const char c : rtf) {
+    EXPECT_LT(static_cast<unsigned char>(c), 0x80);
+  }
+}
+
+TEST(EncodeRtf, ReaderGivesBackEveryEntry) {
+  std::string every_byte;  // CR and LF are what splits entries, so not here
+  for (int b = 1; b < 256; ++b) {
+    if (b != '\r' && b != '\n') every_byte += static_cast<char>(b);
+  }
+  const std::vector<std::vector<std::string>> sets = {
+      {},
+      {""},
+      {"", "", ""},
+      {Utf8ToCp1251("Привет"), Utf8ToCp1251("как дела?"), ""},
+      {every_byte},
+      {"a\tb", "\t", "\tx", "\t ", "\t1", "\t\t", "x\t"},
+      {"\\", "{", "}", "\\par", "{\\rtf1 x}", "\\'cf", "\\u1055?", "\\bin3 abc", "\\*"},
+      {" leading", "trailing ", "  ", " "},
+      {"-5", "123", "0x", "5-"},
+      {"\0"s, "a\0b"s, "\0\0"s},
+      {"\x98\xA0\xAD\xFF"s, Utf8ToCp1251("«Ёж» — ґ"), "\x7F"},
+  };
+  for (const std::vector<std::string>& entries : sets) {
+    EXPECT_EQ(ReadBack(EncodeRtf(entries)), entries);
+  }
+}
+
+TEST(EncodeRtf, ReaderGivesBackRandomEntries) {
+  // Bytes weighted towards the ones with escapes of their own.
+  const std::string special = "\\{}\t \x01\x80\xff" "0-'a";
+  std::mt19937 random(1945);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> entries(random() % 6);
+    for (std::string& entry : entries) {
+      entry.resize(random() % 40);
+      for (char& c : entry) {
+        if (random() % 2 == 0) {
+          c = special[random() % special.size()];
+        } else {
+          do c = static_cast<char>(random() % 256);
+          while (c == '\r' || c == '\n');
+        }
+      }
+    }
+    ASSERT_EQ(ReadBack(EncodeRtf(entries)), entries) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace sobesednik
