@@ -6,13 +6,15 @@
 // ratio to memcpy, EncodeRtf, and DecodeTextFile on the same text saved as
 // plain CP1251. Figures are for the README; nothing here passes or fails.
 //
-// Times are the CPU time of this thread, so other work on a busy machine
-// counts for less than it would in wall-clock time.
-#include <time.h>
-
+// Times are the CPU time of this (single-threaded) process, so other work on
+// a busy machine counts for less than it would in wall-clock time. DecodeRtf takes 64 bytes
+// at a time on processors with AVX-512 VBMI2 and byte by byte elsewhere; the
+// first line says which. Each EncodeRtf run fills a new 35 MB string, so its
+// figure includes the operating system handing out fresh pages.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,20 +55,16 @@ std::vector<std::string> MakeLines() {
   return lines;
 }
 
-double ThreadSeconds() {
-  timespec now;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 template <typename Work>
-double MedianSeconds(Work work) {
-  std::vector<double> seconds;
-  for (int run = 0; run < kRuns; ++run) {
-    const double start = ThreadSeconds();
-    work();
-    seconds.push_back(ThreadSeconds() - start);
-  }
+double Seconds(Work work) {
+  const double start = CpuSeconds();
+  work();
+  return CpuSeconds() - start;
+}
+
+double Median(std::vector<double> seconds) {
   std::sort(seconds.begin(), seconds.end());
   return seconds[seconds.size() / 2];
 }
@@ -90,19 +88,35 @@ int main() {
     return 1;
   }
 
-  std::vector<char> copy(rtf.size(), 1);  // touched up front, as a warm buffer
-  const double memcpy_s = MedianSeconds([&] {
+  // One run of each per round, so that a change in the load of the machine
+  // touches memcpy and the codec alike. memcpy runs twice and the second is
+  // timed: with what the caches hold of both buffers it is at its fastest,
+  // the strictest yardstick.
+  std::vector<char> copy(rtf.size(), 1);
+  const auto copy_rtf = [&] {
     std::memcpy(copy.data(), rtf.data(), rtf.size());
     sink = static_cast<unsigned char>(copy[copy.size() / 2]);
-  });
-  const double decode_s = MedianSeconds([&] { sink = DecodeRtf(rtf).size(); });
-  const double encode_s = MedianSeconds([&] { sink = EncodeRtf(lines).size(); });
-  const double text_s = MedianSeconds([&] { sink = DecodeTextFile(plain).size(); });
+  };
+  std::vector<double> memcpy_runs, decode_runs, encode_runs, text_runs;
+  for (int round = 0; round < kRuns; ++round) {
+    copy_rtf();
+    memcpy_runs.push_back(Seconds(copy_rtf));
+    decode_runs.push_back(Seconds([&] { sink = DecodeRtf(rtf).size(); }));
+    encode_runs.push_back(Seconds([&] { sink = EncodeRtf(lines).size(); }));
+    text_runs.push_back(Seconds([&] { sink = DecodeTextFile(plain).size(); }));
+  }
+  const double memcpy_s = Median(memcpy_runs);
+  const double decode_s = Median(decode_runs);
+  const double encode_s = Median(encode_runs);
+  const double text_s = Median(text_runs);
 
   const double memcpy_mbs = MegabytesPerSecond(rtf.size(), memcpy_s);
   const double decode_mbs = MegabytesPerSecond(rtf.size(), decode_s);
   std::printf("%zu lines, %.1f MB of CP1251 text, %.1f MB of RTF; medians of %d runs\n", lines.size(),
               static_cast<double>(plain.size()) / 1e6, static_cast<double>(rtf.size()) / 1e6, kRuns);
+#if defined(__x86_64__)
+  std::printf("AVX-512 VBMI2: %s\n", __builtin_cpu_supports("avx512vbmi2") ? "yes" : "no");
+#endif
   std::printf("memcpy of the RTF             %8.0f MB/s\n", memcpy_mbs);
   std::printf("DecodeRtf (RTF bytes in)      %8.0f MB/s  = %.2f of memcpy\n", decode_mbs,
               decode_mbs / memcpy_mbs);

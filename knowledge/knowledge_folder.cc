@@ -60,14 +60,15 @@ std::string KnowledgeFolder::Resolve(std::string_view name) const {
 }
 
 Status KnowledgeFolder::Load(std::string_view name, LineList* list) const {
-  std::string bytes;
-  if (!fs_.ReadFile(Resolve(name), &bytes).ok()) return Status::CannotOpen(name);
-  list->SetText(DecodeTextFile(bytes));
+  if (!fs_.ReadFile(Resolve(name), &bytes_).ok()) return Status::CannotOpen(name);
+  DecodeTextFile(bytes_, &text_);
+  list->SetText(text_);
   return Status::Ok();
 }
 
 Status KnowledgeFolder::Save(std::string_view name, const LineList& list) const {
-  if (!fs_.WriteFileAtomically(Resolve(name), EncodeRtf(list.lines())).ok()) {
+  EncodeRtf(list.lines(), &bytes_);
+  if (!fs_.WriteFileAtomically(Resolve(name), bytes_).ok()) {
     return Status::CannotCreate(name);
   }
   return Status::Ok();

@@ -10,6 +10,9 @@
 // as an RTF document, atomically. A learning step (load, change, save) runs
 // under a lock shared by every copy of the program that uses the folder, so
 // two copies never lose each other's lines.
+//
+// One folder object serves one thread: it keeps its read and write buffers
+// between uses, so that large files do not take fresh memory every time.
 #pragma once
 
 #include <chrono>
@@ -69,6 +72,9 @@ class KnowledgeFolder {
  private:
   FileSystem& fs_;
   std::string root_;
+  // The bytes of the file last read or written, and its decoded text.
+  mutable std::string bytes_;
+  mutable std::string text_;
 };
 
 }  // namespace sobesednik

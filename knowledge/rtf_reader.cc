@@ -2,15 +2,15 @@
 //
 // The decoder keeps a stack of group states (destination kind, "\uc" count,
 // current font) in a vector, never recursing; groups nested deeper than
-// kMaxDepth share the innermost stored state. Text goes through a small
-// buffer that stays in the first-level cache and is appended to the result in
-// blocks.
+// kMaxDepth share the innermost stored state. Text is written straight into
+// the result string, which grows a cache-sized chunk at a time.
 //
-// Most of a knowledge file is plain characters and "\'hh" escapes. While the
-// current group is body text and no "\uN" fallback is pending, a tight loop
-// copies those without looking at any group state; everything else (braces,
-// control words, line breaks of the source) drops to the general step, which
-// handles one token and hands back to the loop.
+// Most of a knowledge file is plain characters, "\'hh" escapes and "\par".
+// While the current group is body text and no "\uN" fallback is pending, a
+// tight loop copies plain characters and escapes without looking at any group
+// state; on processors with AVX-512 VBMI2 a block loop before it takes 64
+// bytes at a time and "\par" and source line breaks too. Everything else
+// drops to the general step, which handles one token and hands back.
 #include "knowledge/rtf_reader.h"
 
 #include <algorithm>
@@ -297,8 +297,8 @@ constexpr Byte kWordCharacter = 0x20;
 alignas(64) constexpr std::array<Byte, 128> kClasses = [] {
   std::array<Byte, 128> classes{};
   for (unsigned c = 0; c < 128; ++c) {
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (letter || IsDigit(static_cast<Byte>(c)) || c == '-') classes[c] = kWordCharacter;
+    const Byte b = static_cast<Byte>(c);
+    if (IsLetter(b) || IsDigit(b) || b == '-') classes[c] = kWordCharacter;
     if (HexValue(c) >= 0) classes[c] |= kHexDigit | static_cast<Byte>(HexValue(c));
   }
   return classes;
@@ -355,7 +355,7 @@ SOBESEDNIK_AVX512_TARGET const Byte* CopyRunBlocks(const Byte* p, const Byte* en
     const __m512i c2 = Classify(b2, low_table, high_table);
     const __m512i c3 = Classify(b3, low_table, high_table);
     // A byte 0x80-0xFF does end a control word, but may be taken for a
-    // letter here; then "\\par" is not recognised and the scalar loop takes it.
+    // letter here; then "\par" is not recognised and the scalar loop takes it.
     const __m512i c4 = ClassifyLoosely(b4, low_table, high_table);
 
     const __mmask64 backslashes = _mm512_cmpeq_epi8_mask(b0, backslash);
@@ -392,7 +392,7 @@ SOBESEDNIK_AVX512_TARGET const Byte* CopyRunBlocks(const Byte* p, const Byte* en
     __m512i text = _mm512_mask_blend_epi8(escapes, b0, values);
     text = _mm512_mask_mov_epi8(text, pars, line_feed);
     uint64_t keep = ~dropped;
-    ;
+    if (taken < 64) keep &= (uint64_t{1} << taken) - 1;
     _mm512_storeu_si512(o, _mm512_maskz_compress_epi8(keep, text));
     o += _mm_popcnt_u64(keep);
     if (taken < 64) {
@@ -454,8 +454,9 @@ inline const Byte* CopyRun(const Byte* p, const Byte* end, char*& out, const cha
 
 class Decoder {
  public:
-  explicit Decoder(std::string_view rtf)
-      : p_(reinterpret_cast<const Byte*>(rtf.data())), end_(p_ + rtf.size()) {
+  Decoder(std::string_view rtf, std::string buffer)
+      : p_(reinterpret_cast<const Byte*>(rtf.data())), end_(p_ + rtf.size()), out_(std::move(buffer)) {
+    out_.clear();
     stack_.reserve(64);
     // Outside every group: whatever comes before the document's "{" (a byte
     // order mark, white space) is no text.
@@ -759,9 +760,10 @@ bool LooksLikeRtf(std::string_view bytes) {
   return bytes.substr(start, 5) == "{\\rtf";
 }
 
-std::string DecodeRtf(std::string_view rtf) {
-  Decoder decoder(rtf);
-  return decoder.Run();
+std::string DecodeRtf(std::string_view rtf) { return Decoder(rtf, std::string()).Run(); }
+
+void DecodeRtf(std::string_view rtf, std::string* text) {
+  *text = Decoder(rtf, std::move(*text)).Run();
 }
 
 }  // namespace sobesednik

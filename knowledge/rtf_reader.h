@@ -23,4 +23,8 @@ bool LooksLikeRtf(std::string_view bytes);
 // information, headers and footers) is left out.
 std::string DecodeRtf(std::string_view rtf);
 
+// The same into *text, reusing its memory: a caller that decodes large
+// documents again and again keeps one buffer instead of taking fresh pages.
+void DecodeRtf(std::string_view rtf, std::string* text);
+
 }  // namespace sobesednik

@@ -50,6 +50,12 @@ constexpr std::array<Escape, 256> kEscapes = MakeEscapes();
 }  // namespace
 
 std::string EncodeRtf(const std::vector<std::string>& entries) {
+  std::string rtf;
+  EncodeRtf(entries, &rtf);
+  return rtf;
+}
+
+void EncodeRtf(const std::vector<std::string>& entries, std::string* rtf) {
   size_t size = kHeader.size() + kTrailer.size();
   for (const std::string& entry : entries) {
     size += kEntryEnd.size();
@@ -58,7 +64,7 @@ std::string EncodeRtf(const std::vector<std::string>& entries) {
 
   // Every escape is stored with a full eight-byte copy, so the buffer has
   // room for one more than the document needs.
-  std::string out;
+  std::string& out = *rtf;
   out.resize(size + sizeof(Escape));
   char* o = out.data();
   std::memcpy(o, kHeader.data(), kHeader.size());
@@ -74,7 +80,6 @@ std::string EncodeRtf(const std::vector<std::string>& entries) {
   }
   std::memcpy(o, kTrailer.data(), kTrailer.size());
   out.resize(size);
-  return out;
 }
 
 }  // namespace sobesednik

@@ -16,4 +16,7 @@ namespace sobesednik {
 // The RTF document of `entries` (CP1251 text, one entry per paragraph).
 std::string EncodeRtf(const std::vector<std::string>& entries);
 
+// The same into *rtf, reusing its memory.
+void EncodeRtf(const std::vector<std::string>& entries, std::string* rtf);
+
 }  // namespace sobesednik

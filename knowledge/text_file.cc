@@ -29,12 +29,21 @@ size_t FirstNonAscii(std::string_view bytes) {
 
 }  // namespace
 
-std::string DecodeTextFile(std::string_view bytes) {
-  if (LooksLikeRtf(bytes)) return DecodeRtf(bytes);
+void DecodeTextFile(std::string_view bytes, std::string* text) {
+  if (LooksLikeRtf(bytes)) return DecodeRtf(bytes, text);
   if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) bytes.remove_prefix(kUtf8Bom.size());
   const size_t first = FirstNonAscii(bytes);
-  if (first < bytes.size() && IsValidUtf8(bytes.substr(first))) return Utf8ToCp1251(bytes);
-  return std::string(bytes);
+  if (first < bytes.size() && IsValidUtf8(bytes.substr(first))) {
+    *text = Utf8ToCp1251(bytes);
+  } else {
+    text->assign(bytes);
+  }
+}
+
+std::string DecodeTextFile(std::string_view bytes) {
+  std::string text;
+  DecodeTextFile(bytes, &text);
+  return text;
 }
 
 }  // namespace sobesednik

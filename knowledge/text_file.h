@@ -16,4 +16,7 @@ namespace sobesednik {
 // a lone CR or a lone LF); the line list splits at any of them.
 std::string DecodeTextFile(std::string_view bytes);
 
+// The same into *text, reusing its memory.
+void DecodeTextFile(std::string_view bytes, std::string* text);
+
 }  // namespace sobesednik

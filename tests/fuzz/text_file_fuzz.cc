@@ -1,6 +1,12 @@
 // Fuzz target fuzz_text_file: any bytes read as a knowledge file, as an RTF
 // document and as UTF-8 must give text without a crash, a hang or a sanitizer
 // report, and the reader must keep its promises about the text's size.
+//
+// The RTF reader has a block loop for what most documents are made of and a
+// byte-by-byte loop, which alone reads documents in code page 1252. For
+// 7-bit input that escapes no byte above 0x7F the code page changes nothing,
+// so the same body under both headers must give the same text: a mismatch
+// between the two loops aborts.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,6 +16,23 @@
 #include "knowledge/line_list.h"
 #include "knowledge/rtf_reader.h"
 #include "knowledge/text_file.h"
+
+namespace {
+
+// True when `bytes` is 7-bit and has no "\'" before a digit 8-F, so that
+// nothing in it reads differently in code pages 1251 and 1252.
+bool SameInBothCodePages(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
+    if (bytes.substr(i, 2) == "\\'" && i + 2 < bytes.size() &&
+        std::string_view("89abcdefABCDEF").find(bytes[i + 2]) != std::string_view::npos) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace sobesednik;
@@ -24,6 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text = DecodeRtf(bytes);
   if (text.size() > bytes.size()) std::abort();  // never longer than its source
   list.SetText(text);
+
+  if (SameInBothCodePages(bytes)) {
+    const std::string body(bytes);
+    if (DecodeRtf("{\\rtf1\\ansi " + body) != DecodeRtf("{\\rtf1\\ansi\\ansicpg1252 " + body)) {
+      std::abort();
+    }
+  }
 
   const std::string cp1251 = Utf8ToCp1251(bytes);
   if (cp1251.size() > bytes.size()) std::abort();

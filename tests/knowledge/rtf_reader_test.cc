@@ -158,6 +158,8 @@ TEST(DecodeRtf, CodePages) {
       {"1252 document without a font table", "{\\rtf1\\ansi\\ansicpg1252 na\\'efve\\'85}",
        Cp("na?ve…")},
       {"1252 document, raw 8-bit text", "{\\rtf1\\ansi\\ansicpg1252 \xE9\xBB}", Cp("?»")},
+      {"1252 document, font of no stated charset",
+       "{\\rtf1\\ansicpg1252{\\fonttbl{\\f0 A;}{\\f1\\fcharset204 B;}}\\f0\\'e9\\f1\\'e9}", "?\xE9"},
       {"1252 document, font of unknown number", "{\\rtf1\\ansicpg1252{\\fonttbl{\\f0\\fcharset204 A;}}\\f7\\'e9}", "?"},
       {"1252 document, cyrillic default font",
        "{\\rtf1\\ansi\\ansicpg1252\\deff1{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset204 B;}}"
@@ -172,7 +174,7 @@ TEST(DecodeRtf, CodePages) {
   });
 }
 
-TEST(DecodeRtf, ControlSymbolsAndSpecialCharacters) {
+TEST(DecodeRtf, ControlSymbolsAndNamedCharacters) {
   ExpectDecodes({
       {"line, tab and the symbols",
        "{\\rtf1 a\\line b\\tab c\\~d\\-e\\_f\\emdash\\endash\\bullet\\lquote\\rquote"
@@ -264,53 +266,57 @@ TEST(DecodeRtf, DeepNestingIsBoundedAndBalanced) {
 // Long documents go through a loop that takes 64 bytes at a time, with
 // tokens that straddle blocks; short ones, and documents in code page 1252,
 // go byte by byte. Both must read every token at every offset the same way.
+// Pieces that end the fast loop are rare here, as in real files, so that
+// whole blocks and tokens straddling them come up often.
 TEST(DecodeRtf, EveryTokenAtEveryOffset) {
   struct Piece {
     std::string rtf;
     std::string text;
     bool ascii;  // gives the same text in a code page 1252 document
+    int weight;
   };
   const std::vector<Piece> pieces = {
-      {"\\'cf", "\xCF", false},
-      {"\\'C0", "\xC0", false},
-      {"\\'e0", "\xE0", false},
-      {"\\'41", "A", true},
-      {"\\'0a", "\n", true},
-      {"\\'zz", "zz", true},
-      {"\\par ", "\n", true},
-      {"\\par\r\n", "\n", true},
-      {"\\par\\'41", "\nA", true},
-      {"\\par\xE1", "\n\xE1", false},
-      {"\\par\xDC", "\n\xDC", false},
-      {"\\par5 ", "\n", true},
-      {"\\pard ", "", true},
-      {"\\parx ", "", true},
-      {"\\tab ", "\t", true},
-      {"\\{", "{", true},
-      {"\\\\", "\\", true},
-      {"{\\b b}", "b", true},
-      {"\\u1088?", "\xF0", true},
-      {"x", "x", true},
-      {" ", " ", true},
-      {"\r\n", "", true},
-      {"\n", "", true},
-      {"\xE9", "\xE9", false},
+      {"\\'cf", "\xCF", false, 20},
+      {"\\'C0", "\xC0", false, 5},
+      {"\\'41", "A", true, 10},
+      {"\\'0a", "\n", true, 2},
+      {"\\par ", "\n", true, 6},
+      {"\\par\r\n", "\n", true, 6},
+      {"\\par\\'41", "\nA", true, 3},
+      {"x", "x", true, 10},
+      {" ", " ", true, 6},
+      {"\r\n", "", true, 3},
+      {"\n", "", true, 1},
+      {"\xE9", "\xE9", false, 3},
+      {"\\'zz", "zz", true, 1},
+      {"\\'\xB0" "1", "\xB0" "1", false, 1},  // low seven bits those of "0" and "1"
+      {"\\'1\xB1", "\xB1", false, 1},
+      {"\\par\xE1", "\n\xE1", false, 1},
+      {"\\par\xDC", "\n\xDC", false, 1},
+      {"\\par5 ", "\n", true, 1},
+      {"\\pard ", "", true, 1},
+      {"\\parx ", "", true, 1},
+      {"\\tab ", "\t", true, 1},
+      {"\\{", "{", true, 1},
+      {"\\\\", "\\", true, 1},
+      {"{\\b b}", "b", true, 1},
+      {"\\u1088?", "\xF0", true, 1},
   };
+  std::vector<size_t> draw;  // piece indices, each as often as its weight
+  for (size_t i = 0; i < pieces.size(); ++i) draw.insert(draw.end(), pieces[i].weight, i);
   std::mt19937 random(7);
   for (const bool cp1252 : {false, true}) {
-    std::string body;
-    std::string text;
-    for (int i = 0; i < 600; ++i) {
-      const Piece& piece = pieces[random() % pieces.size()];
-      if (cp1252 && !piece.ascii) continue;
-      body += piece.rtf;
-      text += piece.text;
-    }
     const std::string header = cp1252 ? "{\\rtf1\\ansi\\ansicpg1252 " : "{\\rtf1\\ansi\\ansicpg1251 ";
     for (size_t shift = 0; shift <= 130; ++shift) {
-      const std::string filler(shift, 'a');
-      ASSERT_EQ(DecodeRtf(header + filler + body + "}"), filler + text)
-          << (cp1252 ? "1252" : "1251") << ", shifted by " << shift;
+      std::string body(shift, 'a');
+      std::string text(shift, 'a');
+      while (body.size() < 2000) {
+        const Piece& piece = pieces[draw[random() % draw.size()]];
+        if (cp1252 && !piece.ascii) continue;
+        body += piece.rtf;
+        text += piece.text;
+      }
+      ASSERT_EQ(DecodeRtf(header + body + "}"), text) << (cp1252 ? "1252" : "1251") << ", shift " << shift;
     }
   }
 }

@@ -87,7 +87,7 @@ TEST(EncodeRtf, ReaderGivesBackEveryEntry) {
 
 TEST(EncodeRtf, ReaderGivesBackRandomEntries) {
   // Bytes weighted towards the ones with escapes of their own.
-  const std::string special = "\\{}\t \x01\x80\xff" "0-'a";
+  const std::string escaped = "\\{}\t \x01\x80\xff" "0-'a";
   std::mt19937 random(1945);
   for (int round = 0; round < 300; ++round) {
     std::vector<std::string> entries(random() % 6);
@@ -95,7 +95,7 @@ TEST(EncodeRtf, ReaderGivesBackRandomEntries) {
       entry.resize(random() % 40);
       for (char& c : entry) {
         if (random() % 2 == 0) {
-          c = special[random() % special.size()];
+          c = escaped[random() % escaped.size()];
         } else {
           do c = static_cast<char>(random() % 256);
           while (c == '\r' || c == '\n');
