@@ -7,10 +7,10 @@
 // plain CP1251. Figures are for the README; nothing here passes or fails.
 //
 // Times are the CPU time of this (single-threaded) process, so other work on
-// a busy machine counts for less than it would in wall-clock time. DecodeRtf takes 64 bytes
-// at a time on processors with AVX-512 VBMI2 and byte by byte elsewhere; the
-// first line says which. Each EncodeRtf run fills a new 35 MB string, so its
-// figure includes the operating system handing out fresh pages.
+// a busy machine counts for less than it would in wall-clock time. DecodeRtf
+// takes 64 bytes at a time on processors with AVX-512 VBMI2 and byte by byte
+// elsewhere; the first line says which. Decoding and encoding fill buffers
+// kept from run to run, as the knowledge folder does.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -98,12 +98,22 @@ int main() {
     sink = static_cast<unsigned char>(copy[copy.size() / 2]);
   };
   std::vector<double> memcpy_runs, decode_runs, encode_runs, text_runs;
+  std::string text_buffer, rtf_buffer;
   for (int round = 0; round < kRuns; ++round) {
     copy_rtf();
     memcpy_runs.push_back(Seconds(copy_rtf));
-    decode_runs.push_back(Seconds([&] { sink = DecodeRtf(rtf).size(); }));
-    encode_runs.push_back(Seconds([&] { sink = EncodeRtf(lines).size(); }));
-    text_runs.push_back(Seconds([&] { sink = DecodeTextFile(plain).size(); }));
+    decode_runs.push_back(Seconds([&] {
+      DecodeRtf(rtf, &text_buffer);
+      sink = text_buffer.size();
+    }));
+    encode_runs.push_back(Seconds([&] {
+      EncodeRtf(lines, &rtf_buffer);
+      sink = rtf_buffer.size();
+    }));
+    text_runs.push_back(Seconds([&] {
+      DecodeTextFile(plain, &text_buffer);
+      sink = text_buffer.size();
+    }));
   }
   const double memcpy_s = Median(memcpy_runs);
   const double decode_s = Median(decode_runs);

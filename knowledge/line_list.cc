@@ -1,22 +1,40 @@
 // LineList: splitting and joining lines at CR LF, CR or LF.
 #include "knowledge/line_list.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace sobesednik {
 namespace {
 
 const std::string kEmpty;
+
+// The index of the first CR or LF in `text` from `from` on, or its size.
+// Eight bytes at a time: lines are long and breaks are rare.
+size_t NextBreak(std::string_view text, size_t from) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighs = 0x8080808080808080ull;
+  size_t i = from;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    const uint64_t lf = word ^ (kOnes * '\n');
+    const uint64_t cr = word ^ (kOnes * '\r');
+    // A zero byte in either means a break in this word.
+    if ((((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs) break;
+  }
+  while (i < text.size() && text[i] != '\n' && text[i] != '\r') ++i;
+  return i;
+}
 
 // Calls `emit` for every piece of `text` between line breaks, the piece after
 // the last break included (it is empty when the text ends in a break).
 template <typename Emit>
 void SplitLines(std::string_view text, Emit emit) {
   size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\r' && c != '\n') continue;
+  for (size_t i; (i = NextBreak(text, start)) < text.size(); start = i + 1) {
     emit(text.substr(start, i - start));
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
   }
   emit(text.substr(start));
 }
@@ -38,12 +56,23 @@ void LineList::Remove(int index) {
 }
 
 void LineList::SetText(std::string_view text) {
-  lines_.clear();
-  if (text.empty()) return;
-  Append(text);
-  // The empty remainder after a final line break is no line.
-  const char last = text.back();
-  if (last == '\r' || last == '\n') lines_.pop_back();
+  // The lines already held are overwritten in place, so loading a file again
+  // reuses their memory instead of freeing and allocating every line.
+  size_t count = 0;
+  if (!text.empty()) {
+    SplitLines(text, [this, &count](std::string_view piece) {
+      if (count < lines_.size()) {
+        lines_[count].assign(piece);
+      } else {
+        lines_.emplace_back(piece);
+      }
+      ++count;
+    });
+    // The empty remainder after a final line break is no line.
+    const char last = text.back();
+    if (last == '\r' || last == '\n') --count;
+  }
+  lines_.resize(count);
 }
 
 std::string LineList::JoinedText() const {

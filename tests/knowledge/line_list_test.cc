@@ -1,0 +1,96 @@
+// LineList: the one set of line rules behind the dialog view, the transcript,
+// the word lists and the scratch lists.
+#include <gtest/gtest.h>
+
+#include "knowledge/line_list.h"
+
+namespace sobesednik {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(LineList, AppendAddsOneLinePerPieceBetweenBreaks) {
+  struct Case {
+    const char* name;
+    std::string text;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"a text without a break", "a", {"a"}},
+      {"the empty text", "", {""}},
+      {"a break in the middle", "a\r\nb", {"a", "b"}},
+      {"two lines each ended by CR LF", "a\r\nb\r\n", {"a", "b", ""}},
+      {"every kind of break", "a\nb\rc\r\nd", {"a", "b", "c", "d"}},
+      {"LF CR is two breaks", "a\n\rb", {"a", "", "b"}},
+      {"breaks alone", "\r\n\r\n", {"", "", ""}},
+      {"a long line crossing many words", std::string(1000, 'x') + "\n" + std::string(7, 'y'),
+       {std::string(1000, 'x'), std::string(7, 'y')}},
+  };
+  for (const Case& c : cases) {
+    LineList list;
+    list.Append(c.text);
+    EXPECT_EQ(list.lines(), c.lines) << c.name;
+  }
+}
+
+TEST(LineList, SetTextDropsOnlyTheRemainderAfterAFinalBreak) {
+  struct Case {
+    std::string text;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\n", {"a"}},
+      {"a\n", {"a"}},
+      {"a\r", {"a"}},
+      {"a\r\n\r\n", {"a", ""}},
+      {"\r\n", {""}},
+      {"a\r\n\r\nb", {"a", "", "b"}},
+      {std::string("n\0l\r\n", 5), {std::string("n\0l", 3)}},
+  };
+  for (const Case& c : cases) {
+    LineList list;
+    list.SetText(c.text);
+    EXPECT_EQ(list.lines(), c.lines) << testing::PrintToString(c.text);
+    EXPECT_EQ(list.Count(), static_cast<int>(c.lines.size()));
+  }
+}
+
+TEST(LineList, SetTextReplacesLongerAndShorterContentWhole) {
+  LineList list;
+  list.SetText("first long line\r\nsecond\r\nthird\r\n");
+  list.SetText("x\r\ny\r\n");
+  EXPECT_EQ(list.lines(), (Lines{"x", "y"}));
+  list.SetText("1\n2\n3\n4\n");
+  EXPECT_EQ(list.lines(), (Lines{"1", "2", "3", "4"}));
+  list.SetText("");
+  EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(LineList, IndexesOutOfRangeReadEmptyAndRemoveNothing) {
+  LineList list;
+  list.Append("a\r\nb");
+  for (int index : {-1, 2, 1000, INT32_MIN}) {
+    EXPECT_EQ(list.Entry(index), "") << index;
+    list.Remove(index);
+  }
+  EXPECT_EQ(list.lines(), (Lines{"a", "b"}));
+  list.Remove(0);
+  EXPECT_EQ(list.lines(), (Lines{"b"}));
+  EXPECT_EQ(list.Entry(0), "b");
+}
+
+TEST(LineList, JoinedTextEndsEveryLineWithCrLf) {
+  LineList list;
+  EXPECT_EQ(list.JoinedText(), "");
+  list.Append("a\r\n\r\nb");
+  EXPECT_EQ(list.JoinedText(), "a\r\n\r\nb\r\n");
+  // Appending a joined text adds its lines and one empty line for its end.
+  LineList copy;
+  copy.Append(list.JoinedText());
+  EXPECT_EQ(copy.lines(), (Lines{"a", "", "b", ""}));
+}
+
+}  // namespace
+}  // namespace sobesednik
