@@ -3,20 +3,16 @@
 // error, never a crash, a hang or a lost file.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <random>
 
 #include "engine/conversation.h"
 #include "knowledge/cp1251.h"
 #include "knowledge/knowledge_folder.h"
 #include "tests/fakes/fake_clock.h"
+#include "tests/fakes/temp_folder.h"
 
 namespace sobesednik {
 namespace {
-
-namespace fs = std::filesystem;
 
 std::string RandomBytes(size_t size, uint32_t seed) {
   std::mt19937 generator(seed);
@@ -31,25 +27,16 @@ std::string RandomBytes(size_t size, uint32_t seed) {
 class BadKnowledge : public ::testing::Test {
  protected:
   BadKnowledge() {
-    std::string pattern = ::testing::TempDir() + "sobesednik_bad_XXXXXX";
-    root_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : "";
-    fs::create_directory(root_ + "/Base");
     for (const char* name : {"Words.Dat", "W1.Dat", "W2.Dat", "Povtor.Dat", "X.Dat", "BigString.Dat",
                              "Pause.Dat"}) {
       Write(name, Utf8ToCp1251("Строка.\r\nВторая?\r\n"));
     }
     Write("Log.Dornel", "");
   }
-  ~BadKnowledge() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
 
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(root_ + "/Base/" + name, std::ios::binary) << bytes;
-  }
+  void Write(const std::string& name, const std::string& bytes) { root_.Write("Base/" + name, bytes); }
 
-  std::string root_;
+  TempFolder root_;
 };
 
 TEST_F(BadKnowledge, TurnsGiveAReplyOrAClearErrorAndLoseNoFile) {
@@ -74,7 +61,7 @@ TEST_F(BadKnowledge, TurnsGiveAReplyOrAClearErrorAndLoseNoFile) {
     SCOPED_TRACE(c.name);
     Write(c.file, c.bytes);
     FakeClock clock;
-    KnowledgeFolder folder(DefaultFileSystem(), root_);
+    KnowledgeFolder folder(DefaultFileSystem(), root_.path());
     Conversation conversation(folder, clock);
     const std::string long_phrase(100'000, 'K');
     for (const std::string& phrase : {Utf8ToCp1251("начнём"), Utf8ToCp1251("ты дура"), long_phrase}) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "knowledge/file_system.h"
+#include "tests/fakes/temp_folder.h"
 
 namespace sobesednik {
 namespace {
@@ -29,39 +30,6 @@ namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
-// A fresh folder under the test's temporary directory, removed afterwards.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = ::testing::TempDir() + "sobesednik_fs_XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
-  void Write(const std::string& name, std::string_view bytes) const {
-    std::ofstream out(*this / name, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  std::string path_;
-};
 
 FileSystem& Posix() { return DefaultFileSystem(); }
 
@@ -72,7 +40,7 @@ FileSystem& Posix() { return DefaultFileSystem(); }
 // parent reads the file; then the child is killed. Whenever it is read, during
 // the saves or after the kill, the file is one content or the other, whole.
 TEST(PosixFileSystem, SaveKilledAtAnyMomentLeavesOneWholeVersion) {
-  ScratchFolder dir;
+  TempFolder dir;
   const std::string path = dir / "Big.Dat";
   const std::string a(4 << 20, 'a');
   const std::string b(4 << 20, 'b');
@@ -130,7 +98,7 @@ TEST(PosixFileSystem, SaveKilledAtAnyMomentLeavesOneWholeVersion) {
 }
 
 TEST(PosixFileSystem, SaveCreatesOrReplacesWithExactBytesAndNoLeftovers) {
-  ScratchFolder dir;
+  TempFolder dir;
   const std::string path = dir / "W2.Dat";
   std::string binary(1 << 20, '\0');
   for (size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>(i * 7 % 256);
@@ -145,7 +113,7 @@ TEST(PosixFileSystem, SaveCreatesOrReplacesWithExactBytesAndNoLeftovers) {
 
 // Saves from several threads at once must not collide on a temporary name.
 TEST(PosixFileSystem, SavesFromManyThreadsAllSucceed) {
-  ScratchFolder dir;
+  TempFolder dir;
   const std::string path = dir / "Log.Dornel";
   std::atomic<int> failures{0};
   std::vector<std::thread> threads;
@@ -168,7 +136,7 @@ TEST(PosixFileSystem, SavesFromManyThreadsAllSucceed) {
 }
 
 TEST(PosixFileSystem, FailedSaveLeavesWhatWasThereAndNoTemporaryFile) {
-  ScratchFolder dir;
+  TempFolder dir;
   fs::create_directory(dir / "Target");
   dir.Write("Target/inside", "kept");
 
@@ -194,7 +162,7 @@ TEST(PosixFileSystem, FailedSaveLeavesWhatWasThereAndNoTemporaryFile) {
 // Reading and listing.
 
 TEST(PosixFileSystem, ReadFailsForWhatIsNoFile) {
-  ScratchFolder dir;
+  TempFolder dir;
   fs::create_directory(dir / "Folder");
   for (const std::string& path : {dir / "Missing.Dat", dir / "Folder", dir / "Missing/W1.Dat"}) {
     std::string contents;
@@ -206,7 +174,7 @@ TEST(PosixFileSystem, ReadFailsForWhatIsNoFile) {
 }
 
 TEST(PosixFileSystem, ReadGivesWholeFilesWhateverTheirReportedSize) {
-  ScratchFolder dir;
+  TempFolder dir;
   dir.Write("Empty.Dat", "");
   std::string contents = "junk";
   ASSERT_TRUE(Posix().ReadFile(dir / "Empty.Dat", &contents).ok());
@@ -219,7 +187,7 @@ TEST(PosixFileSystem, ReadGivesWholeFilesWhateverTheirReportedSize) {
 }
 
 TEST(PosixFileSystem, ListFolderGivesEveryEntryButDots) {
-  ScratchFolder dir;
+  TempFolder dir;
   dir.Write("Words.Dat", "x");
   dir.Write(".hidden", "x");
   fs::create_directory(dir / "Sub");
@@ -242,7 +210,7 @@ TEST(PosixFileSystem, ListFolderGivesEveryEntryButDots) {
 // Folder locks.
 
 TEST(PosixFileSystem, LockNeedsAnExistingFolder) {
-  ScratchFolder dir;
+  TempFolder dir;
   dir.Write("File", "x");
   for (const std::string& path : {dir / "Missing", dir / "File"}) {
     auto lock = std::make_unique<FileLock>();
@@ -254,7 +222,7 @@ TEST(PosixFileSystem, LockNeedsAnExistingFolder) {
 }
 
 TEST(PosixFileSystem, LockIsReleasedWhenDestroyedAndIsPerFolder) {
-  ScratchFolder dir;
+  TempFolder dir;
   fs::create_directory(dir / "One");
   fs::create_directory(dir / "Two");
   std::unique_ptr<FileLock> one, two, again;
@@ -269,7 +237,7 @@ TEST(PosixFileSystem, LockIsReleasedWhenDestroyedAndIsPerFolder) {
 
 // A process that holds a lock and is killed takes its lock with it.
 TEST(PosixFileSystem, LockOfAKilledProcessIsFreed) {
-  ScratchFolder dir;
+  TempFolder dir;
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
   const pid_t child = ::fork();

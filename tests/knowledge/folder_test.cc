@@ -29,6 +29,7 @@
 #include "knowledge/knowledge_folder.h"
 #include "knowledge/line_list.h"
 #include "tests/fakes/fake_file_system.h"
+#include "tests/fakes/temp_folder.h"
 
 namespace sobesednik {
 namespace {
@@ -39,52 +40,6 @@ using std::chrono::steady_clock;
 
 std::string Cp(std::string_view utf8) { return Utf8ToCp1251(utf8); }
 
-// A fresh folder under the test's temporary directory, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = ::testing::TempDir() + "sobesednik_folder_XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& path() const { return path_; }
-
-  // Writes `bytes` to `relative` ("Base/W1.Dat"), creating folders on the way.
-  void Write(const std::string& relative, std::string_view bytes) const {
-    const fs::path file = fs::path(path_) / relative;
-    fs::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << file;
-  }
-
-  std::string Read(const std::string& relative) const {
-    std::ifstream in(fs::path(path_) / relative, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-
-  // The names in a subfolder, sorted.
-  std::vector<std::string> Names(const std::string& relative) const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(fs::path(path_) / relative)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  std::string path_;
-};
 
 // ---------------------------------------------------------------------------
 // Resolving names without regard to letter case.
