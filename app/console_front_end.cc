@@ -49,27 +49,24 @@ void ConsoleFrontEnd::Prompt() {
 void ConsoleFrontEnd::Start() {
   interactive_ = ::isatty(in_fd_) == 1;
   if (Status s = conversation_.Create(); !s.ok()) Report(s);
+  LoadKnowledge();
+}
+
+bool ConsoleFrontEnd::LoadKnowledge() {
   int figure = 0;
   if (Status s = conversation_.StartupLoad(&figure); !s.ok()) {
     Report(s);
-    return;
+    return false;
   }
   loaded_ = true;
   Note(Cp1251ToUtf8(texts::LearnedFigureLabel()) + std::to_string(figure) + "\n");
+  return true;
 }
 
 bool ConsoleFrontEnd::Answer(std::string_view utf8_line) {
-  if (!loaded_) {
-    // Like the window's input field, the console takes no phrase until the
-    // knowledge has been loaded once.
-    int figure = 0;
-    if (Status s = conversation_.StartupLoad(&figure); !s.ok()) {
-      Report(s);
-      return false;
-    }
-    loaded_ = true;
-    Note(Cp1251ToUtf8(texts::LearnedFigureLabel()) + std::to_string(figure) + "\n");
-  }
+  // Like the window's input field, the console takes no phrase until the
+  // knowledge has been loaded once.
+  if (!loaded_ && !LoadKnowledge()) return false;
   TurnResult result;
   if (Status s = conversation_.RunTurn(Utf8ToCp1251(utf8_line), &result); !s.ok()) {
     Report(s);

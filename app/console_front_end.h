@@ -23,6 +23,8 @@ class ConsoleFrontEnd {
 
  private:
   void Start();
+  // The start-up load: shows the learned-phrase figure, or reports why not.
+  bool LoadKnowledge();
   // One line of input; returns true when the program is to end.
   bool Answer(std::string_view utf8_line);
   void Tick();

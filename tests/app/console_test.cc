@@ -539,6 +539,30 @@ TEST_F(ConsoleTest, MissingInsultPoolIsReportedAndTheDialogueGoesOn) {
   EXPECT_EQ(log[0].transcript, Transcript({"Привет.", "Фраза альфа номер 3."}, replies));
 }
 
+TEST_F(ConsoleTest, NoPhraseIsTakenUntilTheKnowledgeCanBeLoaded) {
+  const std::string words = RawBytes("Words.Dat");
+  fs::remove(PathOf("Words.Dat"));
+  Process p(root_, {"--console"});
+  p.Feed("привет\n", false);
+  // Once at start, once more for the phrase.
+  const std::string failure = "Cannot open file Base\\Words.Dat\n";
+  const auto tried_twice = [&] {
+    const size_t first = p.err().find(failure);
+    return first != std::string::npos && p.err().find(failure, first + 1) != std::string::npos;
+  };
+  ASSERT_TRUE(Process::Pump({&p}, tried_twice, Clock::now() + kDeadline)) << p.err();
+  EXPECT_NE(p.err().find("Cannot open file Base\\Words.dat\n"), std::string::npos) << p.err();
+  EXPECT_EQ(p.out(), "");  // the phrase was not answered
+
+  std::ofstream(PathOf("Words.Dat"), std::ios::binary) << words;
+  p.Feed("привет\n", true);
+  ASSERT_TRUE(p.Finish(Clock::now() + kDeadline)) << p.err();
+  EXPECT_EQ(p.exit_code(), 0);
+  EXPECT_EQ(p.OutLines().size(), 1u) << p.out();
+  EXPECT_NE(p.err().find("Загружено фраз выученных программой: " + std::to_string(Figure())), std::string::npos)
+      << p.err();
+}
+
 TEST_F(ConsoleTest, CharactersOutsideCp1251BecomeQuestionMarks) {
   auto p = Run("фраза альфа номер 4\nсмайлик 😀 тут\nпривет 😀\n");
   EXPECT_EQ(p->exit_code(), 0);
