@@ -1,8 +1,10 @@
 // The program's entry point: reads the command line and starts a front end
-// on the knowledge folder "Base" of the working directory.
+// on the knowledge folder "Base" of the working directory: the main window
+// when there is a display, the console otherwise or when asked for.
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,10 +14,27 @@
 #include "engine/conversation.h"
 #include "knowledge/file_system.h"
 #include "knowledge/knowledge_folder.h"
+#ifdef SOBESEDNIK_WINDOW
+#include "window/window_app.h"
+#endif
 
 #ifndef SOBESEDNIK_VERSION
 #define SOBESEDNIK_VERSION "unknown"
 #endif
+
+namespace {
+
+// Whether a window can be shown: a display to draw on, or a Qt platform
+// chosen by hand (such as "offscreen").
+bool HaveDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace sobesednik;
@@ -40,6 +59,9 @@ int main(int argc, char** argv) {
 
   KnowledgeFolder folder(DefaultFileSystem(), ".");
   Conversation conversation(folder, SystemClock());
+#ifdef SOBESEDNIK_WINDOW
+  if (!options.console && HaveDisplay()) return RunWindow(conversation, argc, argv);
+#endif
   ConsoleFrontEnd console(conversation, 0, 1, 2);
   return console.Run();
 }

@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev   # the sanitizer and fuzzing build
+  qt6-base-dev            # the window: Qt 6 Widgets and Qt Test
+  fonts-liberation2       # the window's sans-serif font
 )
 
 missing=()

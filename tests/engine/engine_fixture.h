@@ -8,26 +8,12 @@
 #include <vector>
 
 #include "engine/conversation.h"
-#include "engine/random.h"
-#include "knowledge/cp1251.h"
 #include "knowledge/knowledge_folder.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_file_system.h"
+#include "tests/fakes/fake_knowledge.h"
 
 namespace sobesednik {
-
-inline std::string Cp(std::string_view utf8) { return Utf8ToCp1251(utf8); }
-inline std::string Utf(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
-
-// A time of day from which the first draw Random(6) + 1 of a turn, the die
-// roll, comes out as `roll`.
-inline uint32_t SeedForDieRoll(int roll) {
-  for (uint32_t seed = 0;; ++seed) {
-    Random random;
-    random.Reseed(seed);
-    if (random.Next(6) + 1 == roll) return seed;
-  }
-}
 
 class EngineFixture : public ::testing::Test {
  public:
@@ -36,25 +22,13 @@ class EngineFixture : public ::testing::Test {
     clock.now = SeedForDieRoll(2);  // no long-phrase reply unless a test asks for one
   }
 
-  // One line per pool, so every draw is known.
-  void PutDefaultKnowledge() {
-    Put("Words.Dat", {"Ассоциации: КЛЮЧ^ответ;"});
-    Put("W1.Dat", {"Ответ на вопрос."});
-    Put("W2.Dat", {"Ясно."});
-    Put("Povtor.Dat", {"Ты повторяешься."});
-    Put("X.Dat", {"Не груби."});
-    Put("BigString.Dat", {"Длинно."});
-    Put("Pause.Dat", {"Ты здесь?"});
-    Put("Log.Dornel", {});
-  }
+  void PutDefaultKnowledge() { sobesednik::PutDefaultKnowledge(fs); }
 
-  static std::string PathOf(const std::string& file) { return "root/Base/" + file; }
+  static std::string PathOf(const std::string& file) { return FakeKnowledgePath(file); }
 
   // Writes a knowledge file as plain CP1251 text with CR LF line ends.
   void Put(const std::string& file, const std::vector<std::string>& utf8_lines) {
-    std::string text;
-    for (const std::string& line : utf8_lines) text += Cp(line) + "\r\n";
-    fs.files[PathOf(file)] = text;
+    PutKnowledgeFile(fs, file, utf8_lines);
   }
 
   // The entries of a knowledge file as the program reads it, in UTF-8.

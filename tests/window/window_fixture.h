@@ -1,0 +1,92 @@
+// WindowFixture: a main window over an in-memory knowledge folder, a clock
+// the test sets, and an error reporter that records its messages instead of
+// opening boxes. Controls are found by their names, as a user finds them by
+// their captions.
+#pragma once
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/conversation.h"
+#include "knowledge/knowledge_folder.h"
+#include "tests/fakes/fake_clock.h"
+#include "tests/fakes/fake_file_system.h"
+#include "tests/fakes/fake_knowledge.h"
+#include "window/dialog_view_widget.h"
+#include "window/error_reporter.h"
+#include "window/main_window.h"
+#include "window/status_bar.h"
+
+namespace sobesednik {
+
+class WindowFixture {
+ public:
+  // `prepare` may change the knowledge before the window is created.
+  explicit WindowFixture(const std::function<void(FakeFileSystem&)>& prepare = {}) {
+    PutDefaultKnowledge(fs);
+    clock.now = SeedForDieRoll(2);  // no long-phrase reply
+    if (prepare) prepare(fs);
+    form = std::make_unique<TForm1>(conversation, reporter);
+  }
+
+  template <typename T>
+  T* Find(const char* name) const {
+    return form->findChild<T*>(QString::fromLatin1(name));
+  }
+  QAction* Item(const char* name) const { return Find<QAction>(name); }
+  QTimer* Timer(const char* name) const { return Find<QTimer>(name); }
+  QToolButton* Button(const char* name) const { return Find<QToolButton>(name); }
+  QLineEdit* Edit1() const { return Find<QLineEdit>("Edit1"); }
+  DialogViewWidget* RichEdit1() const { return Find<DialogViewWidget>("RichEdit1"); }
+  StatusBar* StatusBar1() const { return Find<StatusBar>("StatusBar1"); }
+
+  // The dialog view as the engine holds it, and as the window shows it.
+  QStringList View() const {
+    QStringList lines;
+    const DialogView& view = conversation.dialog_view();
+    for (int i = 0; i < view.Count(); ++i) lines << QString::fromStdString(Utf(view.Line(i)));
+    return lines;
+  }
+  QStringList Shown() const {
+    QStringList lines;
+    for (int i = 0; i < RichEdit1()->LineCount(); ++i) lines << RichEdit1()->LineText(i);
+    return lines;
+  }
+  QStringList Transcript() const {
+    QStringList lines;
+    for (const std::string& line : conversation.transcript().lines()) {
+      lines << QString::fromStdString(Utf(line));
+    }
+    return lines;
+  }
+
+  // The entries of a knowledge file, in UTF-8.
+  QStringList FileLines(const std::string& file) {
+    LineList list;
+    if (!folder.Load("Base\\" + file, &list).ok()) return {QStringLiteral("<unreadable>")};
+    QStringList lines;
+    for (const std::string& line : list.lines()) lines << QString::fromStdString(Utf(line));
+    return lines;
+  }
+
+  FakeFileSystem fs;
+  FakeClock clock;
+  KnowledgeFolder folder{fs, "root"};
+  Conversation conversation{folder, clock};
+  QStringList messages;  // what the message boxes said, in order
+  // What showing a box does besides recording it (a box's own event loop).
+  std::function<void()> while_box_open;
+  ErrorReporter reporter{[this](const QString& message) {
+    messages << message;
+    if (while_box_open) while_box_open();
+  }};
+  std::unique_ptr<TForm1> form;
+};
+
+}  // namespace sobesednik

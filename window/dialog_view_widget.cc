@@ -1,0 +1,89 @@
+// DialogViewWidget: one text block per dialog line, coloured as it was added.
+#include "window/dialog_view_widget.h"
+
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include "window/text_bridge.h"
+
+namespace sobesednik {
+
+DialogViewWidget::DialogViewWidget(DialogView& model, QWidget* parent)
+    : QPlainTextEdit(parent), model_(model) {
+  setReadOnly(true);
+  setLineWrapMode(QPlainTextEdit::NoWrap);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setUndoRedoEnabled(false);
+  for (int i = 0; i < model_.Count(); ++i) {
+    LineAdded(model_.Line(i), model_.LineColour(i));
+  }
+  model_.SetObserver(this);
+}
+
+DialogViewWidget::~DialogViewWidget() { model_.SetObserver(nullptr); }
+
+void DialogViewWidget::SetBackground(const QColor& colour) {
+  QPalette p = palette();
+  p.setColor(QPalette::Base, colour);
+  setPalette(p);
+}
+
+QColor DialogViewWidget::Background() const { return palette().color(QPalette::Base); }
+
+QString DialogViewWidget::LineText(int index) const {
+  if (index < 0 || index >= lines_) return {};
+  return document()->findBlockByNumber(index).text();
+}
+
+QColor DialogViewWidget::LineColour(int index) const {
+  if (index < 0 || index >= lines_) return {};
+  const QTextBlock block = document()->findBlockByNumber(index);
+  return block.charFormat().foreground().color();
+}
+
+void DialogViewWidget::LineAdded(const std::string& text, Rgb colour) {
+  QTextCharFormat format;
+  format.setForeground(QColor(colour.r, colour.g, colour.b));
+  QTextCursor cursor(document());
+  cursor.movePosition(QTextCursor::End);
+  if (lines_ > 0) cursor.insertBlock(QTextBlockFormat(), format);
+  // The block's own format colours the line even when it is empty.
+  cursor.setBlockCharFormat(format);
+  cursor.insertText(ToQt(text), format);
+  ++lines_;
+  // Follow the conversation: the newest line in sight, at the left edge.
+  verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+  horizontalScrollBar()->setValue(0);
+  emit linesChanged();
+}
+
+void DialogViewWidget::LineRemoved(int index) {
+  if (index < 0 || index >= lines_) return;
+  if (lines_ == 1) {
+    Cleared();
+    return;
+  }
+  const QTextBlock block = document()->findBlockByNumber(index);
+  QTextCursor cursor(block);
+  // Take the line with the break before it (or, for the first, after it).
+  if (index > 0) {
+    cursor.movePosition(QTextCursor::PreviousBlock);
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+  } else {
+    cursor.setPosition(block.next().position(), QTextCursor::KeepAnchor);
+  }
+  cursor.removeSelectedText();
+  --lines_;
+  emit linesChanged();
+}
+
+void DialogViewWidget::Cleared() {
+  clear();
+  lines_ = 0;
+  emit linesChanged();
+}
+
+}  // namespace sobesednik

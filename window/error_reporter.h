@@ -1,0 +1,59 @@
+// ErrorReporter: the one place where a failure becomes a message box.
+//
+// A command the user gave (a click, a key, a menu item) reports every failure.
+// A timer tick can fail again at every tick, so its failures are reported once
+// per streak: the first failure of a source is shown, the same source stays
+// quiet until it succeeds again, and no box for a tick ever opens while
+// another box is open.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <set>
+
+#include "knowledge/status.h"
+
+namespace sobesednik {
+
+// The sources whose failures repeat at every tick.
+enum class TickSource { kStartupLoad, kIdleRemark, kExchange, kFarewell };
+
+class ErrorReporter {
+ public:
+  // Shows one message and returns when the user has dismissed it.
+  using ShowBox = std::function<void(const QString& message)>;
+
+  // Message boxes, over the window given to SetParent.
+  ErrorReporter();
+  // Messages go to `show` instead, as in tests.
+  explicit ErrorReporter(ShowBox show);
+  ErrorReporter(const ErrorReporter&) = delete;
+  ErrorReporter& operator=(const ErrorReporter&) = delete;
+
+  // The window the boxes belong to (null: none).
+  void SetParent(QWidget* parent) { parent_ = parent; }
+
+  // A failure of the user's command: always shown. An OK status shows nothing.
+  void Report(const Status& status);
+
+  // A failure met by a tick of `source`: shown when it starts a streak and no
+  // box is open; otherwise dropped. An OK status shows nothing.
+  void ReportTick(TickSource source, const Status& status);
+  // `source` succeeded: its next failure starts a new streak.
+  void EndStreak(TickSource source) { streaks_.erase(source); }
+
+  // Whether a message box is open now.
+  bool box_open() const { return open_boxes_ > 0; }
+
+ private:
+  void Show(const Status& status);
+
+  QPointer<QWidget> parent_;
+  ShowBox show_;
+  int open_boxes_ = 0;
+  std::set<TickSource> streaks_;
+};
+
+}  // namespace sobesednik

@@ -1,0 +1,182 @@
+// TForm1: start-up, the input-state refresh, the reply turn, undo, new
+// dialogue, idle remarks and the dialogue modes.
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <string>
+
+#include "engine/texts.h"
+#include "window/dialog_view_widget.h"
+#include "window/error_reporter.h"
+#include "window/main_window.h"
+#include "window/status_bar.h"
+#include "window/text_bridge.h"
+
+namespace sobesednik {
+namespace {
+
+// A start-up load that failed is tried again at this pace, not every
+// millisecond, until the association file can be read.
+constexpr int kStartupRetryInterval = 100;
+
+}  // namespace
+
+void TForm1::FormCreate() { reporter_.Report(conversation_.Create()); }
+
+void TForm1::Timer3Timer() {
+  StatusBar1->SetPanelText(0, QStringLiteral("Идёт загрузка подождите..."));
+  Edit1->setReadOnly(true);
+  SpeedButton1->setEnabled(false);
+  int figure = 0;
+  if (Status s = conversation_.StartupLoad(&figure); !s.ok()) {
+    Timer3->setInterval(kStartupRetryInterval);
+    reporter_.ReportTick(TickSource::kStartupLoad, s);
+    return;
+  }
+  reporter_.EndStreak(TickSource::kStartupLoad);
+  StatusBar1->SetPanelText(1, ToQt(texts::LearnedFigureLabel() + std::to_string(figure)));
+  Edit1->setReadOnly(false);
+  SpeedButton1->setEnabled(true);
+  StatusBar1->SetPanelText(0, QStringLiteral("Загрузка окончена"));
+  Timer3->stop();
+  Refresh();
+  emit startupLoadFinished();
+}
+
+void TForm1::SetRefreshOn(bool on) {
+  refresh_on_ = on;
+  if (on) {
+    Refresh();
+  } else {
+    Timer1->stop();
+  }
+}
+
+void TForm1::Refresh() {
+  if (refresh_on_) Timer1Timer();
+}
+
+void TForm1::RefreshSoon() {
+  if (refresh_on_ && !Timer1->isActive()) Timer1->start();
+}
+
+void TForm1::Timer1Timer() {
+  const bool has_text = !Edit1->text().isEmpty();
+  SpeedButton1->setEnabled(has_text);
+  N3->setEnabled(has_text);
+  const bool has_lines = conversation_.dialog_view().Count() > 0;
+  SpeedButton2->setEnabled(has_lines);
+  N15->setEnabled(has_lines);
+  if (!Cpu31->isChecked()) {
+    Timer6->stop();
+  } else if (!Timer6->isActive()) {
+    Timer6->start();
+  }
+  FocusInput();
+}
+
+void TForm1::FocusInput() {
+  // A message box or an open menu keeps the focus while it is up.
+  if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) {
+    return;
+  }
+  // Another window of the program gives way to this one; a window of another
+  // program keeps the focus it has.
+  QWidget* active = QApplication::activeWindow();
+  if (active != nullptr && active != this) {
+    activateWindow();
+    raise();
+  }
+  if (!Edit1->hasFocus()) Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+bool TForm1::IsHiddenShortcut(const QEvent* event) const {
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+  const QKeySequence pressed(QKeyCombination(modifiers, Qt::Key(key->key())));
+  return pressed == N3->shortcut() || pressed == N15->shortcut();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // Insert and Ctrl+Z belong to the menu even while the input field has the
+  // focus: the field neither claims them (so its own undo never runs) nor
+  // gets them when their menu item is disabled.
+  if (watched == Edit1 && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+      IsHiddenShortcut(event)) {
+    event->ignore();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+Status TForm1::ReplyTurn() {
+  TurnResult result;
+  if (Status s = conversation_.RunTurn(FromQt(Edit1->text()), &result); !s.ok()) return s;
+  if (result.clear_input) Edit1->clear();
+  if (result.farewell && !Timer4->isActive()) {
+    farewell_from_pos_ = pos();
+    farewell_from_size_ = size();
+    reporter_.EndStreak(TickSource::kFarewell);
+    // The user cannot resize the window, but the farewell can.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    Timer4->start();
+  }
+  return Status::Ok();
+}
+
+void TForm1::SpeedButton1Click() { reporter_.Report(ReplyTurn()); }
+
+void TForm1::N3Click() { SpeedButton1Click(); }
+
+void TForm1::SpeedButton2Click() { conversation_.UndoLastLine(); }
+
+void TForm1::N15Click() { SpeedButton2Click(); }
+
+void TForm1::N2Click() {
+  conversation_.NewDialogue();
+  Edit1->clear();
+}
+
+void TForm1::Timer2Timer() {
+  bool remarked = false;
+  const Status s = conversation_.IdleTick(&remarked);
+  if (!s.ok()) {
+    reporter_.ReportTick(TickSource::kIdleRemark, s);
+  } else if (remarked) {
+    reporter_.EndStreak(TickSource::kIdleRemark);
+  }
+}
+
+void TForm1::CpuUser1Click() {
+  StatusBar1->SetPanelText(2, QStringLiteral("Режим Cpu\\User"));
+  conversation_.ChooseCpuUser();
+  CpuUser1->setChecked(true);
+  Cpu31->setChecked(false);
+}
+
+void TForm1::Cpu31Click() {
+  StatusBar1->SetPanelText(2, QStringLiteral("Режим Cpu\\Cpu"));
+  conversation_.ChooseCpuCpu();
+  CpuUser1->setChecked(false);
+  Cpu31->setChecked(true);
+}
+
+void TForm1::Timer6Timer() {
+  const Status read = conversation_.ReadExchange();
+  if (!read.ok()) {
+    reporter_.ReportTick(TickSource::kExchange, read);
+    return;
+  }
+  if (Timer6->interval() != exchange_interval_) Timer6->setInterval(exchange_interval_);
+  if (Status s = ReplyTurn(); !s.ok()) {
+    reporter_.ReportTick(TickSource::kExchange, s);
+    return;
+  }
+  reporter_.EndStreak(TickSource::kExchange);
+}
+
+}  // namespace sobesednik

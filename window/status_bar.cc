@@ -1,0 +1,41 @@
+// StatusBar: three labels laid out by hand at their fixed widths.
+#include "window/status_bar.h"
+
+#include <QLabel>
+#include <QResizeEvent>
+
+namespace sobesednik {
+namespace {
+
+constexpr int kFixedWidths[] = {150, 280};  // the third panel takes the rest
+constexpr int kGap = 2;                     // between two panels
+
+}  // namespace
+
+StatusBar::StatusBar(QWidget* parent) : QFrame(parent) {
+  for (QLabel*& panel : panels_) {
+    panel = new QLabel(this);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setIndent(2);
+    // Let the help pointer and the hint of the bar show over the panels too.
+    panel->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+}
+
+void StatusBar::SetPanelText(int index, const QString& text) { panels_.at(index)->setText(text); }
+
+QString StatusBar::PanelText(int index) const { return panels_.at(index)->text(); }
+
+void StatusBar::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  const int top = 2;
+  const int height = std::max(0, event->size().height() - top);
+  int left = 0;
+  for (int i = 0; i < kPanels; ++i) {
+    const int width = i < kPanels - 1 ? kFixedWidths[i] : std::max(0, event->size().width() - left);
+    panels_[i]->setGeometry(left, top, width, height);
+    left += width + kGap;
+  }
+}
+
+}  // namespace sobesednik
