@@ -76,11 +76,15 @@ TForm1::TForm1(Conversation& conversation, ErrorReporter& reporter, QWidget* par
   client_->setGeometry(0, menu_height, kClientSize.width(), kClientSize.height());
   setFixedSize(kClientSize.width(), menu_height + kClientSize.height());
 
-  connect(qApp, &QApplication::focusChanged, this, [this] { RefreshSoon(); });
+  focus_watch_ = connect(qApp, &QApplication::focusChanged, this, [this] { RefreshSoon(); });
   FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // Closing the window while it is destroyed moves the focus; this part of
+  // the window must not hear of it.
+  disconnect(focus_watch_);
+}
 
 void TForm1::createControls() {
   client_ = new QWidget(this);
@@ -191,7 +195,10 @@ void TForm1::createActions() {
   Cpu31->setCheckable(true);
   connect(Cpu31, &QAction::triggered, this, &TForm1::Cpu31Click);
   connect(Cpu31, &QAction::toggled, this, [this] { Refresh(); });
+  // "Редактор" opens the exchange editor, which this window does not have
+  // yet: the exchange runs with the default path and interval meanwhile.
   N38 = action("N38", QStringLiteral("Редактор"));
+  N38->setEnabled(false);
 }
 
 void TForm1::createMenus() {

@@ -206,6 +206,7 @@ class TForm1 : public QWidget {
   QTimer* Timer5 = nullptr;  // dialog view background
   QTimer* Timer6 = nullptr;  // Cpu\Cpu exchange
 
+  QMetaObject::Connection focus_watch_;  // focus changes anywhere in the program
   bool refresh_on_ = true;
   bool centred_ = false;
   int exchange_interval_ = 1000;
