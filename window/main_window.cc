@@ -22,6 +22,7 @@ namespace sobesednik {
 namespace {
 
 const QColor kSilver(192, 192, 192);
+const QColor kGrayText(128, 128, 128);  // the caption of a disabled button
 constexpr int kStatusBarHeight = 19;
 constexpr int kInputMaxLength = 255;
 
@@ -137,6 +138,7 @@ void TForm1::createControls() {
   QPalette undo_palette = SpeedButton2->palette();
   undo_palette.setColor(QPalette::Active, QPalette::ButtonText, Qt::black);
   undo_palette.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::black);
+  undo_palette.setColor(QPalette::Disabled, QPalette::ButtonText, kGrayText);
   SpeedButton2->setPalette(undo_palette);
   SpeedButton2->setToolTip(QStringLiteral("Отмена"));
   SpeedButton2->setCursor(Qt::PointingHandCursor);
@@ -150,6 +152,9 @@ void TForm1::createControls() {
   SpeedButton1->setText(QStringLiteral("Сказать"));
   SpeedButton1->setToolTip(QStringLiteral("Кнопка отправки текста (Альтернатива клавиша: <INSERT>)"));
   SpeedButton1->setCursor(Qt::PointingHandCursor);
+  QPalette say_palette = SpeedButton1->palette();
+  say_palette.setColor(QPalette::Disabled, QPalette::ButtonText, kGrayText);
+  SpeedButton1->setPalette(say_palette);
   SpeedButton1->setFocusPolicy(Qt::NoFocus);
   connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
 }

@@ -144,8 +144,8 @@ class TForm1 : public QWidget {
   void RefreshSoon();
   // Refresh step: the input field takes the keyboard focus.
   void FocusInput();
-  // Whether `event` is the key of a hidden shortcut (Insert or Ctrl+Z).
-  bool IsHiddenShortcut(const QEvent* event) const;
+  // The hidden item (N3 or N15) whose shortcut is the key of `event`, or null.
+  QAction* HiddenShortcutItem(const QEvent* event) const;
 
   // Puts the check mark on `chosen` alone among `items`.
   static void CheckOnly(QAction* chosen, std::initializer_list<QAction*> items);

@@ -93,21 +93,26 @@ void TForm1::FocusInput() {
   if (!Edit1->hasFocus()) Edit1->setFocus(Qt::OtherFocusReason);
 }
 
-bool TForm1::IsHiddenShortcut(const QEvent* event) const {
+QAction* TForm1::HiddenShortcutItem(const QEvent* event) const {
   const auto* key = static_cast<const QKeyEvent*>(event);
   const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
   const QKeySequence pressed(QKeyCombination(modifiers, Qt::Key(key->key())));
-  return pressed == N3->shortcut() || pressed == N15->shortcut();
+  if (pressed == N3->shortcut()) return N3;
+  if (pressed == N15->shortcut()) return N15;
+  return nullptr;
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   // Insert and Ctrl+Z belong to the menu even while the input field has the
-  // focus: the field neither claims them (so its own undo never runs) nor
-  // gets them when their menu item is disabled.
-  if (watched == Edit1 && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
-      IsHiddenShortcut(event)) {
-    event->ignore();
-    return true;
+  // focus: the field never claims them (so its own undo never runs), and a
+  // key the menu did not take (its item is disabled, or the window system
+  // has not made this window the active one) does only what the item does.
+  if (watched == Edit1 && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+    if (QAction* item = HiddenShortcutItem(event)) {
+      if (event->type() == QEvent::KeyPress && item->isEnabled()) item->trigger();
+      event->ignore();
+      return true;
+    }
   }
   return QWidget::eventFilter(watched, event);
 }
