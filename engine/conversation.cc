@@ -16,6 +16,8 @@ namespace {
 // A display phrase of this many characters or more is a long phrase.
 constexpr size_t kLongPhrase = 110;
 
+constexpr uint32_t kMillisecondsPerDay = 24u * 60 * 60 * 1000;
+
 }  // namespace
 
 Conversation::Conversation(const KnowledgeFolder& folder, Clock& clock)
@@ -140,12 +142,18 @@ bool Conversation::IsFarewell() {
 Status Conversation::IdleTick(bool* remarked) {
   if (remarked != nullptr) *remarked = false;
   // The threshold is drawn afresh at every tick: the longer the silence, the
-  // likelier a remark, which comes between the 60th and the 90th tick.
+  // likelier a remark, which comes between the 60th and the 90th tick. A draw
+  // below 60 is drawn again from the next millisecond of the clock; rather
+  // than wait for the clock to get there, the seed is moved on by hand, which
+  // gives the same draws without spinning on the clock.
+  uint32_t seed = clock_.UtcMillisecondsOfDay();
   int32_t threshold = 0;
-  do {
-    random_.Reseed(clock_.UtcMillisecondsOfDay());
+  for (;;) {
+    random_.Reseed(seed);
     threshold = random_.Next(90) + 1;
-  } while (threshold < 60);
+    if (threshold >= 60) break;
+    seed = (seed + 1) % kMillisecondsPerDay;
+  }
 
   ++state_.IdleTicks;
   if (state_.IdleTicks < threshold) return Status::Ok();

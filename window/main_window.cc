@@ -42,6 +42,14 @@ void KeepOwnColour(QWidget* widget, QPalette::ColorRole role) {
   widget->setPalette(p);
 }
 
+// A flat button draws its caption in the window's text colour until the
+// pointer raises it; disabled, both are grey, readable on any window colour
+// but grey itself.
+void GreyWhenDisabled(QPalette& palette) {
+  palette.setColor(QPalette::Disabled, QPalette::ButtonText, kGrayText);
+  palette.setColor(QPalette::Disabled, QPalette::WindowText, kGrayText);
+}
+
 QTimer* MakeTimer(QObject* parent, const char* name, int interval, bool single_shot = false) {
   auto* timer = new QTimer(parent);
   timer->setObjectName(QString::fromLatin1(name));
@@ -138,7 +146,9 @@ void TForm1::createControls() {
   QPalette undo_palette = SpeedButton2->palette();
   undo_palette.setColor(QPalette::Active, QPalette::ButtonText, Qt::black);
   undo_palette.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::black);
-  undo_palette.setColor(QPalette::Disabled, QPalette::ButtonText, kGrayText);
+  undo_palette.setColor(QPalette::Active, QPalette::WindowText, Qt::black);
+  undo_palette.setColor(QPalette::Inactive, QPalette::WindowText, Qt::black);
+  GreyWhenDisabled(undo_palette);
   SpeedButton2->setPalette(undo_palette);
   SpeedButton2->setToolTip(QStringLiteral("Отмена"));
   SpeedButton2->setCursor(Qt::PointingHandCursor);
@@ -153,7 +163,7 @@ void TForm1::createControls() {
   SpeedButton1->setToolTip(QStringLiteral("Кнопка отправки текста (Альтернатива клавиша: <INSERT>)"));
   SpeedButton1->setCursor(Qt::PointingHandCursor);
   QPalette say_palette = SpeedButton1->palette();
-  say_palette.setColor(QPalette::Disabled, QPalette::ButtonText, kGrayText);
+  GreyWhenDisabled(say_palette);
   SpeedButton1->setPalette(say_palette);
   SpeedButton1->setFocusPolicy(Qt::NoFocus);
   connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);

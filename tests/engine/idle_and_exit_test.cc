@@ -35,6 +35,18 @@ TEST_F(Idle, RemarkComesBetweenTheSixtiethAndTheNinetiethSilentTick) {
   EXPECT_EQ(conversation.dialog_view().LineColour(View().size() - 1), (Rgb{0, 0, 0}));
 }
 
+TEST_F(Idle, ThresholdIsDrawnWithoutWaitingForTheClock) {
+  // A clock that stands still: a low draw is drawn again from the following
+  // milliseconds, not from readings of the clock, so the tick still ends.
+  clock.step = 0;
+  for (uint32_t start : {0u, 86'399'999u}) {
+    clock.now = start;
+    const int tick = TicksToRemark();
+    EXPECT_GE(tick, 60) << start;
+    EXPECT_LE(tick, 90) << start;
+  }
+}
+
 TEST_F(Idle, RemarkIsShownInTheProgramsColourAndNotTakenAsTheLastReply) {
   ASSERT_TRUE(conversation.Create().ok());  // program lines white
   Say("привет");
