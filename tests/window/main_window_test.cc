@@ -65,6 +65,7 @@ class MainWindowTest : public QObject {
   void fontColoursSetTheCodesOfNewLines_data();
   void fontColoursSetTheCodesOfNewLines();
   void modesSwitchTheExchangeTimer();
+  void exchangeTickAnswersTheExchangeFile();
   void exitAppendsTheLogBlockAndCloses_data();
   void exitAppendsTheLogBlockAndCloses();
   void closeBoxWritesNoLog();
@@ -376,6 +377,26 @@ void MainWindowTest::modesSwitchTheExchangeTimer() {
   QCOMPARE(w->Shown(), (QStringList{"Сервис:   // Режим диалога Cpu\\Cpu.",
                                     "Сервис:   // Режим диалога Cpu\\User.", ""}));
   QVERIFY(w->Transcript().isEmpty());
+}
+
+void MainWindowTest::exchangeTickAnswersTheExchangeFile() {
+  auto w = ShownWindow();
+  WaitForStartup(*w);
+  w->Item("Cpu31")->trigger();
+  w->Timer("Timer6")->stop();  // ticks by hand from here on
+
+  // No exchange file yet: reported once, however often the tick comes.
+  for (int i = 0; i < 5; ++i) w->form->Timer6Timer();
+  QCOMPARE(w->messages, QStringList{"Cannot open file Txt.Dat"});
+
+  w->fs.files["Txt.Dat"] = Cp("как дела\r\n");
+  Type(w->Edit1(), QStringLiteral("не то"));
+  w->form->Timer6Timer();
+  QCOMPARE(w->Shown().mid(1), (QStringList{"Как дела.", "Ясно."}));
+  QCOMPARE(QString::fromStdString(Utf(w->fs.files["Txt.Dat"])), QStringLiteral("Ясно.\r\n"));
+  QCOMPARE(w->Edit1()->text(), QString());  // emptied, though not answered
+  QCOMPARE(w->Timer("Timer6")->interval(), 1000);
+  QCOMPARE(w->messages.size(), 1);
 }
 
 void MainWindowTest::exitAppendsTheLogBlockAndCloses_data() {
