@@ -9,6 +9,9 @@
 
 namespace sobesednik {
 
+// The milliseconds of one day: the time of day runs from 0 to one less.
+inline constexpr uint32_t kMillisecondsPerDay = 24u * 60 * 60 * 1000;
+
 class Clock {
  public:
   virtual ~Clock() = default;

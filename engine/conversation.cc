@@ -16,8 +16,6 @@ namespace {
 // A display phrase of this many characters or more is a long phrase.
 constexpr size_t kLongPhrase = 110;
 
-constexpr uint32_t kMillisecondsPerDay = 24u * 60 * 60 * 1000;
-
 }  // namespace
 
 Conversation::Conversation(const KnowledgeFolder& folder, Clock& clock)

@@ -27,7 +27,7 @@ class RealClock final : public Clock {
   uint32_t UtcMillisecondsOfDay() override {
     using namespace std::chrono;
     const auto since_epoch = duration_cast<milliseconds>(system_clock::now().time_since_epoch());
-    return static_cast<uint32_t>(since_epoch.count() % (24LL * 60 * 60 * 1000));
+    return static_cast<uint32_t>(since_epoch.count() % kMillisecondsPerDay);
   }
   std::string LocalDateText() override { return FormatLocalNow(true); }
   std::string LocalTimeText() override { return FormatLocalNow(false); }

@@ -159,15 +159,13 @@ void TForm1::Timer2Timer() {
 void TForm1::CpuUser1Click() {
   StatusBar1->SetPanelText(2, QStringLiteral("Режим Cpu\\User"));
   conversation_.ChooseCpuUser();
-  CpuUser1->setChecked(true);
-  Cpu31->setChecked(false);
+  CheckOnly(CpuUser1, {CpuUser1, Cpu31});
 }
 
 void TForm1::Cpu31Click() {
   StatusBar1->SetPanelText(2, QStringLiteral("Режим Cpu\\Cpu"));
   conversation_.ChooseCpuCpu();
-  CpuUser1->setChecked(false);
-  Cpu31->setChecked(true);
+  CheckOnly(Cpu31, {CpuUser1, Cpu31});
 }
 
 void TForm1::Timer6Timer() {

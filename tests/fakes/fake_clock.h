@@ -17,7 +17,7 @@ class FakeClock final : public Clock {
 
   uint32_t UtcMillisecondsOfDay() override {
     const uint32_t reading = now;
-    now = (now + step) % (24u * 60 * 60 * 1000);
+    now = (now + step) % kMillisecondsPerDay;
     return reading;
   }
   std::string LocalDateText() override { return date; }
