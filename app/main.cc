@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   KnowledgeFolder folder(DefaultFileSystem(), ".");
   Conversation conversation(folder, SystemClock());
 #ifdef SOBESEDNIK_WINDOW
-  if (!options.console && HaveDisplay()) return RunWindow(conversation, argc, argv);
+  if (!options.console && HaveDisplay()) return RunWindow(conversation, SystemClock(), argc, argv);
 #endif
   ConsoleFrontEnd console(conversation, 0, 1, 2);
   return console.Run();

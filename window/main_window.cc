@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "window/control_font.h"
 #include "window/cp1251_validator.h"
 #include "window/dialog_view_widget.h"
 #include "window/error_reporter.h"
@@ -25,14 +26,6 @@ const QColor kSilver(192, 192, 192);
 const QColor kGrayText(128, 128, 128);  // the caption of a disabled button
 constexpr int kStatusBarHeight = 19;
 constexpr int kInputMaxLength = 255;
-
-// The window's font: a plain sans-serif at 8 points, about 11 pixels high.
-QFont ControlFont() {
-  QFont font(QStringLiteral("Liberation Sans"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSize(8);
-  return font;
-}
 
 // Gives `widget` the application's own colour for `role`, so that it keeps it
 // whatever colour the window around it takes.
@@ -178,7 +171,7 @@ void TForm1::createStatusBar() {
   KeepOwnColour(StatusBar1, QPalette::Window);
   StatusBar1->setToolTip(QStringLiteral("Индикатор"));
   StatusBar1->setCursor(Qt::WhatsThisCursor);
-  StatusBar1->SetPanelText(2, QStringLiteral("Режим Cpu\\User"));
+  ShowModeAndExchangeError();
 }
 
 void TForm1::createActions() {
@@ -210,10 +203,8 @@ void TForm1::createActions() {
   Cpu31->setCheckable(true);
   connect(Cpu31, &QAction::triggered, this, &TForm1::Cpu31Click);
   connect(Cpu31, &QAction::toggled, this, [this] { Refresh(); });
-  // "Редактор" opens the exchange editor, which this window does not have
-  // yet: the exchange runs with the default path and interval meanwhile.
   N38 = action("N38", QStringLiteral("Редактор"));
-  N38->setEnabled(false);
+  connect(N38, &QAction::triggered, this, &TForm1::N38Click);
 }
 
 void TForm1::createMenus() {

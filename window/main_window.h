@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include "engine/conversation.h"
+#include "exchange/interval.h"
 #include "knowledge/status.h"
 
 class QAction;
@@ -47,6 +48,7 @@ class TForm1 : public QWidget {
 
   // The interval the exchange timer takes at each of its ticks, in ms.
   void SetExchangeInterval(int milliseconds) { exchange_interval_ = milliseconds; }
+  int exchange_interval() const { return exchange_interval_; }
 
   // Switches the input-state refresh off (while the exchange editor is open)
   // and on again; switching it on refreshes at once.
@@ -112,6 +114,8 @@ class TForm1 : public QWidget {
   void CpuUser1Click();
   void Cpu31Click();
   void Timer6Timer();
+  // "Редактор": the refresh stops and the exchange editor opens.
+  void N38Click();
   // Exit and farewell.
   void N4Click();
   void Timer4Timer();
@@ -121,6 +125,9 @@ class TForm1 : public QWidget {
   void startupLoadFinished();
   // The window was closed: the program is to end.
   void closed();
+  // "Редактор" was chosen: the exchange editor is to open. The refresh stays
+  // off until SetRefreshOn(true).
+  void editorRequested();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -153,6 +160,10 @@ class TForm1 : public QWidget {
   void SetWindowColour(const QColor& colour);
   void ChooseUserColour(QAction* item, uint8_t code);
   void ChooseCpuColour(QAction* item, uint8_t code);
+
+  // The third status panel: the mode, and the exchange's failure while the
+  // exchange fails at every tick.
+  void ShowModeAndExchangeError();
 
   // One reply turn on the input field's text: empties the field and starts
   // the farewell as the turn asks. Returns the turn's failure.
@@ -209,7 +220,8 @@ class TForm1 : public QWidget {
   QMetaObject::Connection focus_watch_;  // focus changes anywhere in the program
   bool refresh_on_ = true;
   bool centred_ = false;
-  int exchange_interval_ = 1000;
+  int exchange_interval_ = kInitialExchangeInterval;
+  QString exchange_error_;  // the last failure of the exchange, until a tick succeeds
   int shrink_steps_ = 0;
   QPoint farewell_from_pos_;    // where the farewell found the window
   QSize farewell_from_size_;

@@ -157,29 +157,51 @@ void TForm1::Timer2Timer() {
 }
 
 void TForm1::CpuUser1Click() {
-  StatusBar1->SetPanelText(2, QStringLiteral("Режим Cpu\\User"));
+  exchange_error_.clear();
   conversation_.ChooseCpuUser();
   CheckOnly(CpuUser1, {CpuUser1, Cpu31});
+  ShowModeAndExchangeError();
 }
 
 void TForm1::Cpu31Click() {
-  StatusBar1->SetPanelText(2, QStringLiteral("Режим Cpu\\Cpu"));
+  exchange_error_.clear();
   conversation_.ChooseCpuCpu();
   CheckOnly(Cpu31, {CpuUser1, Cpu31});
+  ShowModeAndExchangeError();
+}
+
+void TForm1::ShowModeAndExchangeError() {
+  QString text = Cpu31->isChecked() ? QStringLiteral("Режим Cpu\\Cpu") : QStringLiteral("Режим Cpu\\User");
+  if (!exchange_error_.isEmpty()) text += QStringLiteral(" — ") + exchange_error_;
+  StatusBar1->SetPanelText(2, text);
 }
 
 void TForm1::Timer6Timer() {
-  const Status read = conversation_.ReadExchange();
-  if (!read.ok()) {
-    reporter_.ReportTick(TickSource::kExchange, read);
-    return;
+  // The exchange file is read from the path replies are written to, and
+  // the interval is the editor's, read clamped; a failing tick changes
+  // neither the buffer nor the interval, and is shown in the status bar
+  // until a tick succeeds (and in a box once per streak).
+  Status s = conversation_.ReadExchange();
+  if (s.ok()) {
+    if (Timer6->interval() != exchange_interval_) Timer6->setInterval(exchange_interval_);
+    s = ReplyTurn();
   }
-  if (Timer6->interval() != exchange_interval_) Timer6->setInterval(exchange_interval_);
-  if (Status s = ReplyTurn(); !s.ok()) {
+  if (!s.ok()) {
+    exchange_error_ = ToQt(s.message());
+    ShowModeAndExchangeError();
     reporter_.ReportTick(TickSource::kExchange, s);
     return;
   }
+  if (!exchange_error_.isEmpty()) {
+    exchange_error_.clear();
+    ShowModeAndExchangeError();
+  }
   reporter_.EndStreak(TickSource::kExchange);
+}
+
+void TForm1::N38Click() {
+  SetRefreshOn(false);
+  emit editorRequested();
 }
 
 }  // namespace sobesednik

@@ -1,23 +1,40 @@
 // RunWindow: the application object, one error reporter for the whole
-// program, and the main window.
+// program, the main window and the exchange editor.
 #include "window/window_app.h"
 
 #include <QApplication>
 
+#include "exchange/exchange_editor.h"
 #include "window/error_reporter.h"
 #include "window/main_window.h"
+#include "window/text_bridge.h"
 
 namespace sobesednik {
 
-int RunWindow(Conversation& conversation, int& argc, char** argv) {
+void ConnectExchangeEditor(TForm1& main, TForm2& editor, Conversation& conversation) {
+  conversation.SetExchangePath(FromQt(editor.path()));
+  main.SetExchangeInterval(editor.interval());
+  QObject::connect(&editor, &TForm2::pathChanged, &main,
+                   [&conversation](const QString& path) { conversation.SetExchangePath(FromQt(path)); });
+  QObject::connect(&editor, &TForm2::intervalChanged, &main, &TForm1::SetExchangeInterval);
+  QObject::connect(&main, &TForm1::editorRequested, &editor, &TForm2::Open);
+  QObject::connect(&editor, &TForm2::editingEnded, &main, [&main] {
+    main.SetRefreshOn(true);
+    main.show();
+  });
+}
+
+int RunWindow(Conversation& conversation, Clock& clock, int& argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("sobesednik"));
-  // The window ends the program when it closes, whatever else is open.
+  // The main window ends the program when it closes, whatever else is open.
   QApplication::setQuitOnLastWindowClosed(false);
 
   ErrorReporter reporter;
   TForm1 form(conversation, reporter);
   reporter.SetParent(&form);
+  TForm2 editor(clock);
+  ConnectExchangeEditor(form, editor, conversation);
   QObject::connect(&form, &TForm1::closed, &app, &QApplication::quit, Qt::QueuedConnection);
   form.show();
   return QApplication::exec();

@@ -1,6 +1,6 @@
-// WindowFixture: a main window over an in-memory knowledge folder, a clock
-// the test sets, and an error reporter that records its messages instead of
-// opening boxes. Controls are found by their names, as a user finds them by
+// WindowFixture: a main window and its exchange editor over an in-memory
+// knowledge folder, a clock the test sets, and an error reporter that records
+// its messages instead of opening boxes. Controls are found by their names, as a user finds them by
 // their captions.
 #pragma once
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/conversation.h"
+#include "exchange/exchange_editor.h"
 #include "knowledge/knowledge_folder.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_file_system.h"
@@ -22,6 +23,7 @@
 #include "window/error_reporter.h"
 #include "window/main_window.h"
 #include "window/status_bar.h"
+#include "window/window_app.h"
 
 namespace sobesednik {
 
@@ -33,6 +35,8 @@ class WindowFixture {
     clock.now = SeedForDieRoll(2);  // no long-phrase reply
     if (prepare) prepare(fs);
     form = std::make_unique<TForm1>(conversation, reporter);
+    editor = std::make_unique<TForm2>(clock);
+    ConnectExchangeEditor(*form, *editor, conversation);
   }
 
   template <typename T>
@@ -87,6 +91,7 @@ class WindowFixture {
     if (while_box_open) while_box_open();
   }};
   std::unique_ptr<TForm1> form;
+  std::unique_ptr<TForm2> editor;
 };
 
 }  // namespace sobesednik
