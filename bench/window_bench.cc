@@ -1,4 +1,5 @@
-// window_bench: two figures of the main window TForm1 on the Qt platform the
+// window_bench: two figures of the main window TForm1 (with its hidden
+// exchange editor, as the program starts them) on the Qt platform the
 // environment chooses (QT_QPA_PLATFORM, DISPLAY).
 //
 // Idle CPU: the window over the starter knowledge, shown and loaded, left
@@ -43,7 +44,9 @@
 #include "knowledge/file_system.h"
 #include "knowledge/knowledge_folder.h"
 #include "window/error_reporter.h"
+#include "exchange/exchange_editor.h"
 #include "window/main_window.h"
+#include "window/window_app.h"
 
 #ifndef SOBESEDNIK_BASE_DIR
 #error "SOBESEDNIK_BASE_DIR must name the project's Base folder"
@@ -104,8 +107,10 @@ struct WindowUnderTest {
   explicit WindowUnderTest(const std::string& root)
       : folder(sobesednik::DefaultFileSystem(), root),
         conversation(folder, sobesednik::SystemClock()),
-        form(conversation, reporter) {
+        form(conversation, reporter),
+        editor(sobesednik::SystemClock()) {
     reporter.SetParent(&form);
+    sobesednik::ConnectExchangeEditor(form, editor, conversation);
     QObject::connect(&form, &sobesednik::TForm1::startupLoadFinished, &form, [this] { loaded = true; });
     form.show();
   }
@@ -119,6 +124,7 @@ struct WindowUnderTest {
   sobesednik::Conversation conversation;
   sobesednik::ErrorReporter reporter;
   sobesednik::TForm1 form;
+  sobesednik::TForm2 editor;
   bool loaded = false;
 };
 
