@@ -397,6 +397,11 @@ void MainWindowTest::exchangeTickAnswersTheExchangeFile() {
   QCOMPARE(w->Edit1()->text(), QString());  // emptied, though not answered
   QCOMPARE(w->Timer("Timer6")->interval(), 1000);
   QCOMPARE(w->messages.size(), 1);
+
+  // Insert in this mode also answers the exchange buffer, not the field.
+  Say(*w, QStringLiteral("другое"));
+  QCOMPARE(w->Shown().at(3), QStringLiteral("Ясно."));
+  QCOMPARE(w->Edit1()->text(), QString());
 }
 
 void MainWindowTest::exitAppendsTheLogBlockAndCloses_data() {
