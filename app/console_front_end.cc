@@ -1,12 +1,14 @@
-// ConsoleFrontEnd: reading lines with poll() so that the one-second idle tick
-// runs while the user is silent.
+// ConsoleFrontEnd: reading lines with poll() so that the one-second idle tick,
+// and in the Cpu\Cpu mode the exchange tick, run while the user is silent.
 #include "app/console_front_end.h"
 
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <string>
 
 #include "engine/texts.h"
@@ -15,8 +17,9 @@
 namespace sobesednik {
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-constexpr std::chrono::milliseconds kTick{1000};
+using SteadyClock = PeriodicDeadline::Clock;
+using Milliseconds = PeriodicDeadline::Period;
+constexpr Milliseconds kTick{1000};
 
 void WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -29,12 +32,29 @@ void WriteAll(int fd, std::string_view text) {
   }
 }
 
+// The poll() timeout that wakes the loop at `due`: rounded up, so that the
+// loop never wakes just before it and spins.
+int TimeoutUntil(SteadyClock::time_point due) {
+  const auto left = std::chrono::ceil<Milliseconds>(due - SteadyClock::now()).count();
+  return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
+}
+
 }  // namespace
 
-ConsoleFrontEnd::ConsoleFrontEnd(Conversation& conversation, int in_fd, int out_fd, int err_fd)
-    : conversation_(conversation), in_fd_(in_fd), out_fd_(out_fd), err_fd_(err_fd) {}
+ConsoleFrontEnd::ConsoleFrontEnd(Conversation& conversation, int in_fd, int out_fd, int err_fd,
+                                 std::optional<ConsoleExchange> exchange)
+    : conversation_(conversation), in_fd_(in_fd), out_fd_(out_fd), err_fd_(err_fd), exchange_(std::move(exchange)) {
+  if (exchange_) exchange_->interval_ms = ClampInterval(exchange_->interval_ms);
+}
 
 void ConsoleFrontEnd::Report(const Status& status) { Note(Cp1251ToUtf8(status.message()) + "\n"); }
+
+void ConsoleFrontEnd::ReportTick(const Status& status, std::string* last) {
+  // The same failure comes back at every tick until the tick succeeds:
+  // report it once.
+  if (status.message() != *last) Report(status);
+  *last = status.message();
+}
 
 void ConsoleFrontEnd::Say(const std::string& cp1251_line) {
   WriteAll(out_fd_, Cp1251ToUtf8(cp1251_line) + "\n");
@@ -49,31 +69,47 @@ void ConsoleFrontEnd::Prompt() {
 void ConsoleFrontEnd::Start() {
   interactive_ = ::isatty(in_fd_) == 1;
   if (Status s = conversation_.Create(); !s.ok()) Report(s);
-  LoadKnowledge();
+  if (Status s = LoadKnowledge(); !s.ok()) Report(s);
+  if (exchange_) {
+    conversation_.ChooseCpuCpu();
+    conversation_.SetExchangePath(exchange_->path);
+    Note("Режим Cpu\\Cpu: файл обмена " + Cp1251ToUtf8(exchange_->path) + ", интервал " +
+         std::to_string(exchange_->interval_ms) + " мс\n");
+  }
 }
 
-bool ConsoleFrontEnd::LoadKnowledge() {
+Status ConsoleFrontEnd::LoadKnowledge() {
   int figure = 0;
-  if (Status s = conversation_.StartupLoad(&figure); !s.ok()) {
-    Report(s);
-    return false;
-  }
+  if (Status s = conversation_.StartupLoad(&figure); !s.ok()) return s;
   loaded_ = true;
   Note(Cp1251ToUtf8(texts::LearnedFigureLabel()) + std::to_string(figure) + "\n");
-  return true;
+  return Status::Ok();
 }
 
 bool ConsoleFrontEnd::Answer(std::string_view utf8_line) {
   // Like the window's input field, the console takes no phrase until the
   // knowledge has been loaded once.
-  if (!loaded_ && !LoadKnowledge()) return false;
+  if (!loaded_) {
+    if (Status s = LoadKnowledge(); !s.ok()) {
+      Report(s);
+      return false;
+    }
+  }
+  // In the Cpu\Cpu mode the turn answers the exchange and not this line.
   TurnResult result;
   if (Status s = conversation_.RunTurn(Utf8ToCp1251(utf8_line), &result); !s.ok()) {
     Report(s);
     return false;
   }
+  return Spoke(result);
+}
+
+bool ConsoleFrontEnd::Spoke(const TurnResult& result) {
   if (!result.ran) return false;
+  // In the Cpu\Cpu mode the turn has written this reply to the exchange
+  // file by now: it succeeded.
   Say(conversation_.state().CurrentReply);
+  // The turn has reset the silence count.
   idle_failure_.clear();
   return result.farewell && Exit();
 }
@@ -82,10 +118,7 @@ void ConsoleFrontEnd::Tick() {
   bool remarked = false;
   const Status s = conversation_.IdleTick(&remarked);
   if (!s.ok()) {
-    // The same failure comes back at every tick until a turn resets the
-    // count: report it once.
-    if (s.message() != idle_failure_) Report(s);
-    idle_failure_ = s.message();
+    ReportTick(s, &idle_failure_);
     return;
   }
   if (remarked) {
@@ -93,6 +126,30 @@ void ConsoleFrontEnd::Tick() {
     Say(conversation_.state().CurrentReply);
     Prompt();
   }
+}
+
+bool ConsoleFrontEnd::ExchangeTick(PeriodicDeadline* timer) {
+  // The exchange starts once the knowledge has been loaded, as the window's
+  // exchange timer does.
+  Status s = loaded_ ? Status::Ok() : LoadKnowledge();
+  if (s.ok()) s = conversation_.ReadExchange();
+  if (!s.ok()) {
+    // Read failures leave the period as it is: 3 s until the first read.
+    ReportTick(s, &exchange_failure_);
+    timer->Advance(SteadyClock::now());
+    return false;
+  }
+  timer->Restart(SteadyClock::now(), Milliseconds(exchange_->interval_ms));
+  TurnResult result;
+  if (Status turn = conversation_.RunTurn({}, &result); !turn.ok()) {
+    ReportTick(turn, &exchange_failure_);
+    return false;
+  }
+  exchange_failure_.clear();
+  if (!result.ran) return false;  // an empty exchange file
+  const bool end = Spoke(result);
+  if (!end) Prompt();
+  return end;
 }
 
 bool ConsoleFrontEnd::Exit() {
@@ -103,47 +160,53 @@ bool ConsoleFrontEnd::Exit() {
   return true;
 }
 
+std::optional<int> ConsoleFrontEnd::ReadInput(std::string* pending) {
+  char buffer[65536];
+  const ssize_t n = ::read(in_fd_, buffer, sizeof buffer);
+  if (n < 0) {
+    if (errno == EINTR || errno == EAGAIN) return std::nullopt;
+    return Exit() ? 0 : 1;
+  }
+  if (n == 0) {
+    // End of input: a last line without its line break still counts.
+    std::string_view last(*pending);
+    if (last.ends_with('\r')) last.remove_suffix(1);
+    if (!last.empty() && Answer(last)) return 0;
+    return Exit() ? 0 : 1;
+  }
+  pending->append(buffer, static_cast<size_t>(n));
+  size_t start = 0;
+  for (size_t end; (end = pending->find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string_view line(pending->data() + start, end - start);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (!line.empty() && Answer(line)) return 0;
+    Prompt();
+  }
+  pending->erase(0, start);
+  return std::nullopt;
+}
+
 int ConsoleFrontEnd::Run() {
   Start();
   Prompt();
+  const SteadyClock::time_point start = SteadyClock::now();
+  PeriodicDeadline idle(start, kTick, kTick);
+  std::optional<PeriodicDeadline> exchange;
+  if (exchange_) exchange.emplace(start, Milliseconds(kFirstExchangeTick), Milliseconds(kFirstExchangeTick));
   std::string pending;
-  auto next_tick = SteadyClock::now() + kTick;
-  char buffer[65536];
   for (;;) {
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next_tick - SteadyClock::now());
+    const SteadyClock::time_point due = exchange ? std::min(idle.due(), exchange->due()) : idle.due();
     pollfd fd{in_fd_, POLLIN, 0};
-    const int ready = ::poll(&fd, 1, wait.count() > 0 ? static_cast<int>(wait.count()) : 0);
+    const int ready = ::poll(&fd, 1, TimeoutUntil(due));
     if (ready < 0 && errno != EINTR) return Exit() ? 0 : 1;
-    if (ready <= 0) {
-      if (SteadyClock::now() >= next_tick) {
-        Tick();
-        next_tick += kTick;
-        // After a long stall (a suspended process) tick on from now.
-        if (next_tick < SteadyClock::now()) next_tick = SteadyClock::now() + kTick;
-      }
-      continue;
+    if (ready > 0) {
+      if (const std::optional<int> code = ReadInput(&pending)) return *code;
     }
-    const ssize_t n = ::read(in_fd_, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
-      return Exit() ? 0 : 1;
+    if (idle.IsDue(SteadyClock::now())) {
+      Tick();
+      idle.Advance(SteadyClock::now());
     }
-    if (n == 0) {
-      // End of input: a last line without its line break still counts.
-      std::string_view last(pending);
-      if (last.ends_with('\r')) last.remove_suffix(1);
-      if (!last.empty() && Answer(last)) return 0;
-      return Exit() ? 0 : 1;
-    }
-    pending.append(buffer, static_cast<size_t>(n));
-    size_t start = 0;
-    for (size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
-      std::string_view line(pending.data() + start, end - start);
-      if (line.ends_with('\r')) line.remove_suffix(1);
-      if (!line.empty() && Answer(line)) return 0;
-      Prompt();
-    }
-    pending.erase(0, start);
+    if (exchange && exchange->IsDue(SteadyClock::now()) && ExchangeTick(&*exchange)) return 0;
   }
 }
 

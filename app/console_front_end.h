@@ -6,40 +6,78 @@
 // UTF-8; the start-up figure, the prompt, messages and errors go to standard
 // error. End of input, or a farewell after its reply, ends the program with
 // the dialogue log written, as the window's "Выход" does.
+//
+// In the Cpu\Cpu mode the console answers the exchange file instead, as the
+// window's exchange timer does: 3 s after start, then at every tick, it reads
+// the file, answers its text and writes the reply back, and prints the reply
+// once it is written. A typed line makes it answer the exchange at once, as
+// the window's "Сказать" does in that mode; the typed text itself is not
+// answered.
 #pragma once
 
+#include <optional>
+#include <string>
+
+#include "app/periodic_deadline.h"
 #include "engine/conversation.h"
+#include "exchange/exchange_file.h"
+#include "exchange/interval.h"
 
 namespace sobesednik {
 
+// The Cpu\Cpu mode of the console.
+struct ConsoleExchange {
+  // The exchange path in CP1251, as the exchange editor's path field holds it.
+  std::string path = kDefaultExchangePath;
+  // The period of the exchange ticks once the file has been read; brought
+  // into 1 to 60000 ms.
+  int interval_ms = kInitialExchangeInterval;
+};
+
 class ConsoleFrontEnd {
  public:
-  // Reads from `in_fd`, writes replies to `out_fd` and messages to `err_fd`.
-  ConsoleFrontEnd(Conversation& conversation, int in_fd, int out_fd, int err_fd);
+  // Reads from `in_fd`, writes replies to `out_fd` and messages to `err_fd`;
+  // with `exchange`, runs the Cpu\Cpu mode on it.
+  ConsoleFrontEnd(Conversation& conversation, int in_fd, int out_fd, int err_fd,
+                  std::optional<ConsoleExchange> exchange = std::nullopt);
 
   // Runs until end of input or a farewell. Returns the process's exit code:
-  // 0, or 1 when the dialogue log could not be written at the end.
+  // 0, or 1 when the dialogue log could not be written at the end. Failures
+  // on the way are reported on the error stream and the dialogue goes on.
   int Run();
 
  private:
   void Start();
-  // The start-up load: shows the learned-phrase figure, or reports why not.
-  bool LoadKnowledge();
+  // The start-up load: shows the learned-phrase figure, or returns why not.
+  Status LoadKnowledge();
+  // Reads what standard input has and answers its complete lines; returns
+  // the exit code when the program is to end.
+  std::optional<int> ReadInput(std::string* pending);
   // One line of input; returns true when the program is to end.
   bool Answer(std::string_view utf8_line);
+  // After a turn that succeeded: prints its reply; returns true when the
+  // program is to end.
+  bool Spoke(const TurnResult& result);
   void Tick();
+  // One tick of the exchange timer; returns true when the program is to end.
+  bool ExchangeTick(PeriodicDeadline* timer);
   // Writes the dialogue log; returns false (after reporting) on failure.
   bool Exit();
   void Report(const Status& status);
+  // A failure of a tick: reported unless it is `*last`, the failure of the
+  // same timer reported last and not followed by a success.
+  void ReportTick(const Status& status, std::string* last);
   void Say(const std::string& cp1251_line);
   void Note(const std::string& utf8_text);
   void Prompt();
 
   Conversation& conversation_;
   int in_fd_, out_fd_, err_fd_;
+  std::optional<ConsoleExchange> exchange_;
   bool interactive_ = false;
   bool loaded_ = false;            // the start-up load has succeeded
   std::string idle_failure_;       // the idle failure last reported, until a tick succeeds
+  std::string exchange_failure_;   // the same for the exchange ticks
 };
 
 }  // namespace sobesednik

@@ -1,10 +1,12 @@
 // The program's entry point: reads the command line and starts a front end
 // on the knowledge folder "Base" of the working directory: the main window
-// when there is a display, the console otherwise or when asked for.
+// when there is a display, the console otherwise or when asked for, and the
+// console in the Cpu\Cpu mode for --cpu-cpu.
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 
 namespace {
 
+#ifdef SOBESEDNIK_WINDOW
 // Whether a window can be shown: a display to draw on, or a Qt platform
 // chosen by hand (such as "offscreen").
 bool HaveDisplay() {
@@ -33,6 +36,7 @@ bool HaveDisplay() {
   }
   return false;
 }
+#endif
 
 }  // namespace
 
@@ -62,6 +66,8 @@ int main(int argc, char** argv) {
 #ifdef SOBESEDNIK_WINDOW
   if (!options.console && HaveDisplay()) return RunWindow(conversation, SystemClock(), argc, argv);
 #endif
-  ConsoleFrontEnd console(conversation, 0, 1, 2);
+  std::optional<ConsoleExchange> exchange;
+  if (options.cpu_cpu) exchange = ConsoleExchange{options.exchange_path, options.interval_ms};
+  ConsoleFrontEnd console(conversation, 0, 1, 2, exchange);
   return console.Run();
 }

@@ -4,17 +4,28 @@
 #include <string>
 #include <vector>
 
+#include "exchange/exchange_file.h"
+#include "exchange/interval.h"
+
 namespace sobesednik {
 
 struct Options {
-  bool console = false;  // --console: the terminal front end
+  bool console = false;  // --console: the terminal front end (--cpu-cpu implies it)
+  bool cpu_cpu = false;  // --cpu-cpu: the console answers the exchange file
+  // --exchange: the exchange path in CP1251, as the exchange editor's path
+  // field would hold it.
+  std::string exchange_path = kDefaultExchangePath;
+  int interval_ms = kInitialExchangeInterval;  // --interval: 1 to 60000
   bool help = false;     // --help
   bool version = false;  // --version
   std::string error;     // not empty: the command line was not understood
 };
 
-// Reads the arguments after the program's name. An unknown argument sets
-// `error` to a message naming it.
+// Reads the arguments after the program's name. When the command line is not
+// understood (an unknown argument, an option without its value, a value out
+// of range or not representable in CP1251, an exchange option without
+// --cpu-cpu) `error` is set to a message naming the problem; the other fields
+// are then unspecified.
 Options ParseOptions(const std::vector<std::string>& args);
 
 // The text --help prints.

@@ -3,7 +3,8 @@
 // standard input, output and error on pipes. They check what a user or a
 // script sees (one reply line per phrase, messages apart from replies, the
 // exit code) and what the program leaves in its knowledge folder (the
-// dialogue log, learned phrases), including two copies sharing one folder.
+// dialogue log, learned phrases), including two copies sharing one folder,
+// and the Cpu\Cpu mode, in which copies talk through an exchange file.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -22,11 +23,13 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "exchange/interval.h"
 #include "knowledge/cp1251.h"
 #include "knowledge/file_system.h"
 #include "knowledge/knowledge_folder.h"
@@ -402,6 +405,65 @@ std::vector<std::string> UserLines(const std::vector<std::string>& transcript) {
   return users;
 }
 
+size_t Occurrences(std::string_view text, std::string_view part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Puts one UTF-8 phrase in an exchange file as a copy of the program would:
+// in CP1251, ended by CR LF, the whole file replaced at once.
+void WriteExchange(const std::string& path, std::string_view utf8_phrase) {
+  const std::string temp = fs::path(path).parent_path() / "seed.tmp";
+  std::ofstream(temp, std::ios::binary) << Utf8ToCp1251(utf8_phrase) << "\r\n";
+  fs::rename(temp, path);
+}
+
+// The display form of a UTF-8 phrase, as the log shows a phrase that was
+// answered: the first letter a capital (Cyrillic only), and a full stop at
+// the end unless it ends in ".", "!" or "?" (a "," becomes one).
+std::string Display(std::string_view utf8) {
+  std::string cp1251 = Utf8ToCp1251(utf8);
+  if (cp1251.empty()) return cp1251;
+  const auto first = static_cast<unsigned char>(cp1251[0]);
+  if (first >= 0xE0) cp1251[0] = static_cast<char>(first - 0x20);
+  if (first == 0xB8) cp1251[0] = static_cast<char>(0xA8);
+  if (cp1251.back() == ',') {
+    cp1251.back() = '.';
+  } else if (cp1251.back() != '.' && cp1251.back() != '!' && cp1251.back() != '?') {
+    cp1251 += '.';
+  }
+  return Cp1251ToUtf8(cp1251);
+}
+
+// Checks the log block of a copy that talked alone through its exchange file:
+// its first turn answered `seed` and every later one the reply before it,
+// which the file held by then, and its replies are the ones it printed. A
+// last turn whose reply could not be written is logged but was not printed;
+// `unwritten_last` allows one.
+void ExpectAnsweredInTurn(const LogBlock& block, const std::string& seed, const std::vector<std::string>& replies,
+                          bool unwritten_last) {
+  std::vector<std::string> displays = {Display(seed)};
+  for (const std::string& reply : replies) displays.push_back(Display(reply));
+  std::vector<std::string> expected = Transcript(displays, replies);
+  expected.pop_back();  // no turn answered the last reply...
+  expected.pop_back();
+  if (unwritten_last && block.transcript.size() == expected.size() + 2) {
+    // ...unless its reply went unwritten.
+    const std::string& cpu = block.transcript.back();
+    expected.push_back("USER:     " + displays.back());
+    expected.push_back(StartsWith(cpu, "CPU:     ") ? cpu : "CPU:     <the unwritten reply>");
+  }
+  EXPECT_EQ(block.transcript, expected);
+}
+
 // ---------------------------------------------------------------------------
 
 TEST_F(ConsoleTest, RepliesOneLinePerPhraseAndLogsTheDialogue) {
@@ -705,6 +767,236 @@ TEST_F(ConsoleTest, TwoCopiesOnOneFolderLoseNoLearnedPhrase) {
   EXPECT_EQ(log[0].transcript, Transcript(displays[alpha_first ? "альфа" : "бета"], first.OutLines()));
   EXPECT_EQ(log[1].transcript, Transcript(displays[alpha_first ? "бета" : "альфа"], second.OutLines()));
   EXPECT_EQ(log[1].figure, static_cast<int>(words_before) + 2 * (kPhrases - 1) - 1);
+}
+
+// --- the Cpu\Cpu mode ---------------------------------------------------------
+
+const std::string kSeed = "Давай поговорим о погоде";
+
+std::string ModeNote(const std::string& path, int interval) {
+  return "Режим Cpu\\Cpu: файл обмена " + path + ", интервал " + std::to_string(interval) + " мс\n";
+}
+
+// Two copies share one folder and its exchange file "Txt.Dat". The file is
+// missing at first; once it holds a phrase they answer each other, each turn
+// answering one whole reply that one of them printed, until their input ends.
+TEST_F(ConsoleTest, CpuCpuCopiesTalkThroughOneExchangeFile) {
+  const std::string exchange = root_ + "/Txt.Dat";
+  const auto started = Clock::now();
+  Process a(root_, {"--console", "--cpu-cpu", "--interval", "20"});
+  Process b(root_, {"--console", "--cpu-cpu", "--interval", "20"});
+  const std::vector<Process*> both = {&a, &b};
+
+  // The first tick, 3 s after start, finds no file; both go on.
+  const std::string missing = "Cannot open file Txt.Dat\n";
+  ASSERT_TRUE(Process::Pump(
+      both, [&] { return Occurrences(a.err(), missing) > 0 && Occurrences(b.err(), missing) > 0; },
+      Clock::now() + kDeadline))
+      << a.err() << b.err();
+  EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(kFirstExchangeTick));
+  EXPECT_EQ(a.out() + b.out(), "");
+
+  WriteExchange(exchange, kSeed);
+  std::set<std::string> seen;  // every content of the exchange file met meanwhile
+  const auto talked = [&] {
+    seen.insert(FileBytes(exchange));
+    return a.OutLines().size() >= 8 && b.OutLines().size() >= 8;
+  };
+  ASSERT_TRUE(Process::Pump(both, talked, Clock::now() + kDeadline))
+      << a.OutLines().size() << " and " << b.OutLines().size() << " replies\n"
+      << a.err() << b.err();
+  a.Feed("", true);
+  b.Feed("", true);
+  const auto deadline = Clock::now() + kDeadline;
+  ASSERT_TRUE(Process::Pump(both, nullptr, deadline)) << "the copies did not end";
+  ASSERT_TRUE(a.Wait(deadline) && b.Wait(deadline));
+
+  std::set<std::string> said = {kSeed};  // what either copy wrote to the file
+  for (const Process* p : both) {
+    EXPECT_EQ(p->exit_code(), 0) << p->err();
+    const std::vector<std::string> replies = p->OutLines();
+    said.insert(replies.begin(), replies.end());
+    // Messages apart, a missing file is all that was reported, and once.
+    std::istringstream err(p->err());
+    for (std::string line; std::getline(err, line);) {
+      EXPECT_TRUE(StartsWith(line, kFigureLabel) || line + "\n" == ModeNote("Txt.Dat", 20) ||
+                  line + "\n" == missing)
+          << line;
+    }
+    EXPECT_EQ(Occurrences(p->err(), missing), 1u) << p->err();
+  }
+
+  // The file only ever held one whole line, the seed or a printed reply.
+  for (const std::string& content : seen) {
+    ASSERT_TRUE(content.ends_with("\r\n")) << content;
+    const std::string text = Cp1251ToUtf8(content.substr(0, content.size() - 2));
+    EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
+    EXPECT_EQ(said.count(text), 1u) << text;
+  }
+  // The last reply written is the last one its copy printed.
+  const std::string last = Cp1251ToUtf8(FileBytes(exchange));
+  EXPECT_TRUE(last == a.OutLines().back() + "\r\n" || last == b.OutLines().back() + "\r\n") << last;
+
+  // Each copy logged its own replies, each answering the seed, a reply of
+  // the other copy, or one of its own earlier replies.
+  const std::vector<LogBlock> log = ParseLog(Knowledge("Log.Dornel"));
+  ASSERT_EQ(log.size(), 2u);
+  std::set<const Process*> logged;
+  for (const LogBlock& block : log) {
+    const std::vector<std::string> users = UserLines(block.transcript);
+    const Process* self = nullptr;
+    for (const Process* p : both) {
+      if (users.size() == p->OutLines().size() && block.transcript == Transcript(users, p->OutLines())) self = p;
+    }
+    ASSERT_NE(self, nullptr) << "a log block holds replies neither copy printed";
+    logged.insert(self);
+    const Process* other = self == &a ? &b : &a;
+    std::set<std::string> answerable = {Display(kSeed)};
+    for (const std::string& reply : other->OutLines()) answerable.insert(Display(reply));
+    for (size_t i = 0; i < users.size(); ++i) {
+      EXPECT_EQ(answerable.count(users[i]), 1u) << "turn " << i << " answered " << users[i];
+      answerable.insert(Display(self->OutLines()[i]));
+    }
+  }
+  EXPECT_EQ(logged.size(), 2u);
+}
+
+// A path with "\" between folders: while its folder is missing every read
+// fails, reported once per streak; once the file is there the copy answers
+// it there, each turn the reply of the turn before.
+TEST_F(ConsoleTest, CpuCpuExchangeInASubfolderAndFailuresOncePerStreak) {
+  Process p(root_, {"--cpu-cpu", "--exchange=sub\\x.dat", "--interval", "20"});
+  const std::string missing = "Cannot open file sub\\x.dat\n";
+  ASSERT_TRUE(Process::Pump({&p}, [&] { return Occurrences(p.err(), missing) > 0; }, Clock::now() + kDeadline))
+      << p.err();
+  EXPECT_NE(p.err().find(ModeNote("sub\\x.dat", 20)), std::string::npos) << p.err();
+
+  fs::create_directory(root_ + "/sub");
+  WriteExchange(root_ + "/sub/x.dat", kSeed);
+  ASSERT_TRUE(Process::Pump({&p}, [&] { return p.OutLines().size() >= 5; }, Clock::now() + kDeadline)) << p.err();
+
+  // The folder goes away: a new streak, reported once however many ticks fail.
+  fs::rename(root_ + "/sub", root_ + "/gone");
+  ASSERT_TRUE(Process::Pump({&p}, [&] { return Occurrences(p.err(), missing) == 2; }, Clock::now() + kDeadline))
+      << p.err();
+  const size_t replies = p.OutLines().size();
+  Process::Pump({&p}, nullptr, Clock::now() + seconds(1));
+  EXPECT_EQ(Occurrences(p.err(), missing), 2u) << p.err();
+  EXPECT_EQ(p.OutLines().size(), replies);
+
+  p.Feed("", true);
+  ASSERT_TRUE(p.Finish(Clock::now() + kDeadline));
+  EXPECT_EQ(p.exit_code(), 0) << p.err();
+  EXPECT_EQ(Cp1251ToUtf8(FileBytes(root_ + "/gone/x.dat")), p.OutLines().back() + "\r\n");
+  EXPECT_FALSE(fs::exists(root_ + "/Txt.Dat"));
+  EXPECT_FALSE(fs::exists(root_ + "/sub\\x.dat"));
+  const std::vector<LogBlock> log = ParseLog(Knowledge("Log.Dornel"));
+  ASSERT_EQ(log.size(), 1u);
+  // A turn that had read the file just before the folder went could not
+  // write its reply there.
+  const bool unwritten = p.err().find("Cannot create file sub\\x.dat\n") != std::string::npos;
+  ExpectAnsweredInTurn(log[0], kSeed, p.OutLines(), unwritten);
+}
+
+// A typed line makes the copy answer the exchange at once, not the line:
+// before the first read there is nothing to answer, after it the reply the
+// copy last wrote.
+TEST_F(ConsoleTest, CpuCpuTypedLineAnswersTheExchangeAtOnce) {
+  WriteExchange(root_ + "/Txt.Dat", kSeed);
+  Process p(root_, {"--cpu-cpu", "--interval", "60000"});
+  p.Feed("привет\n", false);
+  ASSERT_TRUE(Process::Pump({&p}, [&] { return !p.OutLines().empty(); }, Clock::now() + kDeadline)) << p.err();
+  // Once the file has been read the ticks come at the interval, a minute
+  // away, no longer 3 s apart.
+  Process::Pump({&p}, nullptr, Clock::now() + std::chrono::milliseconds(kFirstExchangeTick + 1000));
+  EXPECT_EQ(p.OutLines().size(), 1u) << p.out();
+  p.Feed("как дела\n", false);
+  ASSERT_TRUE(Process::Pump({&p}, [&] { return p.OutLines().size() >= 2; }, Clock::now() + kDeadline)) << p.err();
+  p.Feed("", true);
+  ASSERT_TRUE(p.Finish(Clock::now() + kDeadline));
+  EXPECT_EQ(p.exit_code(), 0) << p.err();
+  EXPECT_EQ(Cp1251ToUtf8(FileBytes(root_ + "/Txt.Dat")), p.OutLines().back() + "\r\n");
+  const std::vector<LogBlock> log = ParseLog(Knowledge("Log.Dornel"));
+  ASSERT_EQ(log.size(), 1u);
+  ExpectAnsweredInTurn(log[0], kSeed, p.OutLines(), false);
+}
+
+// A reply that cannot be written to the exchange file is not printed; the
+// failure comes back at every tick and is reported once.
+TEST_F(ConsoleTest, CpuCpuReplyIsPrintedOnlyOnceWritten) {
+  // The file can be read, but no temporary file fits beside it: its name
+  // leaves no room for a suffix.
+  const std::string name(250, 'x');
+  WriteExchange(root_ + "/" + name, kSeed);
+  Process p(root_, {"--cpu-cpu", "--exchange", name, "--interval", "20"});
+  const std::string failure = "Cannot create file " + name + "\n";
+  ASSERT_TRUE(Process::Pump({&p}, [&] { return Occurrences(p.err(), failure) > 0; }, Clock::now() + kDeadline))
+      << p.err();
+  Process::Pump({&p}, nullptr, Clock::now() + seconds(1));
+  p.Feed("", true);
+  ASSERT_TRUE(p.Finish(Clock::now() + kDeadline));
+  EXPECT_EQ(p.exit_code(), 0) << p.err();
+  EXPECT_EQ(p.out(), "");
+  EXPECT_EQ(Occurrences(p.err(), failure), 1u) << p.err();
+  EXPECT_EQ(Cp1251ToUtf8(FileBytes(root_ + "/" + name)), kSeed + "\r\n");
+  // Every turn ran up to the write, answering the seed the file still held.
+  const std::vector<LogBlock> log = ParseLog(Knowledge("Log.Dornel"));
+  ASSERT_EQ(log.size(), 1u);
+  const std::vector<std::string> users = UserLines(log[0].transcript);
+  EXPECT_FALSE(users.empty());
+  for (const std::string& user : users) EXPECT_EQ(user, Display(kSeed));
+}
+
+// A farewell read from the exchange is answered, written and printed, and
+// ends the program with its log, though its input is still open. The path
+// has Cyrillic letters and "/" between folders.
+TEST_F(ConsoleTest, CpuCpuFarewellFromTheExchangeEndsTheProgram) {
+  fs::create_directory(root_ + "/папка");
+  WriteExchange(root_ + "/папка/обмен.dat", "Пока.");
+  Process p(root_, {"--cpu-cpu", "--exchange", "папка/обмен.dat", "--interval", "20"});
+  ASSERT_TRUE(p.Finish(Clock::now() + kDeadline)) << "the program did not end; stderr:\n" << p.err();
+  EXPECT_EQ(p.exit_code(), 0) << p.err();
+  ASSERT_EQ(p.OutLines().size(), 1u) << p.out();
+  EXPECT_NE(p.err().find(ModeNote("папка/обмен.dat", 20)), std::string::npos) << p.err();
+  EXPECT_EQ(Cp1251ToUtf8(FileBytes(root_ + "/папка/обмен.dat")), p.OutLines()[0] + "\r\n");
+  const std::vector<LogBlock> log = ParseLog(Knowledge("Log.Dornel"));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].transcript, Transcript({"Пока."}, p.OutLines()));
+}
+
+TEST_F(ConsoleTest, CpuCpuCommandLineErrors) {
+  const std::string range = "--interval must be a whole number of milliseconds from 1 to 60000: ";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err_holds;
+  } cases[] = {
+      {{"--cpu-cpu", "--interval", "0"}, range + "0"},
+      {{"--cpu-cpu", "--interval", "60001"}, range + "60001"},
+      {{"--cpu-cpu", "--interval=abc"}, range + "abc"},
+      {{"--cpu-cpu", "--interval", "-5"}, range + "-5"},
+      {{"--cpu-cpu", "--interval", "2.5"}, range + "2.5"},
+      {{"--cpu-cpu", "--interval", "99999999999999999999"}, range + "99999999999999999999"},
+      {{"--cpu-cpu", "--interval"}, "--interval needs a number of milliseconds"},
+      {{"--cpu-cpu", "--exchange"}, "--exchange needs a path"},
+      {{"--cpu-cpu", "--exchange", "--interval", "5"}, "--exchange needs a path"},
+      {{"--cpu-cpu", "--exchange="}, "--exchange needs a path"},
+      {{"--cpu-cpu", "--exchange", "файл😀.dat"},
+       "--exchange: the path has characters that code page 1251 cannot hold: файл😀.dat"},
+      {{"--interval", "5"}, "--interval is accepted only with --cpu-cpu"},
+      {{"--console", "--exchange", "x.dat"}, "--exchange is accepted only with --cpu-cpu"},
+      {{"--cpu-cpu", "--bogus"}, "unknown argument: --bogus"},
+  };
+  const std::string log_before = RawBytes("Log.Dornel");
+  for (const Case& c : cases) {
+    std::string command;
+    for (const std::string& arg : c.args) command += " " + arg;
+    SCOPED_TRACE(command);
+    auto p = Run("привет\n", c.args);
+    EXPECT_EQ(p->exit_code(), 2);
+    EXPECT_EQ(p->out(), "");
+    EXPECT_NE(p->err().find("sobesednik: " + c.err_holds + "\n"), std::string::npos) << p->err();
+    EXPECT_EQ(RawBytes("Log.Dornel"), log_before);
+  }
 }
 
 }  // namespace
