@@ -18,10 +18,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/starter_copy.h"
 #include "engine/clock.h"
 #include "engine/conversation.h"
 #include "exchange/exchange_file.h"
@@ -29,26 +29,11 @@
 #include "knowledge/file_system.h"
 #include "knowledge/knowledge_folder.h"
 
-#ifndef SOBESEDNIK_BASE_DIR
-#error "SOBESEDNIK_BASE_DIR must name the project's Base folder"
-#endif
-
 namespace {
 
-namespace fs = std::filesystem;
+using bench::Fail;
 using Steady = std::chrono::steady_clock;
 using sobesednik::Status;
-
-std::string g_temp_root;  // removed by Fail and at the end
-
-[[noreturn]] void Fail(const std::string& what) {
-  std::fprintf(stderr, "exchange_bench: %s\n", what.c_str());
-  if (!g_temp_root.empty()) {
-    std::error_code ignored;
-    fs::remove_all(g_temp_root, ignored);
-  }
-  std::exit(1);
-}
 
 void Check(const Status& status, const char* what) {
   if (!status.ok()) Fail(std::string(what) + ": " + sobesednik::Cp1251ToUtf8(status.message()));
@@ -68,22 +53,11 @@ Summary Summarise(std::vector<double> samples) {
   return {samples[samples.size() / 2], samples[samples.size() * 95 / 100]};
 }
 
-std::string CopyStarterKnowledge() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/exchange_bench.XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) Fail("cannot create a temporary folder: " + pattern);
-  g_temp_root = pattern;
-  std::error_code error;
-  fs::copy(SOBESEDNIK_BASE_DIR, pattern + "/Base", fs::copy_options::recursive, error);
-  if (error) Fail("cannot copy " + std::string(SOBESEDNIK_BASE_DIR) + ": " + error.message());
-  return pattern;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const int ticks = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
-  const std::string root = CopyStarterKnowledge();
+  const std::string root = bench::CopyStarterKnowledge();
   // The exchange file's path is relative to the working folder, as in the
   // program, which runs in the folder that holds Base.
   if (::chdir(root.c_str()) != 0) Fail("cannot enter " + root);
@@ -134,7 +108,6 @@ int main(int argc, char** argv) {
   std::printf("\nat the shortest interval one copy answers at most about %.0f times a second\n",
               1000.0 / tick.median);
 
-  std::error_code ignored;
-  fs::remove_all(g_temp_root, ignored);
+  bench::RemoveStarterCopy();
   return 0;
 }

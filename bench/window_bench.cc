@@ -35,43 +35,29 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/starter_copy.h"
 #include "engine/clock.h"
 #include "engine/conversation.h"
+#include "exchange/exchange_editor.h"
 #include "knowledge/file_system.h"
 #include "knowledge/knowledge_folder.h"
 #include "window/error_reporter.h"
-#include "exchange/exchange_editor.h"
 #include "window/main_window.h"
 #include "window/window_app.h"
 
-#ifndef SOBESEDNIK_BASE_DIR
-#error "SOBESEDNIK_BASE_DIR must name the project's Base folder"
-#endif
-
 namespace {
 
-namespace fs = std::filesystem;
+using bench::CopyStarterKnowledge;
+using bench::Fail;
 
 // The window is left to settle this long after it is loaded and exposed, so
 // that its first paints do not count as idle work.
 constexpr int kSettleMs = 1000;
 // A child that is not usable by then has failed.
 constexpr int kChildTimeoutMs = 30'000;
-
-std::string g_temp_root;  // removed by Fail and at the end
-
-[[noreturn]] void Fail(const std::string& what) {
-  std::fprintf(stderr, "window_bench: %s\n", what.c_str());
-  if (!g_temp_root.empty()) {
-    std::error_code ignored;
-    fs::remove_all(g_temp_root, ignored);
-  }
-  std::exit(1);
-}
 
 int64_t MonotonicNs() {
   timespec ts{};
@@ -86,19 +72,6 @@ double CpuSeconds() {
     return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1e6;
   };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// A fresh temporary folder holding a copy of the project's Base folder;
-// returns the folder, the root the knowledge folder takes.
-std::string CopyStarterKnowledge() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/window_bench.XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) Fail("cannot create a temporary folder: " + pattern);
-  g_temp_root = pattern;
-  std::error_code error;
-  fs::copy(SOBESEDNIK_BASE_DIR, pattern + "/Base", fs::copy_options::recursive, error);
-  if (error) Fail("cannot copy " + std::string(SOBESEDNIK_BASE_DIR) + ": " + error.message());
-  return pattern;
 }
 
 // The program's own start: the application object, one reporter, the window
@@ -367,9 +340,7 @@ int Bench(int argc, char** argv, int idle_seconds, int runs) {
   std::printf("  start-up: median %.1f ms, max %.1f ms  (min %.1f ms; warm-up run %.1f ms)\n",
               start_up.median_ms, start_up.max_ms, start_up.min_ms, start_up.warm_up_ms);
 
-  std::error_code ignored;
-  fs::remove_all(root, ignored);
-  g_temp_root.clear();
+  bench::RemoveStarterCopy();
   return 0;
 }
 

@@ -6,11 +6,11 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 #include "exchange/exchange_file.h"
 #include "exchange/interval_field.h"
+#include "window/centre_on_screen.h"
 #include "window/control_font.h"
 #include "window/cp1251_validator.h"
 
@@ -129,11 +129,7 @@ void TForm2::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!centred_) {
     centred_ = true;
-    if (const QScreen* s = screen()) {
-      QRect frame = frameGeometry();
-      frame.moveCenter(s->availableGeometry().center());
-      move(frame.topLeft());
-    }
+    CentreOnScreen(this);
   }
 }
 

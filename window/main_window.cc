@@ -9,10 +9,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 
+#include "window/centre_on_screen.h"
 #include "window/control_font.h"
 #include "window/cp1251_validator.h"
 #include "window/dialog_view_widget.h"
@@ -262,11 +262,7 @@ void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!centred_) {
     centred_ = true;
-    if (const QScreen* s = screen()) {
-      QRect frame = frameGeometry();
-      frame.moveCenter(s->availableGeometry().center());
-      move(frame.topLeft());
-    }
+    CentreOnScreen(this);
   }
   RefreshSoon();
 }
