@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <algorithm>
+#include <cstdint>
 
 #include "exchange/interval.h"
 
@@ -45,7 +47,10 @@ QValidator::State IntervalField::validate(QString& input, int& /*pos*/) const {
 }
 
 void IntervalField::stepBy(int steps) {
-  const int64_t value = ParseWholeNumber(text().toStdString()).value_or(kMinExchangeInterval);
+  // Far beyond the bounds a number stays beyond them after a step; held to
+  // 32 bits, the sum cannot overflow.
+  const int64_t value = std::clamp<int64_t>(
+      ParseWholeNumber(text().toStdString()).value_or(kMinExchangeInterval), INT32_MIN, INT32_MAX);
   lineEdit()->setText(QString::number(ClampInterval(value + steps)));
 }
 

@@ -48,7 +48,6 @@ class TForm1 : public QWidget {
 
   // The interval the exchange timer takes at each of its ticks, in ms.
   void SetExchangeInterval(int milliseconds) { exchange_interval_ = milliseconds; }
-  int exchange_interval() const { return exchange_interval_; }
 
   // Switches the input-state refresh off (while the exchange editor is open)
   // and on again; switching it on refreshes at once.

@@ -178,9 +178,9 @@ void TForm1::ShowModeAndExchangeError() {
 
 void TForm1::Timer6Timer() {
   // The exchange file is read from the path replies are written to, and
-  // the interval is the editor's, read clamped; a failing tick changes
-  // neither the buffer nor the interval, and is shown in the status bar
-  // until a tick succeeds (and in a box once per streak).
+  // the interval is the editor's, read clamped. A read that fails changes
+  // neither the buffer nor the interval. A failure of either step shows in
+  // the status bar until a tick succeeds, and in a box once per streak.
   Status s = conversation_.ReadExchange();
   if (s.ok()) {
     if (Timer6->interval() != exchange_interval_) Timer6->setInterval(exchange_interval_);

@@ -150,6 +150,9 @@ void ExchangeEditorTest::intervalFieldArrowsAndBounds_data() {
   QTest::newRow("up from empty") << "" << int(Qt::Key_Up) << "2";
   QTest::newRow("up from a fraction") << "1,5" << int(Qt::Key_Up) << "2";
   QTest::newRow("up from beyond the top") << "70000" << int(Qt::Key_Up) << "60000";
+  QTest::newRow("up from a number too large for 64 bits") << "99999999999999999999" << int(Qt::Key_Up)
+                                                          << "60000";
+  QTest::newRow("down from far below") << "-99999999999999999999" << int(Qt::Key_Down) << "1";
   QTest::newRow("leaving above the top") << "70000" << 0 << "60000";
   QTest::newRow("leaving at zero") << "0" << 0 << "1";
   QTest::newRow("leaving below zero") << "-5" << 0 << "1";
