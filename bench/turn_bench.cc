@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,11 +22,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bench/child_process.h"
 #include "engine/clock.h"
 #include "engine/conversation.h"
 #include "engine/phrase.h"
@@ -240,27 +241,13 @@ double BuildFolder(const std::string& root, int learned) {
 // shows in this process's peak resident size. The mean line size comes back
 // through a pipe.
 double BuildFolderApart(const std::string& root, int learned) {
-  int pipe_fds[2];
-  if (::pipe(pipe_fds) != 0) Fail("cannot make a pipe");
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  if (child < 0) Fail("cannot fork");
-  if (child == 0) {
-    ::close(pipe_fds[0]);
+  const std::optional<std::string> output = bench::RunInChild([&] {
     const double mean = BuildFolder(root, learned);
-    const bool sent = ::write(pipe_fds[1], &mean, sizeof mean) == sizeof mean;
-    std::fflush(nullptr);
-    ::_exit(sent ? 0 : 1);
-  }
-  ::close(pipe_fds[1]);
+    if (::write(STDOUT_FILENO, &mean, sizeof mean) != sizeof mean) ::_exit(1);
+  });
   double mean = 0;
-  const bool received = ::read(pipe_fds[0], &mean, sizeof mean) == sizeof mean;
-  ::close(pipe_fds[0]);
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-      !received) {
-    Fail("cannot build the folder " + root);
-  }
+  if (!output || output->size() != sizeof mean) Fail("cannot build the folder " + root);
+  std::memcpy(&mean, output->data(), sizeof mean);
   return mean;
 }
 

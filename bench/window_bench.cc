@@ -22,7 +22,6 @@
 //   window_bench [idle-seconds [start-up runs]]      (defaults: 10, 10)
 //   window_bench --child-start <root>                (used by the bench)
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -31,13 +30,14 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/child_process.h"
 #include "bench/starter_copy.h"
 #include "engine/clock.h"
 #include "engine/conversation.h"
@@ -191,15 +191,7 @@ int ChildStart(int argc, char** argv, const std::string& root) {
 // One start: fork, read the clock, exec the child mode; returns the time from
 // just before the exec to the child's usable window, in ms.
 double OneStart(const std::string& root) {
-  int pipe_fds[2];
-  if (::pipe(pipe_fds) != 0) Fail("cannot make a pipe");
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  if (child < 0) Fail("cannot fork");
-  if (child == 0) {
-    ::close(pipe_fds[0]);
-    if (::dup2(pipe_fds[1], STDOUT_FILENO) < 0) ::_exit(127);
-    ::close(pipe_fds[1]);
+  const std::optional<std::string> output = bench::RunInChild([&root] {
     char self[] = "/proc/self/exe";
     char mode[] = "--child-start";
     std::string root_arg = root;
@@ -210,27 +202,12 @@ double OneStart(const std::string& root) {
     if (::write(STDOUT_FILENO, line, static_cast<size_t>(n)) != n) ::_exit(127);
     ::execv(self, args);
     ::_exit(127);
-  }
-  ::close(pipe_fds[1]);
-  std::string output;
-  char buffer[256];
-  for (;;) {
-    const ssize_t n = ::read(pipe_fds[0], buffer, sizeof buffer);
-    if (n > 0) {
-      output.append(buffer, static_cast<size_t>(n));
-    } else if (n == 0 || errno != EINTR) {
-      break;
-    }
-  }
-  ::close(pipe_fds[0]);
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    Fail("a start-up child failed");
-  }
+  });
+  if (!output) Fail("a start-up child failed");
   long long exec_ns = 0;
   long long usable_ns = 0;
-  if (std::sscanf(output.c_str(), "exec %lld\nusable %lld", &exec_ns, &usable_ns) != 2) {
-    Fail("a start-up child gave no reading: \"" + output + "\"");
+  if (std::sscanf(output->c_str(), "exec %lld\nusable %lld", &exec_ns, &usable_ns) != 2) {
+    Fail("a start-up child gave no reading: \"" + *output + "\"");
   }
   return static_cast<double>(usable_ns - exec_ns) / 1e6;
 }

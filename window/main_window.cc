@@ -22,7 +22,6 @@
 namespace sobesednik {
 namespace {
 
-const QColor kSilver(192, 192, 192);
 const QColor kGrayText(128, 128, 128);  // the caption of a disabled button
 constexpr int kStatusBarHeight = 19;
 constexpr int kInputMaxLength = 255;

@@ -12,6 +12,7 @@
 // the focus follow every change at once, and an idle window does no work.
 #pragma once
 
+#include <QColor>
 #include <QPoint>
 #include <QSize>
 #include <QWidget>
@@ -45,6 +46,8 @@ class TForm1 : public QWidget {
 
   // The size of the area below the menu bar.
   static constexpr QSize kClientSize{587, 361};
+  // The window's own colour, and the dialog view's "Window" background.
+  static inline const QColor kSilver{192, 192, 192};
 
   // The interval the exchange timer takes at each of its ticks, in ms.
   void SetExchangeInterval(int milliseconds) { exchange_interval_ = milliseconds; }

@@ -47,8 +47,6 @@ const std::array<WindowColourItem, 19>& WindowColourItems() {
   return items;
 }
 
-const QColor kSilver(192, 192, 192);
-
 QAction* AddItem(QMenu* menu, const char* name, const QString& caption, bool checkable) {
   QAction* a = menu->addAction(caption);
   a->setObjectName(QString::fromLatin1(name));
