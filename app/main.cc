@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/console_front_end.h"
+#include "console/console_front_end.h"
 #include "app/options.h"
 #include "engine/clock.h"
 #include "engine/conversation.h"

@@ -41,7 +41,7 @@
 #include "bench/starter_copy.h"
 #include "engine/clock.h"
 #include "engine/conversation.h"
-#include "exchange/exchange_editor.h"
+#include "window/exchange_editor.h"
 #include "knowledge/file_system.h"
 #include "knowledge/knowledge_folder.h"
 #include "window/error_reporter.h"

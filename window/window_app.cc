@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "exchange/exchange_editor.h"
+#include "window/exchange_editor.h"
 #include "window/error_reporter.h"
 #include "window/main_window.h"
 #include "window/text_bridge.h"

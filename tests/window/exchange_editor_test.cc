@@ -9,7 +9,7 @@
 #include <QTest>
 #include <memory>
 
-#include "exchange/interval_field.h"
+#include "window/interval_field.h"
 #include "tests/window/window_fixture.h"
 
 namespace sobesednik {

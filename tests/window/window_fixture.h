@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/conversation.h"
-#include "exchange/exchange_editor.h"
+#include "window/exchange_editor.h"
 #include "knowledge/knowledge_folder.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_file_system.h"

@@ -1,6 +1,6 @@
 // ConsoleFrontEnd: reading lines with poll() so that the one-second idle tick,
 // and in the Cpu\Cpu mode the exchange tick, run while the user is silent.
-#include "app/console_front_end.h"
+#include "console/console_front_end.h"
 
 #include <poll.h>
 #include <unistd.h>

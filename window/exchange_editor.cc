@@ -1,5 +1,5 @@
 // TForm2: building the exchange editor and its handlers.
-#include "exchange/exchange_editor.h"
+#include "window/exchange_editor.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "exchange/exchange_file.h"
-#include "exchange/interval_field.h"
+#include "window/interval_field.h"
 #include "window/centre_on_screen.h"
 #include "window/control_font.h"
 #include "window/cp1251_validator.h"

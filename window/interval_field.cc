@@ -1,5 +1,5 @@
 // IntervalField: key rules, arrows and the bounds applied on leaving.
-#include "exchange/interval_field.h"
+#include "window/interval_field.h"
 
 #include <QApplication>
 #include <QKeyEvent>

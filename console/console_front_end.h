@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-#include "app/periodic_deadline.h"
+#include "console/periodic_deadline.h"
 #include "engine/conversation.h"
 #include "exchange/exchange_file.h"
 #include "exchange/interval.h"

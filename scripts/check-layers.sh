@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Checks that the folders keep their layers: each folder includes only its own
+# headers and those of the folders below it, and no folder below the windows
+# includes a Qt header. Prints every offending line and fails if there is one.
+#
+#   knowledge <- exchange <- engine <- {console, window} <- app
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+declare -A allowed=(
+  [knowledge]="knowledge"
+  [exchange]="knowledge exchange"
+  [engine]="knowledge exchange engine"
+  [console]="knowledge exchange engine console"
+  [window]="knowledge exchange engine window"
+)
+qt_free="knowledge exchange engine console"
+
+status=0
+for folder in "${!allowed[@]}"; do
+  while IFS= read -r hit; do
+    [ -n "$hit" ] || continue
+    file="${hit%%:*}"
+    rest="${hit#*:}"; rest="${rest#*:}"
+    target="$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([a-z_]*\)\/.*/\1/p' <<<"$rest")"
+    ok=0
+    for a in ${allowed[$folder]}; do [ "$target" = "$a" ] && ok=1; done
+    if [ "$ok" -eq 0 ]; then
+      echo "layer check: $hit: $folder/ may include only ${allowed[$folder]}" >&2
+      status=1
+    fi
+  done < <(grep -nH -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z_]+/' "$folder"/*.cc "$folder"/*.h 2>/dev/null || true)
+done
+for folder in $qt_free; do
+  if grep -nH -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$folder"/*.cc "$folder"/*.h 2>/dev/null; then
+    echo "layer check: $folder/ must build without Qt" >&2
+    status=1
+  fi
+done
+exit "$status"
