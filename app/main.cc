@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console_front_end.h"
 #include "app/options.h"
+#include "console/console_front_end.h"
 #include "engine/clock.h"
 #include "engine/conversation.h"
 #include "knowledge/file_system.h"

@@ -51,8 +51,9 @@ int Interval(const std::optional<std::string>& text, std::string* error) {
   }
   const std::optional<int64_t> value = ParseWholeNumber(*text);
   if (!value || *value < kMinExchangeInterval || *value > kMaxExchangeInterval) {
-    *error = "--interval must be a whole number of milliseconds from " + std::to_string(kMinExchangeInterval) +
-             " to " + std::to_string(kMaxExchangeInterval) + ": " + *text;
+    *error = "--interval must be a whole number of milliseconds from " +
+             std::to_string(kMinExchangeInterval) + " to " + std::to_string(kMaxExchangeInterval) +
+             ": " + *text;
     return kInitialExchangeInterval;
   }
   return static_cast<int>(*value);

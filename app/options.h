@@ -16,9 +16,9 @@ struct Options {
   // field would hold it.
   std::string exchange_path = kDefaultExchangePath;
   int interval_ms = kInitialExchangeInterval;  // --interval: 1 to 60000
-  bool help = false;     // --help
-  bool version = false;  // --version
-  std::string error;     // not empty: the command line was not understood
+  bool help = false;                           // --help
+  bool version = false;                        // --version
+  std::string error;                           // not empty: the command line was not understood
 };
 
 // Reads the arguments after the program's name. When the command line is not

@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
   std::vector<double> read_ms, write_ms;
   for (int i = 0; i < ticks; ++i) {
     auto start = Steady::now();
-    Check(sobesednik::WriteExchangeFile(system_fs, sobesednik::kDefaultExchangePath, reply), "write");
+    Check(sobesednik::WriteExchangeFile(system_fs, sobesednik::kDefaultExchangePath, reply),
+          "write");
     write_ms.push_back(MillisecondsSince(start));
     std::string text;
     start = Steady::now();
@@ -99,10 +100,11 @@ int main(int argc, char** argv) {
   }
 
   const Summary tick = Summarise(tick_ms), read = Summarise(read_ms), write = Summarise(write_ms);
-  std::printf("%d exchange ticks over the starter knowledge, replies of %zu bytes on average\n\n", ticks,
-              reply.size());
+  std::printf("%d exchange ticks over the starter knowledge, replies of %zu bytes on average\n\n",
+              ticks, reply.size());
   std::printf("| step | median | 95th percentile |\n|---|---:|---:|\n");
-  std::printf("| whole exchange tick (read, reply turn, write) | %.2f ms | %.2f ms |\n", tick.median, tick.p95);
+  std::printf("| whole exchange tick (read, reply turn, write) | %.2f ms | %.2f ms |\n",
+              tick.median, tick.p95);
   std::printf("| exchange file read | %.3f ms | %.3f ms |\n", read.median, read.p95);
   std::printf("| exchange file atomic write | %.2f ms | %.2f ms |\n", write.median, write.p95);
   std::printf("\nat the shortest interval one copy answers at most about %.0f times a second\n",

@@ -36,9 +36,10 @@ volatile size_t sink;
 // and punctuation mark, as people type them into the program.
 std::vector<std::string> MakeLines() {
   const char* const syllables_utf8[] = {
-      "при", "вет", "ка", "то", "ме", "ня", "зо", "вут", "что", "ты", "де", "ла", "ешь", "не",
-      "зна", "ю", "хо", "ро", "шо", "да", "нет", "мо", "жет", "быть", "се", "год", "по", "го",
-      "ёж", "лю", "блю", "ска", "жи", "мне", "о", "чём", "ду", "ма", "ешь", "Я", "Ты", "Как"};
+      "при", "вет",  "ка",  "то",  "ме", "ня",  "зо", "вут", "что", "ты",  "де",
+      "ла",  "ешь",  "не",  "зна", "ю",  "хо",  "ро", "шо",  "да",  "нет", "мо",
+      "жет", "быть", "се",  "год", "по", "го",  "ёж", "лю",  "блю", "ска", "жи",
+      "мне", "о",    "чём", "ду",  "ма", "ешь", "Я",  "Ты",  "Как"};
   std::vector<std::string> syllables;
   for (const char* s : syllables_utf8) syllables.push_back(sobesednik::Utf8ToCp1251(s));
   const char* const extras[] = {",", ".", "?", "!", " \x97", ":", " 2024", " OK", " (", ")"};
@@ -48,7 +49,8 @@ std::vector<std::string> MakeLines() {
   for (std::string& line : lines) {
     while (line.size() < kLineLength) {
       if (!line.empty()) line += ' ';
-      for (unsigned n = 1 + random() % 3; n > 0; --n) line += syllables[random() % syllables.size()];
+      for (unsigned n = 1 + random() % 3; n > 0; --n)
+        line += syllables[random() % syllables.size()];
       if (random() % 6 == 0) line += extras[random() % std::size(extras)];
     }
   }
@@ -69,7 +71,9 @@ double Median(std::vector<double> seconds) {
   return seconds[seconds.size() / 2];
 }
 
-double MegabytesPerSecond(size_t bytes, double seconds) { return static_cast<double>(bytes) / seconds / 1e6; }
+double MegabytesPerSecond(size_t bytes, double seconds) {
+  return static_cast<double>(bytes) / seconds / 1e6;
+}
 
 }  // namespace
 
@@ -122,15 +126,18 @@ int main() {
 
   const double memcpy_mbs = MegabytesPerSecond(rtf.size(), memcpy_s);
   const double decode_mbs = MegabytesPerSecond(rtf.size(), decode_s);
-  std::printf("%zu lines, %.1f MB of CP1251 text, %.1f MB of RTF; medians of %d runs\n", lines.size(),
-              static_cast<double>(plain.size()) / 1e6, static_cast<double>(rtf.size()) / 1e6, kRuns);
+  std::printf("%zu lines, %.1f MB of CP1251 text, %.1f MB of RTF; medians of %d runs\n",
+              lines.size(), static_cast<double>(plain.size()) / 1e6,
+              static_cast<double>(rtf.size()) / 1e6, kRuns);
 #if defined(__x86_64__)
   std::printf("AVX-512 VBMI2: %s\n", __builtin_cpu_supports("avx512vbmi2") ? "yes" : "no");
 #endif
   std::printf("memcpy of the RTF             %8.0f MB/s\n", memcpy_mbs);
   std::printf("DecodeRtf (RTF bytes in)      %8.0f MB/s  = %.2f of memcpy\n", decode_mbs,
               decode_mbs / memcpy_mbs);
-  std::printf("EncodeRtf (RTF bytes out)     %8.0f MB/s\n", MegabytesPerSecond(rtf.size(), encode_s));
-  std::printf("DecodeTextFile, plain CP1251  %8.0f MB/s\n", MegabytesPerSecond(plain.size(), text_s));
+  std::printf("EncodeRtf (RTF bytes out)     %8.0f MB/s\n",
+              MegabytesPerSecond(rtf.size(), encode_s));
+  std::printf("DecodeTextFile, plain CP1251  %8.0f MB/s\n",
+              MegabytesPerSecond(plain.size(), text_s));
   return 0;
 }

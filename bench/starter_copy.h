@@ -48,7 +48,8 @@ inline std::string CopyStarterKnowledge() {
   if (::mkdtemp(pattern.data()) == nullptr) Fail("cannot create a temporary folder: " + pattern);
   StarterCopyRoot() = pattern;
   std::error_code error;
-  std::filesystem::copy(SOBESEDNIK_BASE_DIR, pattern + "/Base", std::filesystem::copy_options::recursive, error);
+  std::filesystem::copy(SOBESEDNIK_BASE_DIR, pattern + "/Base",
+                        std::filesystem::copy_options::recursive, error);
   if (error) Fail("cannot copy " + std::string(SOBESEDNIK_BASE_DIR) + ": " + error.message());
   return pattern;
 }

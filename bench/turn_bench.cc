@@ -177,7 +177,9 @@ class TextMaker {
 
  private:
   int Pick(int n) { return static_cast<int>(rng_() % static_cast<uint64_t>(n)); }
-  char PickFrom(const std::string& letters) { return letters[static_cast<size_t>(Pick(static_cast<int>(letters.size())))]; }
+  char PickFrom(const std::string& letters) {
+    return letters[static_cast<size_t>(Pick(static_cast<int>(letters.size())))];
+  }
 
   std::mt19937_64 rng_;
   std::string consonants_;
@@ -336,7 +338,7 @@ Row Measure(const std::string& root, int learned) {
   row.line_bytes = BuildFolderApart(root, learned);
   row.learned = learned;
   row.turns = kTurns;
-  struct stat st{};
+  struct stat st {};
   if (::stat((root + "/Base/Words.Dat").c_str(), &st) != 0) Fail("no Words.Dat in " + root);
   row.file_bytes = static_cast<size_t>(st.st_size);
 
@@ -364,8 +366,9 @@ Row Measure(const std::string& root, int learned) {
   std::vector<double> turn_s, floor_s, read_s, write_s;
   for (int i = 1; i <= kTurns; ++i) {
     turn_s.push_back(turn(i));
-    const bool learned_association = std::any_of(fs.writes.begin(), fs.writes.end(),
-        [](const FileCall& w) { return EndsWith(w.path, "/Words.Dat"); });
+    const bool learned_association =
+        std::any_of(fs.writes.begin(), fs.writes.end(),
+                    [](const FileCall& w) { return EndsWith(w.path, "/Words.Dat"); });
     if (!learned_association) Fail("a turn did not reach association learning");
     read_s.push_back(fs.read_seconds);
     write_s.push_back(fs.write_seconds);
@@ -411,24 +414,31 @@ void PrintTable(const std::vector<Row>& rows, const std::string& where) {
   std::printf("of the bytes the turn read, plus write + fsync + rename + folder fsync of\n");
   std::printf("the bytes it wrote, once per save, with the same sizes.\n\n");
 
-  std::printf("| learned lines | text a line | Words.Dat on disk | turn | floor | turn/floor | read a turn | written a turn | peak RSS |\n");
+  std::printf(
+      "| learned lines | text a line | Words.Dat on disk | turn | floor | turn/floor | read a turn "
+      "| written a turn | peak RSS |\n");
   std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const Row& r : rows) {
     const double peak = static_cast<double>(r.peak_kb) * 1024;
-    std::printf("| %s | %.0f B | %s B | %.1f ms | %.1f ms | %.2f | %s, %zu reads | %s, %zu saves | %s = %.1f x file |\n",
-                Grouped(static_cast<size_t>(r.learned)).c_str(), r.line_bytes,
-                Grouped(r.file_bytes).c_str(), r.turn_ms, r.floor_ms, r.turn_ms / r.floor_ms,
-                Megabytes(static_cast<double>(r.read_bytes)).c_str(), r.reads,
-                Megabytes(static_cast<double>(r.written_bytes)).c_str(), r.writes,
-                Megabytes(peak).c_str(), peak / static_cast<double>(r.file_bytes));
+    std::printf(
+        "| %s | %.0f B | %s B | %.1f ms | %.1f ms | %.2f | %s, %zu reads | %s, %zu saves | %s = "
+        "%.1f x file |\n",
+        Grouped(static_cast<size_t>(r.learned)).c_str(), r.line_bytes,
+        Grouped(r.file_bytes).c_str(), r.turn_ms, r.floor_ms, r.turn_ms / r.floor_ms,
+        Megabytes(static_cast<double>(r.read_bytes)).c_str(), r.reads,
+        Megabytes(static_cast<double>(r.written_bytes)).c_str(), r.writes, Megabytes(peak).c_str(),
+        peak / static_cast<double>(r.file_bytes));
   }
 
   std::printf("\nWhere the turn's time goes (medians):\n\n");
-  std::printf("| learned lines | in ReadFile | in WriteFileAtomically | the rest (decode, split, scan, encode) |\n");
+  std::printf(
+      "| learned lines | in ReadFile | in WriteFileAtomically | the rest (decode, split, scan, "
+      "encode) |\n");
   std::printf("|---:|---:|---:|---:|\n");
   for (const Row& r : rows) {
-    std::printf("| %s | %.1f ms | %.1f ms | %.1f ms |\n", Grouped(static_cast<size_t>(r.learned)).c_str(),
-                r.read_ms, r.write_ms, r.turn_ms - r.read_ms - r.write_ms);
+    std::printf("| %s | %.1f ms | %.1f ms | %.1f ms |\n",
+                Grouped(static_cast<size_t>(r.learned)).c_str(), r.read_ms, r.write_ms,
+                r.turn_ms - r.read_ms - r.write_ms);
   }
   std::printf("\nPeak RSS: the process's high-water mark (getrusage) once the row is done;\n");
   std::printf("the files are generated in a child process and do not count in it.\n");

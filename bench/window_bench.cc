@@ -41,10 +41,10 @@
 #include "bench/starter_copy.h"
 #include "engine/clock.h"
 #include "engine/conversation.h"
-#include "window/exchange_editor.h"
 #include "knowledge/file_system.h"
 #include "knowledge/knowledge_folder.h"
 #include "window/error_reporter.h"
+#include "window/exchange_editor.h"
 #include "window/main_window.h"
 #include "window/window_app.h"
 
@@ -84,7 +84,8 @@ struct WindowUnderTest {
         editor(sobesednik::SystemClock()) {
     reporter.SetParent(&form);
     sobesednik::ConnectExchangeEditor(form, editor, conversation);
-    QObject::connect(&form, &sobesednik::TForm1::startupLoadFinished, &form, [this] { loaded = true; });
+    QObject::connect(&form, &sobesednik::TForm1::startupLoadFinished, &form,
+                     [this] { loaded = true; });
     form.show();
   }
 
@@ -177,7 +178,8 @@ int ChildStart(int argc, char** argv, const std::string& root) {
   SetUpApplication();
   WindowUnderTest window(root);
   if (!WaitUntilUsable(window)) {
-    std::fprintf(stderr, "window_bench child: the window was not usable after %d ms\n", kChildTimeoutMs);
+    std::fprintf(stderr, "window_bench child: the window was not usable after %d ms\n",
+                 kChildTimeoutMs);
     return 1;
   }
   const int64_t usable_ns = MonotonicNs();
@@ -300,18 +302,25 @@ int Bench(int argc, char** argv, int idle_seconds, int runs) {
 
   std::printf("sobesednik main window, Qt %s, platform %s\n", qVersion(), PlatformLabel().c_str());
   std::printf("Knowledge: a copy of %s in a temporary folder.\n\n", SOBESEDNIK_BASE_DIR);
-  std::printf("Idle CPU over %d s of an untouched window, loaded and exposed, after %d ms to settle\n",
-              idle_seconds, kSettleMs);
+  std::printf(
+      "Idle CPU over %d s of an untouched window, loaded and exposed, after %d ms to settle\n",
+      idle_seconds, kSettleMs);
   std::printf("(getrusage of the whole process, user + system, as a share of one core):\n");
-  std::printf("  idle, event-driven refresh: %.3f %% of a core  (%.3f s CPU in %.2f s; Timer2 %.3f s in %d ticks; "
-              "%d deferred refreshes)\n",
-              event_driven.percent(), event_driven.cpu_s, event_driven.wall_s, event_driven_remark_s,
-              event_driven_remark_ticks, event_driven_refreshes);
-  std::printf("  idle, 1 ms polling refresh: %.3f %% of a core  (%.3f s CPU in %.2f s; Timer2 %.3f s in %d ticks; "
-              "%.0f refreshes a second)\n",
-              polled.percent(), polled.cpu_s, polled.wall_s, idle_remarks.seconds, idle_remarks.ticks,
-              polls / polled.wall_s);
-  std::printf("(Timer2 is the one-second idle-remark tick; the CPU time its handler took is part of the figure.)\n");
+  std::printf(
+      "  idle, event-driven refresh: %.3f %% of a core  (%.3f s CPU in %.2f s; Timer2 %.3f s in %d "
+      "ticks; "
+      "%d deferred refreshes)\n",
+      event_driven.percent(), event_driven.cpu_s, event_driven.wall_s, event_driven_remark_s,
+      event_driven_remark_ticks, event_driven_refreshes);
+  std::printf(
+      "  idle, 1 ms polling refresh: %.3f %% of a core  (%.3f s CPU in %.2f s; Timer2 %.3f s in %d "
+      "ticks; "
+      "%.0f refreshes a second)\n",
+      polled.percent(), polled.cpu_s, polled.wall_s, idle_remarks.seconds, idle_remarks.ticks,
+      polls / polled.wall_s);
+  std::printf(
+      "(Timer2 is the one-second idle-remark tick; the CPU time its handler took is part of the "
+      "figure.)\n");
   std::printf("\nTime to usable: from exec of a fresh process to its window exposed and the\n");
   std::printf("start-up load finished (CLOCK_MONOTONIC), %d runs after one warm-up run:\n", runs);
   std::printf("  start-up: median %.1f ms, max %.1f ms  (min %.1f ms; warm-up run %.1f ms)\n",
@@ -325,7 +334,8 @@ int PositiveArgument(const char* text, const char* what) {
   char* end = nullptr;
   const long value = std::strtol(text, &end, 10);
   if (end == text || *end != '\0' || value < 1 || value > 3600) {
-    Fail(std::string("bad ") + what + ": " + text + "\nusage: window_bench [idle-seconds [start-up runs]]");
+    Fail(std::string("bad ") + what + ": " + text +
+         "\nusage: window_bench [idle-seconds [start-up runs]]");
   }
   return static_cast<int>(value);
 }

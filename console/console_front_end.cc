@@ -43,7 +43,11 @@ int TimeoutUntil(SteadyClock::time_point due) {
 
 ConsoleFrontEnd::ConsoleFrontEnd(Conversation& conversation, int in_fd, int out_fd, int err_fd,
                                  std::optional<ConsoleExchange> exchange)
-    : conversation_(conversation), in_fd_(in_fd), out_fd_(out_fd), err_fd_(err_fd), exchange_(std::move(exchange)) {
+    : conversation_(conversation),
+      in_fd_(in_fd),
+      out_fd_(out_fd),
+      err_fd_(err_fd),
+      exchange_(std::move(exchange)) {
   if (exchange_) exchange_->interval_ms = ClampInterval(exchange_->interval_ms);
 }
 
@@ -192,10 +196,12 @@ int ConsoleFrontEnd::Run() {
   const SteadyClock::time_point start = SteadyClock::now();
   PeriodicDeadline idle(start, kTick, kTick);
   std::optional<PeriodicDeadline> exchange;
-  if (exchange_) exchange.emplace(start, Milliseconds(kFirstExchangeTick), Milliseconds(kFirstExchangeTick));
+  if (exchange_)
+    exchange.emplace(start, Milliseconds(kFirstExchangeTick), Milliseconds(kFirstExchangeTick));
   std::string pending;
   for (;;) {
-    const SteadyClock::time_point due = exchange ? std::min(idle.due(), exchange->due()) : idle.due();
+    const SteadyClock::time_point due =
+        exchange ? std::min(idle.due(), exchange->due()) : idle.due();
     pollfd fd{in_fd_, POLLIN, 0};
     const int ready = ::poll(&fd, 1, TimeoutUntil(due));
     if (ready < 0 && errno != EINTR) return Exit() ? 0 : 1;

@@ -75,9 +75,9 @@ class ConsoleFrontEnd {
   int in_fd_, out_fd_, err_fd_;
   std::optional<ConsoleExchange> exchange_;
   bool interactive_ = false;
-  bool loaded_ = false;            // the start-up load has succeeded
-  std::string idle_failure_;       // the idle failure last reported, until a tick succeeds
-  std::string exchange_failure_;   // the same for the exchange ticks
+  bool loaded_ = false;           // the start-up load has succeeded
+  std::string idle_failure_;      // the idle failure last reported, until a tick succeeds
+  std::string exchange_failure_;  // the same for the exchange ticks
 };
 
 }  // namespace sobesednik

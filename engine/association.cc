@@ -34,9 +34,7 @@ std::string CopyAnswer(std::string_view line, size_t start) {
 
 }  // namespace
 
-size_t KeySeparatorOf(std::string_view line) {
-  return line.size() < 2 ? npos : line.find('^', 1);
-}
+size_t KeySeparatorOf(std::string_view line) { return line.size() < 2 ? npos : line.find('^', 1); }
 
 Status LookupAssociation(const KnowledgeFolder& folder, LineList& scratch, Random& random,
                          ModuleState& state, bool* answered) {

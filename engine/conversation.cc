@@ -84,7 +84,8 @@ Status Conversation::Decide(const std::string& display) {
   }
 
   bool answered = false;
-  if (Status s = LookupAssociation(folder_, RichEdit2, random_, state_, &answered); !s.ok()) return s;
+  if (Status s = LookupAssociation(folder_, RichEdit2, random_, state_, &answered); !s.ok())
+    return s;
   if (answered) return Status::Ok();
 
   // A topic word keeps the reply as it is: nothing is drawn or learned.

@@ -121,9 +121,9 @@ class Conversation {
   std::string exchange_buffer_;
 
   DialogView dialog_view_;
-  LineList RichEdit2;  // scratch list: association file, most pools, the log
-  LineList RichEdit3;  // scratch list: question and statement pools
-  LineList RichEdit4;  // transcript
+  LineList RichEdit2;    // scratch list: association file, most pools, the log
+  LineList RichEdit3;    // scratch list: question and statement pools
+  LineList RichEdit4;    // transcript
   const LineList Memo1;  // insult list
   const LineList Memo2;  // farewell list
   const LineList Memo4;  // topic list

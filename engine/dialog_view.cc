@@ -5,13 +5,26 @@ namespace sobesednik {
 
 bool ColourOfCode(uint8_t code, Rgb* colour) {
   switch (code) {
-    case 1: *colour = {192, 192, 192}; return true;
-    case 2: *colour = {0, 0, 0}; return true;
-    case 3: *colour = {255, 255, 255}; return true;
-    case 4: *colour = {255, 255, 0}; return true;
-    case 5: *colour = {255, 0, 0}; return true;
-    case 6: *colour = {0, 0, 255}; return true;
-    default: return false;
+    case 1:
+      *colour = {192, 192, 192};
+      return true;
+    case 2:
+      *colour = {0, 0, 0};
+      return true;
+    case 3:
+      *colour = {255, 255, 255};
+      return true;
+    case 4:
+      *colour = {255, 255, 0};
+      return true;
+    case 5:
+      *colour = {255, 0, 0};
+      return true;
+    case 6:
+      *colour = {0, 0, 255};
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -36,8 +36,9 @@ constexpr std::array<ReverseEntry, 64> MakeReverse() {
   for (size_t i = 0; i < table.size(); ++i) {
     table[i] = {kHighHalf[i], static_cast<unsigned char>(0x80 + i)};
   }
-  std::sort(table.begin(), table.end(),
-            [](const ReverseEntry& a, const ReverseEntry& b) { return a.code_point < b.code_point; });
+  std::sort(table.begin(), table.end(), [](const ReverseEntry& a, const ReverseEntry& b) {
+    return a.code_point < b.code_point;
+  });
   return table;
 }
 constexpr std::array<ReverseEntry, 64> kReverse = MakeReverse();
@@ -81,7 +82,8 @@ inline char32_t DecodeSequence(const unsigned char* p, const unsigned char* end,
   }
   if (lead >= 0xE0 && lead <= 0xEF) {
     if (available < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return kInvalid;
-    const char32_t cp = (char32_t{lead & 0x0Fu} << 12) | (char32_t{p[1] & 0x3Fu} << 6) | (p[2] & 0x3Fu);
+    const char32_t cp =
+        (char32_t{lead & 0x0Fu} << 12) | (char32_t{p[1] & 0x3Fu} << 6) | (p[2] & 0x3Fu);
     if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return kInvalid;  // overlong, surrogate
     length = 3;
     return cp;
@@ -113,7 +115,8 @@ char32_t Cp1251ToUnicode(unsigned char byte) {
 
 int UnicodeToCp1251(char32_t code_point) {
   if (code_point < 0x80) return static_cast<int>(code_point);
-  if (code_point >= 0x0410 && code_point <= 0x044F) return static_cast<int>(0xC0 + (code_point - 0x0410));
+  if (code_point >= 0x0410 && code_point <= 0x044F)
+    return static_cast<int>(0xC0 + (code_point - 0x0410));
   if (code_point > 0xFFFF) return -1;
   const auto it = std::lower_bound(
       kReverse.begin(), kReverse.end(), code_point,

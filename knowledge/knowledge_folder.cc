@@ -48,8 +48,9 @@ std::string KnowledgeFolder::Resolve(std::string_view name) const {
         // Several spellings of one name can exist side by side: take the
         // first in byte order, so the choice never changes between runs.
         std::sort(names.begin(), names.end());
-        auto match = std::find_if(names.begin(), names.end(),
-                                  [part](const std::string& n) { return EqualIgnoringCase(n, part); });
+        auto match = std::find_if(names.begin(), names.end(), [part](const std::string& n) {
+          return EqualIgnoringCase(n, part);
+        });
         if (match != names.end()) chosen = *match;
       }
     }
@@ -77,7 +78,8 @@ Status KnowledgeFolder::Save(std::string_view name, const LineList& list) const 
 Status KnowledgeFolder::LockFor(std::string_view name, std::unique_ptr<Lock>* lock) const {
   lock->reset();
   const std::vector<std::string_view> parts = PartsOf(name);
-  const std::string folder = parts.size() > 1 ? Resolve(name.substr(0, name.size() - parts.back().size() - 1)) : root_;
+  const std::string folder =
+      parts.size() > 1 ? Resolve(name.substr(0, name.size() - parts.back().size() - 1)) : root_;
   std::unique_ptr<FileLock> held;
   if (!fs_.LockFolder(folder, kLockWait, &held).ok()) return Status::CannotOpen(name);
   *lock = std::make_unique<Lock>(std::move(held));

@@ -110,8 +110,8 @@ class PosixFileSystem final : public FileSystem {
   Status WriteFileAtomically(const std::string& path, std::string_view contents) override {
     static std::atomic<unsigned> counter{0};
     const std::string folder = FolderOf(path);
-    const std::string temp = path + ".tmp." + std::to_string(::getpid()) + "." +
-                             std::to_string(counter.fetch_add(1));
+    const std::string temp =
+        path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1));
     Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (fd.get() < 0) return Errno("cannot create", temp);
     Status s = WriteAll(fd.get(), contents, temp);

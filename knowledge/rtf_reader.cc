@@ -68,10 +68,9 @@ constexpr std::array<bool, 256> kRunBreaks = MakeRunBreaks();
 // Windows-1252 bytes 0x80-0x9F as Unicode; 0 where 1252 leaves a byte
 // undefined. 0xA0-0xFF are the Latin-1 code points of the same value.
 constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
 // A Windows-1252 byte as CP1251, "?" where CP1251 has no such character.
@@ -305,7 +304,8 @@ alignas(64) constexpr std::array<Byte, 128> kClasses = [] {
 }();
 
 // The class of every byte of `bytes`; 0 for bytes 0x80-0xFF.
-SOBESEDNIK_AVX512_TARGET inline __m512i Classify(__m512i bytes, __m512i low_table, __m512i high_table) {
+SOBESEDNIK_AVX512_TARGET inline __m512i Classify(__m512i bytes, __m512i low_table,
+                                                 __m512i high_table) {
   const __mmask64 ascii = _mm512_cmpge_epi8_mask(bytes, _mm512_setzero_si512());
   return _mm512_maskz_permutex2var_epi8(ascii, low_table, bytes, high_table);
 }
@@ -388,7 +388,8 @@ SOBESEDNIK_AVX512_TARGET const Byte* CopyRunBlocks(const Byte* p, const Byte* en
     // of the byte above, which the select leaves out), the low nibble from
     // its second digit's. 0xE4 selects bits of the first operand where the
     // third has ones, of the second elsewhere.
-    const __m512i values = _mm512_ternarylogic_epi32(_mm512_slli_epi16(c2, 4), c3, high_nibble, 0xE4);
+    const __m512i values =
+        _mm512_ternarylogic_epi32(_mm512_slli_epi16(c2, 4), c3, high_nibble, 0xE4);
     __m512i text = _mm512_mask_blend_epi8(escapes, b0, values);
     text = _mm512_mask_mov_epi8(text, pars, line_feed);
     uint64_t keep = ~dropped;
@@ -412,7 +413,8 @@ SOBESEDNIK_AVX512_TARGET const Byte* CopyRunBlocks(const Byte* p, const Byte* en
 
 bool HasAvx512Vbmi2() {
   static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                          __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2");
+                          __builtin_cpu_supports("avx512vbmi") &&
+                          __builtin_cpu_supports("avx512vbmi2");
   return has;
 }
 
@@ -455,7 +457,9 @@ inline const Byte* CopyRun(const Byte* p, const Byte* end, char*& out, const cha
 class Decoder {
  public:
   Decoder(std::string_view rtf, std::string buffer)
-      : p_(reinterpret_cast<const Byte*>(rtf.data())), end_(p_ + rtf.size()), out_(std::move(buffer)) {
+      : p_(reinterpret_cast<const Byte*>(rtf.data())),
+        end_(p_ + rtf.size()),
+        out_(std::move(buffer)) {
     out_.clear();
     stack_.reserve(64);
     // Outside every group: whatever comes before the document's "{" (a byte
@@ -654,11 +658,13 @@ class Decoder {
         default_font_ = value;
         return;
       case Action::kCharset:
-        if (state.destination == Destination::kFontTable && state.font >= 0 && state.font < kMaxFonts) {
+        if (state.destination == Destination::kFontTable && state.font >= 0 &&
+            state.font < kMaxFonts) {
           if (charsets_.size() <= static_cast<size_t>(state.font)) {
             charsets_.resize(static_cast<size_t>(state.font) + 1, -1);
           }
-          charsets_[static_cast<size_t>(state.font)] = static_cast<int16_t>(std::clamp(value, -1, 255));
+          charsets_[static_cast<size_t>(state.font)] =
+              static_cast<int16_t>(std::clamp(value, -1, 255));
         }
         return;
       case Action::kCodePage:

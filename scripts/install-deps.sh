@@ -6,8 +6,9 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev
   clang libclang-rt-dev   # the sanitizer and fuzzing build
+  clang-format            # the house style, checked by the tests
   qt6-base-dev            # the window: Qt 6 Widgets and Qt Test
   fonts-liberation2       # the window's sans-serif font
 )

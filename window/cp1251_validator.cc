@@ -10,7 +10,8 @@ QValidator::State Cp1251Validator::validate(QString& input, int& pos) const {
   kept.reserve(input.size());
   int new_pos = pos;
   for (qsizetype i = 0; i < input.size();) {
-    const bool pair = input[i].isHighSurrogate() && i + 1 < input.size() && input[i + 1].isLowSurrogate();
+    const bool pair =
+        input[i].isHighSurrogate() && i + 1 < input.size() && input[i + 1].isLowSurrogate();
     const qsizetype width = pair ? 2 : 1;
     const char32_t c = pair ? QChar::surrogateToUcs4(input[i], input[i + 1]) : input[i].unicode();
     if (c != U'\n' && c != U'\r' && FitsCp1251(c)) {

@@ -9,10 +9,10 @@
 #include <QTimer>
 
 #include "exchange/exchange_file.h"
-#include "window/interval_field.h"
 #include "window/centre_on_screen.h"
 #include "window/control_font.h"
 #include "window/cp1251_validator.h"
+#include "window/interval_field.h"
 
 namespace sobesednik {
 namespace {

@@ -152,7 +152,8 @@ void TForm1::createControls() {
   SpeedButton1->setGeometry(493, 5, 89, 22);
   SpeedButton1->setAutoRaise(true);
   SpeedButton1->setText(QStringLiteral("Сказать"));
-  SpeedButton1->setToolTip(QStringLiteral("Кнопка отправки текста (Альтернатива клавиша: <INSERT>)"));
+  SpeedButton1->setToolTip(
+      QStringLiteral("Кнопка отправки текста (Альтернатива клавиша: <INSERT>)"));
   SpeedButton1->setCursor(Qt::PointingHandCursor);
   QPalette say_palette = SpeedButton1->palette();
   GreyWhenDisabled(say_palette);

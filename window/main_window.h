@@ -225,7 +225,7 @@ class TForm1 : public QWidget {
   int exchange_interval_ = kInitialExchangeInterval;
   QString exchange_error_;  // the last failure of the exchange, until a tick succeeds
   int shrink_steps_ = 0;
-  QPoint farewell_from_pos_;    // where the farewell found the window
+  QPoint farewell_from_pos_;  // where the farewell found the window
   QSize farewell_from_size_;
 };
 

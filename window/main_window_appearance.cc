@@ -24,24 +24,15 @@ struct WindowColourItem {
 // "Цвет фона 2", after "Window" and its separator.
 const std::array<WindowColourItem, 19>& WindowColourItems() {
   static const std::array<WindowColourItem, 19> items{{
-      {"eal1", "Teal", &TForm1::eal1Click},
-      {"Aqua1", "Aqua", &TForm1::Aqua1Click},
-      {"Black2", "Чёрный", &TForm1::Black2Click},
-      {"N30", "Серый", &TForm1::N30Click},
-      {"N32", "Чуть ли не белый", &TForm1::N32Click},
-      {"N24", "Белый", &TForm1::N24Click},
-      {"N18", "Тёмно-жёлтый", &TForm1::N18Click},
-      {"N25", "Жёлтый", &TForm1::N25Click},
-      {"N17", "Светло-жёлтый", &TForm1::N17Click},
-      {"N19", "Тёмно-красный", &TForm1::N19Click},
-      {"N26", "Красный", &TForm1::N26Click},
-      {"N22", "Тёмно-синий", &TForm1::N22Click},
-      {"Blue2", "Синий", &TForm1::Blue2Click},
-      {"N27", "Светло-синий", &TForm1::N27Click},
-      {"N20", "Фиолетовый", &TForm1::N20Click},
-      {"N28", "Розовый", &TForm1::N28Click},
-      {"N23", "Тёмно зелёный", &TForm1::N23Click},
-      {"N29", "Зелёный", &TForm1::N29Click},
+      {"eal1", "Teal", &TForm1::eal1Click},           {"Aqua1", "Aqua", &TForm1::Aqua1Click},
+      {"Black2", "Чёрный", &TForm1::Black2Click},     {"N30", "Серый", &TForm1::N30Click},
+      {"N32", "Чуть ли не белый", &TForm1::N32Click}, {"N24", "Белый", &TForm1::N24Click},
+      {"N18", "Тёмно-жёлтый", &TForm1::N18Click},     {"N25", "Жёлтый", &TForm1::N25Click},
+      {"N17", "Светло-жёлтый", &TForm1::N17Click},    {"N19", "Тёмно-красный", &TForm1::N19Click},
+      {"N26", "Красный", &TForm1::N26Click},          {"N22", "Тёмно-синий", &TForm1::N22Click},
+      {"Blue2", "Синий", &TForm1::Blue2Click},        {"N27", "Светло-синий", &TForm1::N27Click},
+      {"N20", "Фиолетовый", &TForm1::N20Click},       {"N28", "Розовый", &TForm1::N28Click},
+      {"N23", "Тёмно зелёный", &TForm1::N23Click},    {"N29", "Зелёный", &TForm1::N29Click},
       {"N31", "Светло-зелёный", &TForm1::N31Click},
   }};
   return items;
@@ -95,19 +86,21 @@ QMenu* TForm1::createFontColourMenu(bool user) {
     QAction** slot;
     Handler handler;
   };
-  const std::array<Item, 6> items = user ? std::array<Item, 6>{{{"Window2", &Window2, &TForm1::Window2Click},
-                                                                {"Black1", &Black1, &TForm1::Black1Click},
-                                                                {"White1", &White1, &TForm1::White1Click},
-                                                                {"Yellow1", &Yellow1, &TForm1::Yellow1Click},
-                                                                {"Red1", &Red1, &TForm1::Red1Click},
-                                                                {"Blue1", &Blue1, &TForm1::Blue1Click}}}
-                                         : std::array<Item, 6>{{{"Window3", &Window3, &TForm1::Window3Click},
-                                                                {"N10", &N10, &TForm1::N10Click},
-                                                                {"N11", &N11, &TForm1::N11Click},
-                                                                {"N12", &N12, &TForm1::N12Click},
-                                                                {"N13", &N13, &TForm1::N13Click},
-                                                                {"N14", &N14, &TForm1::N14Click}}};
-  static const char* const kCaptions[] = {"Window", "Чёрный", "Белый", "Жёлтый", "Красный", "Синий"};
+  const std::array<Item, 6> items =
+      user ? std::array<Item, 6>{{{"Window2", &Window2, &TForm1::Window2Click},
+                                  {"Black1", &Black1, &TForm1::Black1Click},
+                                  {"White1", &White1, &TForm1::White1Click},
+                                  {"Yellow1", &Yellow1, &TForm1::Yellow1Click},
+                                  {"Red1", &Red1, &TForm1::Red1Click},
+                                  {"Blue1", &Blue1, &TForm1::Blue1Click}}}
+           : std::array<Item, 6>{{{"Window3", &Window3, &TForm1::Window3Click},
+                                  {"N10", &N10, &TForm1::N10Click},
+                                  {"N11", &N11, &TForm1::N11Click},
+                                  {"N12", &N12, &TForm1::N12Click},
+                                  {"N13", &N13, &TForm1::N13Click},
+                                  {"N14", &N14, &TForm1::N14Click}}};
+  static const char* const kCaptions[] = {"Window", "Чёрный",  "Белый",
+                                          "Жёлтый", "Красный", "Синий"};
   for (size_t i = 0; i < items.size(); ++i) {
     *items[i].slot = AddItem(menu, items[i].name, QString::fromUtf8(kCaptions[i]), true);
     connect(*items[i].slot, &QAction::triggered, this, items[i].handler);

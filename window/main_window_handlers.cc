@@ -80,7 +80,8 @@ void TForm1::Timer1Timer() {
 
 void TForm1::FocusInput() {
   // A message box or an open menu keeps the focus while it is up.
-  if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) {
+  if (QApplication::activeModalWidget() != nullptr ||
+      QApplication::activePopupWidget() != nullptr) {
     return;
   }
   // Another window of the program gives way to this one; a window of another
@@ -107,7 +108,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   // focus: the field never claims them (so its own undo never runs), and a
   // key the menu did not take (its item is disabled, or the window system
   // has not made this window the active one) does only what the item does.
-  if (watched == Edit1 && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+  if (watched == Edit1 &&
+      (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
     if (QAction* item = HiddenShortcutItem(event)) {
       if (event->type() == QEvent::KeyPress && item->isEnabled()) item->trigger();
       event->ignore();
@@ -171,7 +173,8 @@ void TForm1::Cpu31Click() {
 }
 
 void TForm1::ShowModeAndExchangeError() {
-  QString text = Cpu31->isChecked() ? QStringLiteral("Режим Cpu\\Cpu") : QStringLiteral("Режим Cpu\\User");
+  QString text =
+      Cpu31->isChecked() ? QStringLiteral("Режим Cpu\\Cpu") : QStringLiteral("Режим Cpu\\User");
   if (!exchange_error_.isEmpty()) text += QStringLiteral(" — ") + exchange_error_;
   StatusBar1->SetPanelText(2, text);
 }

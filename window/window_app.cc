@@ -4,8 +4,8 @@
 
 #include <QApplication>
 
-#include "window/exchange_editor.h"
 #include "window/error_reporter.h"
+#include "window/exchange_editor.h"
 #include "window/main_window.h"
 #include "window/text_bridge.h"
 
@@ -14,8 +14,9 @@ namespace sobesednik {
 void ConnectExchangeEditor(TForm1& main, TForm2& editor, Conversation& conversation) {
   conversation.SetExchangePath(FromQt(editor.path()));
   main.SetExchangeInterval(editor.interval());
-  QObject::connect(&editor, &TForm2::pathChanged, &main,
-                   [&conversation](const QString& path) { conversation.SetExchangePath(FromQt(path)); });
+  QObject::connect(&editor, &TForm2::pathChanged, &main, [&conversation](const QString& path) {
+    conversation.SetExchangePath(FromQt(path));
+  });
   QObject::connect(&editor, &TForm2::intervalChanged, &main, &TForm1::SetExchangeInterval);
   QObject::connect(&main, &TForm1::editorRequested, &editor, &TForm2::Open);
   QObject::connect(&editor, &TForm2::editingEnded, &main, [&main] {

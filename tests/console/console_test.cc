@@ -6,12 +6,11 @@
 // dialogue log, learned phrases), including two copies sharing one folder,
 // and the Cpu\Cpu mode, in which copies talk through an exchange file.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -57,7 +56,8 @@ class Process {
  public:
   Process(const std::string& folder, const std::vector<std::string>& args) {
     int in[2], out[2], err[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 ||
+        ::pipe2(err, O_CLOEXEC) != 0) {
       ADD_FAILURE() << "pipe2 failed";
       return;
     }
@@ -133,9 +133,11 @@ class Process {
                        [](const auto& o) { return o.second != &o.first->in_; })) {
         return !done || done();
       }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
       if (left.count() <= 0) return false;
-      const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(std::min<long>(left.count(), 1000)));
+      const int ready =
+          ::poll(fds.data(), fds.size(), static_cast<int>(std::min<long>(left.count(), 1000)));
       if (ready < 0 && errno != EINTR) return false;
       for (size_t i = 0; i < fds.size(); ++i) {
         if (fds[i].revents == 0) continue;
@@ -232,7 +234,8 @@ class Process {
 };
 
 bool HasNonAscii(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -278,7 +281,8 @@ class ConsoleTest : public ::testing::Test {
   std::string PathOf(const std::string& file) const { return root_ + "/Base/" + file; }
 
   // Runs the program to its end on `input` (standard input is closed after it).
-  std::unique_ptr<Process> Run(std::string_view input, std::vector<std::string> args = {"--console"}) {
+  std::unique_ptr<Process> Run(std::string_view input,
+                               std::vector<std::string> args = {"--console"}) {
     auto process = std::make_unique<Process>(root_, args);
     process->Feed(input, true);
     EXPECT_TRUE(process->Finish(Clock::now() + kDeadline)) << "the program did not end; stderr:\n"
@@ -364,7 +368,8 @@ std::vector<LogBlock> ParseLog(const std::vector<std::string>& lines) {
     EXPECT_EQ(lines[i], "") << "line " << i;
     EXPECT_EQ(lines[i + 1], dashes) << "line " << i + 1;
     EXPECT_EQ(lines[i + 2], underline) << "line " << i + 2;
-    EXPECT_TRUE(std::regex_match(lines[i + 3], date_line)) << "line " << i + 3 << ": " << lines[i + 3];
+    EXPECT_TRUE(std::regex_match(lines[i + 3], date_line))
+        << "line " << i + 3 << ": " << lines[i + 3];
     EXPECT_EQ(lines[i + 4], tildes) << "line " << i + 4;
     LogBlock block;
     const std::string figure_prefix = "//" + kFigureLabel;
@@ -407,7 +412,9 @@ std::vector<std::string> UserLines(const std::vector<std::string>& transcript) {
 
 size_t Occurrences(std::string_view text, std::string_view part) {
   size_t n = 0;
-  for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++n;
+  for (size_t at = text.find(part); at != std::string_view::npos;
+       at = text.find(part, at + part.size()))
+    ++n;
   return n;
 }
 
@@ -448,8 +455,8 @@ std::string Display(std::string_view utf8) {
 // which the file held by then, and its replies are the ones it printed. A
 // last turn whose reply could not be written is logged but was not printed;
 // `unwritten_last` allows one.
-void ExpectAnsweredInTurn(const LogBlock& block, const std::string& seed, const std::vector<std::string>& replies,
-                          bool unwritten_last) {
+void ExpectAnsweredInTurn(const LogBlock& block, const std::string& seed,
+                          const std::vector<std::string>& replies, bool unwritten_last) {
   std::vector<std::string> displays = {Display(seed)};
   for (const std::string& reply : replies) displays.push_back(Display(reply));
   std::vector<std::string> expected = Transcript(displays, replies);
@@ -494,7 +501,8 @@ TEST_F(ConsoleTest, RepliesOneLinePerPhraseAndLogsTheDialogue) {
   const std::vector<LogBlock> log = ParseLog(Knowledge("Log.Dornel"));
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].figure, Figure());
-  EXPECT_EQ(log[0].transcript, Transcript({"Привет.", "Фраза альфа номер 1.", "Как дела."}, replies));
+  EXPECT_EQ(log[0].transcript,
+            Transcript({"Привет.", "Фраза альфа номер 1.", "Как дела."}, replies));
 }
 
 TEST_F(ConsoleTest, EachRunAppendsItsLogBlockAfterTheOldOnes) {
@@ -510,7 +518,8 @@ TEST_F(ConsoleTest, EachRunAppendsItsLogBlockAfterTheOldOnes) {
   const std::vector<LogBlock> log = ParseLog(lines);
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[0].transcript, Transcript({"Привет."}, first->OutLines()));
-  EXPECT_EQ(log[1].transcript, Transcript({"Как дела.", "Фраза альфа номер 2."}, second->OutLines()));
+  EXPECT_EQ(log[1].transcript,
+            Transcript({"Как дела.", "Фраза альфа номер 2."}, second->OutLines()));
   EXPECT_EQ(log[0].figure, figure);
   EXPECT_EQ(log[1].figure, figure + 1);
   // The learned-phrase figure at start-up counts what earlier runs learned.
@@ -547,7 +556,8 @@ TEST_F(ConsoleTest, RepeatedPhraseIsAnsweredFromTheRepeatPool) {
   auto p = Run("привет\nпривет\n");
   ASSERT_EQ(p->OutLines().size(), 2u);
   const std::vector<std::string> repeats = Knowledge("Povtor.Dat");
-  EXPECT_NE(std::find(repeats.begin(), repeats.end(), p->OutLines()[1]), repeats.end()) << p->OutLines()[1];
+  EXPECT_NE(std::find(repeats.begin(), repeats.end(), p->OutLines()[1]), repeats.end())
+      << p->OutLines()[1];
 }
 
 TEST_F(ConsoleTest, FarewellEndsTheProgramRightAfterItsReply) {
@@ -582,7 +592,8 @@ TEST_F(ConsoleTest, FarewellEndsTheProgramRightAfterItsReply) {
       EXPECT_EQ(KeyLines("ФРАЗА ПОСЛЕ ПРОЩАНИЯ."), 0);
     } else {
       EXPECT_EQ(replies.size(), 3u) << p.out();
-      EXPECT_EQ(log[0].transcript, Transcript({"Привет.", c.display, "Фраза после прощания."}, replies));
+      EXPECT_EQ(log[0].transcript,
+                Transcript({"Привет.", c.display, "Фраза после прощания."}, replies));
     }
   }
 }
@@ -594,7 +605,8 @@ TEST_F(ConsoleTest, MissingInsultPoolIsReportedAndTheDialogueGoesOn) {
   EXPECT_NE(p->err().find("Cannot open file Base\\X.Dat\n"), std::string::npos) << p->err();
   const std::vector<std::string> replies = p->OutLines();
   ASSERT_EQ(replies.size(), 2u) << p->out();
-  for (const std::string& reply : replies) EXPECT_EQ(p->err().find(reply), std::string::npos) << reply;
+  for (const std::string& reply : replies)
+    EXPECT_EQ(p->err().find(reply), std::string::npos) << reply;
   EXPECT_EQ(KeyLines("ФРАЗА АЛЬФА НОМЕР 3."), 1);
   const std::vector<LogBlock> log = ParseLog(Knowledge("Log.Dornel"));
   ASSERT_EQ(log.size(), 1u);
@@ -621,7 +633,8 @@ TEST_F(ConsoleTest, NoPhraseIsTakenUntilTheKnowledgeCanBeLoaded) {
   ASSERT_TRUE(p.Finish(Clock::now() + kDeadline)) << p.err();
   EXPECT_EQ(p.exit_code(), 0);
   EXPECT_EQ(p.OutLines().size(), 1u) << p.out();
-  EXPECT_NE(p.err().find("Загружено фраз выученных программой: " + std::to_string(Figure())), std::string::npos)
+  EXPECT_NE(p.err().find("Загружено фраз выученных программой: " + std::to_string(Figure())),
+            std::string::npos)
       << p.err();
 }
 
@@ -634,18 +647,21 @@ TEST_F(ConsoleTest, CharactersOutsideCp1251BecomeQuestionMarks) {
   EXPECT_EQ(KeyLines("СМАЙЛИК ? ТУТ."), 1);
   const std::vector<LogBlock> log = ParseLog(Knowledge("Log.Dornel"));
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].transcript, Transcript({"Фраза альфа номер 4.", "Смайлик ? тут.", "Привет ?"}, replies));
+  EXPECT_EQ(log[0].transcript,
+            Transcript({"Фраза альфа номер 4.", "Смайлик ? тут.", "Привет ?"}, replies));
 }
 
 TEST_F(ConsoleTest, VeryLongLinesAndNulBytesAreAnswered) {
   std::string long_phrase;
   for (int i = 0; i < 100000; ++i) long_phrase += "я";
   const std::string nul_phrase("до\0после", 15);
-  auto p = Run("фраза альфа номер 5\n" + long_phrase + "\n" + nul_phrase + "\nфраза альфа номер 6\n");
+  auto p =
+      Run("фраза альфа номер 5\n" + long_phrase + "\n" + nul_phrase + "\nфраза альфа номер 6\n");
   EXPECT_EQ(p->exit_code(), 0);
   const std::vector<std::string> replies = p->OutLines();
   ASSERT_EQ(replies.size(), 4u) << p->out().substr(0, 2000);
-  for (const std::string& reply : replies) EXPECT_TRUE(IsValidUtf8(reply) && !reply.empty()) << reply;
+  for (const std::string& reply : replies)
+    EXPECT_TRUE(IsValidUtf8(reply) && !reply.empty()) << reply;
 
   std::string long_display = "Я";
   for (int i = 1; i < 100000; ++i) long_display += "я";
@@ -655,7 +671,8 @@ TEST_F(ConsoleTest, VeryLongLinesAndNulBytesAreAnswered) {
   const std::vector<std::string> users = UserLines(log[0].transcript);
   ASSERT_EQ(users.size(), 4u);
   EXPECT_EQ(users[0], "Фраза альфа номер 5.");
-  EXPECT_TRUE(users[1] == long_display) << "the long phrase has " << users[1].size() << " bytes in the log";
+  EXPECT_TRUE(users[1] == long_display)
+      << "the long phrase has " << users[1].size() << " bytes in the log";
   EXPECT_EQ(users[2], std::string("До\0после.", 16));
   EXPECT_EQ(users[3], "Фраза альфа номер 6.");
 }
@@ -755,7 +772,8 @@ TEST_F(ConsoleTest, TwoCopiesOnOneFolderLoseNoLearnedPhrase) {
     }
   }
   EXPECT_EQ(Knowledge("Words.Dat").size(), words_before + 2 * (kPhrases - 1));
-  EXPECT_EQ(Knowledge("W1.Dat").size() + Knowledge("W2.Dat").size(), pools_before + 2 * (kPhrases - 1));
+  EXPECT_EQ(Knowledge("W1.Dat").size() + Knowledge("W2.Dat").size(),
+            pools_before + 2 * (kPhrases - 1));
 
   // Both log blocks are there, each with its copy's whole dialogue in order.
   const std::vector<LogBlock> log = ParseLog(Knowledge("Log.Dornel"));
@@ -764,8 +782,10 @@ TEST_F(ConsoleTest, TwoCopiesOnOneFolderLoseNoLearnedPhrase) {
       !log[0].transcript.empty() && log[0].transcript[0].find("альфа") != std::string::npos;
   const Process& first = *copies[alpha_first ? 0 : 1];
   const Process& second = *copies[alpha_first ? 1 : 0];
-  EXPECT_EQ(log[0].transcript, Transcript(displays[alpha_first ? "альфа" : "бета"], first.OutLines()));
-  EXPECT_EQ(log[1].transcript, Transcript(displays[alpha_first ? "бета" : "альфа"], second.OutLines()));
+  EXPECT_EQ(log[0].transcript,
+            Transcript(displays[alpha_first ? "альфа" : "бета"], first.OutLines()));
+  EXPECT_EQ(log[1].transcript,
+            Transcript(displays[alpha_first ? "бета" : "альфа"], second.OutLines()));
   EXPECT_EQ(log[1].figure, static_cast<int>(words_before) + 2 * (kPhrases - 1) - 1);
 }
 
@@ -846,7 +866,9 @@ TEST_F(ConsoleTest, CpuCpuCopiesTalkThroughOneExchangeFile) {
     const std::vector<std::string> users = UserLines(block.transcript);
     const Process* self = nullptr;
     for (const Process* p : both) {
-      if (users.size() == p->OutLines().size() && block.transcript == Transcript(users, p->OutLines())) self = p;
+      if (users.size() == p->OutLines().size() &&
+          block.transcript == Transcript(users, p->OutLines()))
+        self = p;
     }
     ASSERT_NE(self, nullptr) << "a log block holds replies neither copy printed";
     logged.insert(self);
@@ -867,17 +889,21 @@ TEST_F(ConsoleTest, CpuCpuCopiesTalkThroughOneExchangeFile) {
 TEST_F(ConsoleTest, CpuCpuExchangeInASubfolderAndFailuresOncePerStreak) {
   Process p(root_, {"--cpu-cpu", "--exchange=sub\\x.dat", "--interval", "20"});
   const std::string missing = "Cannot open file sub\\x.dat\n";
-  ASSERT_TRUE(Process::Pump({&p}, [&] { return Occurrences(p.err(), missing) > 0; }, Clock::now() + kDeadline))
+  ASSERT_TRUE(Process::Pump(
+      {&p}, [&] { return Occurrences(p.err(), missing) > 0; }, Clock::now() + kDeadline))
       << p.err();
   EXPECT_NE(p.err().find(ModeNote("sub\\x.dat", 20)), std::string::npos) << p.err();
 
   fs::create_directory(root_ + "/sub");
   WriteExchange(root_ + "/sub/x.dat", kSeed);
-  ASSERT_TRUE(Process::Pump({&p}, [&] { return p.OutLines().size() >= 5; }, Clock::now() + kDeadline)) << p.err();
+  ASSERT_TRUE(Process::Pump(
+      {&p}, [&] { return p.OutLines().size() >= 5; }, Clock::now() + kDeadline))
+      << p.err();
 
   // The folder goes away: a new streak, reported once however many ticks fail.
   fs::rename(root_ + "/sub", root_ + "/gone");
-  ASSERT_TRUE(Process::Pump({&p}, [&] { return Occurrences(p.err(), missing) == 2; }, Clock::now() + kDeadline))
+  ASSERT_TRUE(Process::Pump(
+      {&p}, [&] { return Occurrences(p.err(), missing) == 2; }, Clock::now() + kDeadline))
       << p.err();
   const size_t replies = p.OutLines().size();
   Process::Pump({&p}, nullptr, Clock::now() + seconds(1));
@@ -905,13 +931,17 @@ TEST_F(ConsoleTest, CpuCpuTypedLineAnswersTheExchangeAtOnce) {
   WriteExchange(root_ + "/Txt.Dat", kSeed);
   Process p(root_, {"--cpu-cpu", "--interval", "60000"});
   p.Feed("привет\n", false);
-  ASSERT_TRUE(Process::Pump({&p}, [&] { return !p.OutLines().empty(); }, Clock::now() + kDeadline)) << p.err();
+  ASSERT_TRUE(Process::Pump(
+      {&p}, [&] { return !p.OutLines().empty(); }, Clock::now() + kDeadline))
+      << p.err();
   // Once the file has been read the ticks come at the interval, a minute
   // away, no longer 3 s apart.
   Process::Pump({&p}, nullptr, Clock::now() + std::chrono::milliseconds(kFirstExchangeTick + 1000));
   EXPECT_EQ(p.OutLines().size(), 1u) << p.out();
   p.Feed("как дела\n", false);
-  ASSERT_TRUE(Process::Pump({&p}, [&] { return p.OutLines().size() >= 2; }, Clock::now() + kDeadline)) << p.err();
+  ASSERT_TRUE(Process::Pump(
+      {&p}, [&] { return p.OutLines().size() >= 2; }, Clock::now() + kDeadline))
+      << p.err();
   p.Feed("", true);
   ASSERT_TRUE(p.Finish(Clock::now() + kDeadline));
   EXPECT_EQ(p.exit_code(), 0) << p.err();
@@ -930,7 +960,8 @@ TEST_F(ConsoleTest, CpuCpuReplyIsPrintedOnlyOnceWritten) {
   WriteExchange(root_ + "/" + name, kSeed);
   Process p(root_, {"--cpu-cpu", "--exchange", name, "--interval", "20"});
   const std::string failure = "Cannot create file " + name + "\n";
-  ASSERT_TRUE(Process::Pump({&p}, [&] { return Occurrences(p.err(), failure) > 0; }, Clock::now() + kDeadline))
+  ASSERT_TRUE(Process::Pump(
+      {&p}, [&] { return Occurrences(p.err(), failure) > 0; }, Clock::now() + kDeadline))
       << p.err();
   Process::Pump({&p}, nullptr, Clock::now() + seconds(1));
   p.Feed("", true);
@@ -954,7 +985,8 @@ TEST_F(ConsoleTest, CpuCpuFarewellFromTheExchangeEndsTheProgram) {
   fs::create_directory(root_ + "/папка");
   WriteExchange(root_ + "/папка/обмен.dat", "Пока.");
   Process p(root_, {"--cpu-cpu", "--exchange", "папка/обмен.dat", "--interval", "20"});
-  ASSERT_TRUE(p.Finish(Clock::now() + kDeadline)) << "the program did not end; stderr:\n" << p.err();
+  ASSERT_TRUE(p.Finish(Clock::now() + kDeadline)) << "the program did not end; stderr:\n"
+                                                  << p.err();
   EXPECT_EQ(p.exit_code(), 0) << p.err();
   ASSERT_EQ(p.OutLines().size(), 1u) << p.out();
   EXPECT_NE(p.err().find(ModeNote("папка/обмен.dat", 20)), std::string::npos) << p.err();

@@ -1,10 +1,11 @@
 // Association lookup and learning on small association files: which line
 // answers, which answers a draw can give, and what learning writes.
+#include "engine/association.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "engine/association.h"
 #include "engine/phrase.h"
 #include "tests/engine/engine_fixture.h"
 
@@ -69,9 +70,13 @@ TEST_F(Associations, LookupDrawsFromTheFirstAnsweringLine) {
       {"every answer can be drawn", {"h", "КЛЮЧ^а;бб;ввв;"}, "вот КЛЮЧ", {"а", "бб", "ввв"}},
       {"line 0 is never examined", {"КЛЮЧ^нет;"}, "КЛЮЧ", {}},
       {"the first of two answering lines wins",
-       {"h", "ДРУГОЕ^x;", "ОДИН^первый;", "x", "ДВА^второй;"}, "ДВА ОДИН", {"первый"}},
+       {"h", "ДРУГОЕ^x;", "ОДИН^первый;", "x", "ДВА^второй;"},
+       "ДВА ОДИН",
+       {"первый"}},
       {"a key without answers is passed over",
-       {"h", "ОДИН^", "ДВА^второй;"}, "ОДИН ДВА", {"второй"}},
+       {"h", "ОДИН^", "ДВА^второй;"},
+       "ОДИН ДВА",
+       {"второй"}},
       {"lines without a key are skipped", {"h", "", "без ключа", "^", "КЛ^да;"}, "КЛ", {"да"}},
       {"a caret in the first place belongs to the key", {"h", "^К^да;"}, "^К", {"да"}},
       {"a ';' in the key counts as an answer", {"h", "К;Л^а;"}, "К;Л", {"а", "Л^а"}},
@@ -81,7 +86,9 @@ TEST_F(Associations, LookupDrawsFromTheFirstAnsweringLine) {
       {"the matcher's walk is not retried", {"h", "АБ^да;"}, "ААБ", {}},
       {"Latin letters must agree in case", {"h", "HELLO^hi;"}, "hello", {}},
       {"keys are matched against the phrase without end punctuation",
-       {"h", "ПРИВЕТ.^да;"}, "привет", {}},
+       {"h", "ПРИВЕТ.^да;"},
+       "привет",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -113,19 +120,39 @@ TEST_F(Associations, LearningAddsKeysAndAppendsAnswers) {
       {"a new key, nothing to answer", {"h"}, "привет", "", {"h", "ПРИВЕТ.^"}},
       {"an empty file: the first key becomes the header line", {}, "привет", "", {"ПРИВЕТ.^"}},
       {"the answer goes to the previous reply's key and the line moves to the end",
-       {"h", "ЯСНО.^Ок.;", "ДРУГОЕ^"}, "как дела", "Ясно.",
+       {"h", "ЯСНО.^Ок.;", "ДРУГОЕ^"},
+       "как дела",
+       "Ясно.",
        {"h", "ДРУГОЕ^", "КАК ДЕЛА.^", "ЯСНО.^Ок.;Как дела.;"}},
       {"a phrase typed with its end mark finds its own key: nothing is learned",
-       {"h", "ПРИВЕТ.^", "ЯСНО.^"}, "Привет.", "Ясно.", {"h", "ПРИВЕТ.^", "ЯСНО.^"}},
+       {"h", "ПРИВЕТ.^", "ЯСНО.^"},
+       "Привет.",
+       "Ясно.",
+       {"h", "ПРИВЕТ.^", "ЯСНО.^"}},
       {"without an end mark the key test never holds: one more identical key",
-       {"h", "ПРИВЕТ.^"}, "привет", "", {"h", "ПРИВЕТ.^", "ПРИВЕТ.^"}},
+       {"h", "ПРИВЕТ.^"},
+       "привет",
+       "",
+       {"h", "ПРИВЕТ.^", "ПРИВЕТ.^"}},
       {"the previous reply typed without its mark becomes an answer to itself",
-       {"h"}, "привет", "Привет.", {"h", "ПРИВЕТ.^Привет.;"}},
+       {"h"},
+       "привет",
+       "Привет.",
+       {"h", "ПРИВЕТ.^Привет.;"}},
       {"of two lines with one key the first is answered",
-       {"h", "А.^1;", "А.^2;"}, "б", "а.", {"h", "А.^2;", "Б.^", "А.^1;Б.;"}},
-      {"a phrase holding ';' becomes two answers", {"h", "А.^"}, "раз; два", "а.",
+       {"h", "А.^1;", "А.^2;"},
+       "б",
+       "а.",
+       {"h", "А.^2;", "Б.^", "А.^1;Б.;"}},
+      {"a phrase holding ';' becomes two answers",
+       {"h", "А.^"},
+       "раз; два",
+       "а.",
        {"h", "РАЗ; ДВА.^", "А.^Раз; два.;"}},
-      {"no key equals the previous reply: only the new key", {"h", "Б.^"}, "в", "а.",
+      {"no key equals the previous reply: only the new key",
+       {"h", "Б.^"},
+       "в",
+       "а.",
        {"h", "Б.^", "В.^"}},
   };
   for (const Case& c : cases) {

@@ -19,7 +19,8 @@ std::string RandomBytes(size_t size, uint32_t seed) {
   std::string bytes(size, '\0');
   for (size_t i = 0; i < size; i += 4) {
     const uint32_t word = generator();
-    for (size_t j = 0; j < 4 && i + j < size; ++j) bytes[i + j] = static_cast<char>(word >> (8 * j));
+    for (size_t j = 0; j < 4 && i + j < size; ++j)
+      bytes[i + j] = static_cast<char>(word >> (8 * j));
   }
   return bytes;
 }
@@ -27,14 +28,16 @@ std::string RandomBytes(size_t size, uint32_t seed) {
 class BadKnowledge : public ::testing::Test {
  protected:
   BadKnowledge() {
-    for (const char* name : {"Words.Dat", "W1.Dat", "W2.Dat", "Povtor.Dat", "X.Dat", "BigString.Dat",
-                             "Pause.Dat"}) {
+    for (const char* name :
+         {"Words.Dat", "W1.Dat", "W2.Dat", "Povtor.Dat", "X.Dat", "BigString.Dat", "Pause.Dat"}) {
       Write(name, Utf8ToCp1251("Строка.\r\nВторая?\r\n"));
     }
     Write("Log.Dornel", "");
   }
 
-  void Write(const std::string& name, const std::string& bytes) { root_.Write("Base/" + name, bytes); }
+  void Write(const std::string& name, const std::string& bytes) {
+    root_.Write("Base/" + name, bytes);
+  }
 
   TempFolder root_;
 };
@@ -64,7 +67,8 @@ TEST_F(BadKnowledge, TurnsGiveAReplyOrAClearErrorAndLoseNoFile) {
     KnowledgeFolder folder(DefaultFileSystem(), root_.path());
     Conversation conversation(folder, clock);
     const std::string long_phrase(100'000, 'K');
-    for (const std::string& phrase : {Utf8ToCp1251("начнём"), Utf8ToCp1251("ты дура"), long_phrase}) {
+    for (const std::string& phrase :
+         {Utf8ToCp1251("начнём"), Utf8ToCp1251("ты дура"), long_phrase}) {
       TurnResult result;
       const Status s = conversation.RunTurn(phrase, &result);
       EXPECT_TRUE(s.ok()) << s.message();

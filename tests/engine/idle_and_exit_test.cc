@@ -166,8 +166,10 @@ TEST_F(ExitLog, FigureCountsTheKeysLearnedDuringTheRun) {
 
 TEST_F(ExitLog, FailureLeavesTheLogAsItWas) {
   const std::pair<std::function<void(ExitLog&)>, const char*> cases[] = {
-      {[](ExitLog& t) { t.fs.files.erase(t.PathOf("Log.Dornel")); }, "Cannot open file Base\\Log.Dornel"},
-      {[](ExitLog& t) { t.fs.files.erase(t.PathOf("Words.Dat")); }, "Cannot open file Base\\Words.dat"},
+      {[](ExitLog& t) { t.fs.files.erase(t.PathOf("Log.Dornel")); },
+       "Cannot open file Base\\Log.Dornel"},
+      {[](ExitLog& t) { t.fs.files.erase(t.PathOf("Words.Dat")); },
+       "Cannot open file Base\\Words.dat"},
       {[](ExitLog& t) { t.fs.unwritable.insert(t.PathOf("Log.Dornel")); },
        "Cannot create file Base\\Log.Dornel"},
   };

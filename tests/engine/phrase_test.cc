@@ -1,8 +1,9 @@
 // The three forms of a phrase, the step matcher, the built-in word lists and
 // the random generator.
+#include "engine/phrase.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/phrase.h"
 #include "engine/random.h"
 #include "engine/step_matcher.h"
 #include "engine/word_lists.h"
@@ -61,9 +62,15 @@ TEST(PhraseForms, UpperCaseMapsExactlyTheRussianLowerCaseLetters) {
 
 TEST(PhraseForms, OneLineDropsTheFinalBreakAndJoinsTheRest) {
   const std::pair<const char*, const char*> cases[] = {
-      {"привет\r\n", "привет"},   {"привет\n", "привет"},     {"привет\r", "привет"},
-      {"а\r\nб\r\n", "а б"},      {"а\nб\rв\r\nг", "а б в г"}, {"\r\n", ""},
-      {"", ""},                   {"а\r\n\r\n", "а "},        {"один", "один"},
+      {"привет\r\n", "привет"},
+      {"привет\n", "привет"},
+      {"привет\r", "привет"},
+      {"а\r\nб\r\n", "а б"},
+      {"а\nб\rв\r\nг", "а б в г"},
+      {"\r\n", ""},
+      {"", ""},
+      {"а\r\n\r\n", "а "},
+      {"один", "один"},
   };
   for (const auto& [text, line] : cases) EXPECT_EQ(Utf(OneLine(Cp(text))), line) << text;
 }
@@ -75,12 +82,18 @@ TEST(StepMatcher, WalksThePhraseOnceWithoutRetrying) {
     bool found;
   };
   const Case cases[] = {
-      {"АБ", "ААБ", false},          {"АБ", "ВАБ", true},
-      {"ДУРА", "ТЫ ДУРА", true},      {"СУКА", "ССУКА", false},
-      {" ИМЯ", "КАК ТВОЁ ИМЯ?", true}, {" ИМЯ", "ТВОЁ  ИМЯ", false},
-      {"ГАД ", "ТЫ ГАД", false},      {"?", "КАК ДЕЛА?", true},
-      {"?", "ПРИВЕТ", false},         {"ПРИВЕТ", "ПРИВЕТ", true},
-      {"ПРИВЕТИК", "ПРИВЕТ", false},  {"", "ПРИВЕТ", false},
+      {"АБ", "ААБ", false},
+      {"АБ", "ВАБ", true},
+      {"ДУРА", "ТЫ ДУРА", true},
+      {"СУКА", "ССУКА", false},
+      {" ИМЯ", "КАК ТВОЁ ИМЯ?", true},
+      {" ИМЯ", "ТВОЁ  ИМЯ", false},
+      {"ГАД ", "ТЫ ГАД", false},
+      {"?", "КАК ДЕЛА?", true},
+      {"?", "ПРИВЕТ", false},
+      {"ПРИВЕТ", "ПРИВЕТ", true},
+      {"ПРИВЕТИК", "ПРИВЕТ", false},
+      {"", "ПРИВЕТ", false},
       {"А", "", false},
   };
   for (const Case& c : cases) {

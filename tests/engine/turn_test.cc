@@ -111,7 +111,7 @@ TEST_F(Turn, NewDialogueAndUndoChangeWhatTheRepeatTestSees) {
   conversation.UndoLastLine();
   EXPECT_TRUE(View().empty());
   EXPECT_EQ(Transcript().size(), 2u);  // the transcript keeps the turn
-  conversation.UndoLastLine();          // nothing left to remove
+  conversation.UndoLastLine();         // nothing left to remove
   EXPECT_TRUE(View().empty());
 }
 
@@ -173,9 +173,9 @@ TEST_F(Turn, LongPhraseTakesTheLongPhrasePoolOnFourDieRollsInSix) {
 
 TEST_F(Turn, FarewellIsAnsweredThenStartsTheFarewell) {
   const std::pair<const char*, bool> cases[] = {
-      {"пока", true},          {"Пока.", true},   {"ПОКА!", true},   {"до свидания!", true},
-      {"Досвидание!", true},   {"пока?", false},  {"Пока,", false},  {"ну, пока", false},
-      {"До свидания, друг", false},
+      {"пока", true},         {"Пока.", true},       {"ПОКА!", true},
+      {"до свидания!", true}, {"Досвидание!", true}, {"пока?", false},
+      {"Пока,", false},       {"ну, пока", false},   {"До свидания, друг", false},
   };
   for (const auto& [phrase, farewell] : cases) {
     Say(phrase);
@@ -217,16 +217,19 @@ TEST_F(Turn, FailureStopsTheTurnWhereItHappened) {
        "Cannot open file Base\\Povtor.Dat", "Ясно."},
       {"insult pool missing", "ты дура", [](Turn& t) { t.fs.files.erase(t.PathOf("X.Dat")); },
        "Cannot open file Base\\X.Dat", "Ясно."},
-      {"association file unreadable", "что", [](Turn& t) { t.fs.unreadable.insert(t.PathOf("Words.Dat")); },
+      {"association file unreadable", "что",
+       [](Turn& t) { t.fs.unreadable.insert(t.PathOf("Words.Dat")); },
        "Cannot open file Base\\Words.Dat", "Ясно."},
       {"statement pool missing", "что", [](Turn& t) { t.fs.files.erase(t.PathOf("W2.Dat")); },
        "Cannot open file Base\\W2.Dat", "Ясно."},
-      {"pool learning cannot save", "что", [](Turn& t) {
+      {"pool learning cannot save", "что",
+       [](Turn& t) {
          t.Put("W2.Dat", {"Другое."});
          t.fs.unwritable.insert(t.PathOf("W2.Dat"));
        },
        "Cannot create file Base\\W2.Dat", "Другое."},
-      {"association learning cannot save", "что", [](Turn& t) {
+      {"association learning cannot save", "что",
+       [](Turn& t) {
          t.Put("W2.Dat", {"Другое."});
          t.fs.unwritable.insert(t.PathOf("Words.Dat"));
        },
@@ -292,8 +295,9 @@ TEST_F(Turn, ModeCommandsAddTealServiceLines) {
   conversation.ChooseCpuCpu();
   conversation.ChooseCpuCpu();
   conversation.ChooseCpuUser();
-  EXPECT_EQ(View(), (Lines_{"Сервис:   // Режим диалога Cpu\\Cpu.", "Сервис:   // Режим диалога Cpu\\Cpu.",
-                            "Сервис:   // Режим диалога Cpu\\User.", ""}));
+  EXPECT_EQ(View(),
+            (Lines_{"Сервис:   // Режим диалога Cpu\\Cpu.", "Сервис:   // Режим диалога Cpu\\Cpu.",
+                    "Сервис:   // Режим диалога Cpu\\User.", ""}));
   for (int i = 0; i < 4; ++i) EXPECT_EQ(conversation.dialog_view().LineColour(i), kTeal);
   EXPECT_TRUE(Transcript().empty());
   EXPECT_EQ(conversation.mode(), DialogueMode::kCpuUser);

@@ -28,7 +28,8 @@ class FakeFileSystem final : public FileSystem {
   Status ReadFile(const std::string& path, std::string* contents) override {
     reads.push_back(path);
     auto it = files.find(path);
-    if (it == files.end() || unreadable.count(path) != 0) return Status::IoError("cannot read " + path);
+    if (it == files.end() || unreadable.count(path) != 0)
+      return Status::IoError("cannot read " + path);
     *contents = it->second;
     return Status::Ok();
   }
@@ -36,7 +37,8 @@ class FakeFileSystem final : public FileSystem {
   Status WriteFileAtomically(const std::string& path, std::string_view contents) override {
     writes.push_back(path);
     const size_t slash = path.rfind('/');
-    if (unwritable.count(path) != 0 || (slash != std::string::npos && !FolderExists(path.substr(0, slash)))) {
+    if (unwritable.count(path) != 0 ||
+        (slash != std::string::npos && !FolderExists(path.substr(0, slash)))) {
       return Status::IoError("cannot write " + path);
     }
     files[path] = std::string(contents);

@@ -52,7 +52,8 @@ class TempFolder {
   // The names in the folder or one of its subfolders, sorted.
   std::vector<std::string> Names(const std::string& relative = "") const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path_) / relative)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(path_) / relative)) {
       names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());

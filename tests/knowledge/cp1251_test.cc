@@ -45,8 +45,8 @@ TEST(Cp1251Table, EveryByteHasItsOwnCodePointAndComesBack) {
 }
 
 TEST(Cp1251Table, CharactersOutsideTheCodePage) {
-  const char32_t missing[] = {0x0080, 0x0097, 0x0099, 0x009F, 0x00C0, 0x00E9, 0x0400,
-                              0x040D, 0x0450, 0x045D, 0x0460, 0x2015, 0x2117, 0xFFFD,
+  const char32_t missing[] = {0x0080, 0x0097,  0x0099,  0x009F,   0x00C0,   0x00E9,    0x0400,
+                              0x040D, 0x0450,  0x045D,  0x0460,   0x2015,   0x2117,    0xFFFD,
                               0xFFFF, 0x10000, 0x1F600, 0x10FFFF, 0x110000, 0xFFFFFFFF};
   for (const char32_t cp : missing) {
     EXPECT_EQ(UnicodeToCp1251(cp), -1) << "U+" << std::hex << uint32_t{cp};
@@ -56,7 +56,9 @@ TEST(Cp1251Table, CharactersOutsideTheCodePage) {
 // UTF-8 literals in this file are checked against CP1251 bytes written out.
 TEST(Cp1251Conversion, RussianTextBothWays) {
   const std::string utf8 = "Ёжик №5 — «Привет», ґ";
-  const std::string cp1251 = "\xA8\xE6\xE8\xEA \xB9" "5 \x97 \xAB\xCF\xF0\xE8\xE2\xE5\xF2\xBB, \xB4";
+  const std::string cp1251 =
+      "\xA8\xE6\xE8\xEA \xB9"
+      "5 \x97 \xAB\xCF\xF0\xE8\xE2\xE5\xF2\xBB, \xB4";
   EXPECT_EQ(Utf8ToCp1251(utf8), cp1251);
   EXPECT_EQ(Cp1251ToUtf8(cp1251), utf8);
 }
@@ -79,19 +81,31 @@ TEST(Cp1251Conversion, Utf8ToCp1251MarksWhatItCannotHold) {
       {"empty", "", ""},
       {"ascii with NUL", std::string("a\0b", 3), std::string("a\0b", 3)},
       {"latin e acute", "caf\xC3\xA9", "caf?"},
-      {"emoji is one character", "a\xF0\x9F\x98\x80" "b", "a?b"},
+      {"emoji is one character",
+       "a\xF0\x9F\x98\x80"
+       "b",
+       "a?b"},
       {"CJK", "\xE4\xB8\xAD", "?"},
       {"euro sign", "\xE2\x82\xAC", "\x88"},
       {"C1 control U+0098", "\xC2\x98", "\x98"},
       {"C1 control U+0080", "\xC2\x80", "?"},
-      {"stray continuation", "a\x80" "b", "a?b"},
+      {"stray continuation",
+       "a\x80"
+       "b",
+       "a?b"},
       {"overlong slash", "\xC0\xAF", "??"},
       {"overlong three bytes", "\xE0\x80\xAF", "???"},
       {"surrogate", "\xED\xA0\x80", "???"},
       {"above U+10FFFF", "\xF4\x90\x80\x80", "????"},
       {"truncated at the end", "\xD0\x9F\xD0", "\xCF?"},
-      {"truncated before ASCII", "\xD0" "A", "?A"},
-      {"truncated three-byte", "\xE2\x82" "x", "??x"},
+      {"truncated before ASCII",
+       "\xD0"
+       "A",
+       "?A"},
+      {"truncated three-byte",
+       "\xE2\x82"
+       "x",
+       "??x"},
       {"lead byte FF", "\xFF\xFE", "??"},
   };
   for (const Case& c : cases) {
@@ -128,7 +142,10 @@ TEST(Utf8Validation, Boundaries) {
       {"lead F5", "\xF5\x80\x80\x80", false},
       {"lead FE", "\xFE", false},
       {"lone continuation", "\x80", false},
-      {"missing continuation", "\xD0" "a", false},
+      {"missing continuation",
+       "\xD0"
+       "a",
+       false},
       {"truncated after long ascii", "0123456789abcdef\xD0", false},
       {"bad byte after long ascii", "0123456789abcdefg\x80", false},
       {"cp1251 word", "\xCF\xF0\xE8\xE2\xE5\xF2", false},

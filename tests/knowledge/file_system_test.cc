@@ -2,12 +2,13 @@
 // interface: saves that survive a kill at any moment, reads that fail where
 // they must, folder listings and cross-process folder locks. Every test works
 // in a fresh temporary folder; kills and locks use real child processes.
+#include "knowledge/file_system.h"
+
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,7 +21,6 @@
 #include <thread>
 #include <vector>
 
-#include "knowledge/file_system.h"
 #include "tests/fakes/temp_folder.h"
 
 namespace sobesednik {
@@ -29,7 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
-
 
 FileSystem& Posix() { return DefaultFileSystem(); }
 
@@ -49,7 +48,8 @@ TEST(PosixFileSystem, SaveKilledAtAnyMomentLeavesOneWholeVersion) {
   auto expect_whole = [&](const std::string& contents, const std::string& when) {
     ASSERT_EQ(contents.size(), a.size()) << when;
     EXPECT_TRUE(contents == a || contents == b)
-        << when << ": torn file, first byte " << contents.front() << ", last byte " << contents.back();
+        << when << ": torn file, first byte " << contents.front() << ", last byte "
+        << contents.back();
   };
 
   for (int round = 0; round < 8; ++round) {
@@ -102,7 +102,8 @@ TEST(PosixFileSystem, SaveCreatesOrReplacesWithExactBytesAndNoLeftovers) {
   const std::string path = dir / "W2.Dat";
   std::string binary(1 << 20, '\0');
   for (size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>(i * 7 % 256);
-  for (const std::string& contents : {std::string("first"), binary, std::string(), std::string("last")}) {
+  for (const std::string& contents :
+       {std::string("first"), binary, std::string(), std::string("last")}) {
     ASSERT_TRUE(Posix().WriteFileAtomically(path, contents).ok());
     std::string read_back = "junk";
     ASSERT_TRUE(Posix().ReadFile(path, &read_back).ok());

@@ -5,13 +5,12 @@
 // on the real file system in a fresh temporary folder; the in-memory fake
 // shows which folder is locked and which paths are touched.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -40,7 +39,6 @@ using std::chrono::steady_clock;
 
 std::string Cp(std::string_view utf8) { return Utf8ToCp1251(utf8); }
 
-
 // ---------------------------------------------------------------------------
 // Resolving names without regard to letter case.
 
@@ -67,9 +65,18 @@ const ResolveCase kResolveCases[] = {
      {"Base/words.dat", "Base/WORDS.DAT", "Base/Words.DAT"},
      "Base\\Words.Dat",
      "Base/WORDS.DAT"},
-    {"missing file keeps the program's spelling", {"base/W1.Dat"}, "Base\\Log.Dornel", "base/Log.Dornel"},
-    {"missing folder keeps the program's spelling", {"Other/W1.Dat"}, "Base\\W1.Dat", "Base/W1.Dat"},
-    {"Cyrillic letters are compared as they are", {"Base/Файл.Dat"}, "Base\\Файл.dat", "Base/Файл.Dat"},
+    {"missing file keeps the program's spelling",
+     {"base/W1.Dat"},
+     "Base\\Log.Dornel",
+     "base/Log.Dornel"},
+    {"missing folder keeps the program's spelling",
+     {"Other/W1.Dat"},
+     "Base\\W1.Dat",
+     "Base/W1.Dat"},
+    {"Cyrillic letters are compared as they are",
+     {"Base/Файл.Dat"},
+     "Base\\Файл.dat",
+     "Base/Файл.Dat"},
 };
 
 TEST(KnowledgeFolderResolve, MatchesNamesWithoutRegardToCaseOnTheFake) {
@@ -176,7 +183,8 @@ TEST(KnowledgeFolderLoad, MissingFileFailsInTheProgramsWordsAndKeepsTheList) {
   temp.Write("Base/Sub/inner", "x");
   KnowledgeFolder folder(DefaultFileSystem(), temp.path());
   const std::vector<std::string> before = {"kept", "lines"};
-  for (const char* name : {"Base\\Missing.Dat", "base\\missing.DAT", "Base\\Sub", "Nowhere\\W1.Dat"}) {
+  for (const char* name :
+       {"Base\\Missing.Dat", "base\\missing.DAT", "Base\\Sub", "Nowhere\\W1.Dat"}) {
     LineList list(before);
     const Status s = folder.Load(name, &list);
     EXPECT_EQ(s.code(), Status::Code::kCannotOpen) << name;
@@ -193,7 +201,8 @@ std::vector<std::string> AwkwardEntries() {
   std::string high;
   for (int b = 0x80; b <= 0xFF; ++b) high += static_cast<char>(b);
   std::string hundred_thousand;
-  for (int i = 0; i < 100000; ++i) hundred_thousand += static_cast<char>(i % 3 == 0 ? 0xDF : 'a' + i % 26);
+  for (int i = 0; i < 100000; ++i)
+    hundred_thousand += static_cast<char>(i % 3 == 0 ? 0xDF : 'a' + i % 26);
   return {
       "",
       Cp("Обычная строка."),
@@ -224,7 +233,8 @@ TEST(KnowledgeFolderSave, WritesRtfThatReadsBackAsTheSameEntries) {
   LineList loaded({"junk"});
   ASSERT_TRUE(folder.Load("Base\\W2.Dat", &loaded).ok());
   ASSERT_EQ(loaded.Count(), saved.Count());
-  for (int i = 0; i < saved.Count(); ++i) EXPECT_EQ(loaded.Entry(i), saved.Entry(i)) << "entry " << i;
+  for (int i = 0; i < saved.Count(); ++i)
+    EXPECT_EQ(loaded.Entry(i), saved.Entry(i)) << "entry " << i;
   EXPECT_EQ(temp.Names("Base"), std::vector<std::string>{"W2.Dat"});
 }
 
@@ -233,7 +243,8 @@ TEST(KnowledgeFolderSave, EmptyListsAndSingleEmptyEntriesSurvive) {
   temp.Write("Base/W1.Dat", "x");
   KnowledgeFolder folder(DefaultFileSystem(), temp.path());
   for (const std::vector<std::string>& entries :
-       {std::vector<std::string>{}, std::vector<std::string>{""}, std::vector<std::string>{"", ""}}) {
+       {std::vector<std::string>{}, std::vector<std::string>{""},
+        std::vector<std::string>{"", ""}}) {
     ASSERT_TRUE(folder.Save("Base\\W1.Dat", LineList(entries)).ok());
     LineList loaded({"junk"});
     ASSERT_TRUE(folder.Load("Base\\W1.Dat", &loaded).ok());

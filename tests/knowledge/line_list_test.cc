@@ -1,8 +1,8 @@
 // LineList: the one set of line rules behind the dialog view, the transcript,
 // the word lists and the scratch lists.
-#include <gtest/gtest.h>
-
 #include "knowledge/line_list.h"
+
+#include <gtest/gtest.h>
 
 namespace sobesednik {
 namespace {
@@ -23,7 +23,8 @@ TEST(LineList, AppendAddsOneLinePerPieceBetweenBreaks) {
       {"every kind of break", "a\nb\rc\r\nd", {"a", "b", "c", "d"}},
       {"LF CR is two breaks", "a\n\rb", {"a", "", "b"}},
       {"breaks alone", "\r\n\r\n", {"", "", ""}},
-      {"a long line crossing many words", std::string(1000, 'x') + "\n" + std::string(7, 'y'),
+      {"a long line crossing many words",
+       std::string(1000, 'x') + "\n" + std::string(7, 'y'),
        {std::string(1000, 'x'), std::string(7, 'y')}},
   };
   for (const Case& c : cases) {

@@ -69,7 +69,8 @@ TEST(DecodeRtf, DocumentsOfRealWriters) {
        Cp("Привет, мир!\nКак дела?\n")},
       {"word processor with stylesheet, info, themes and a header",
        "{\\rtf1\\adeflang1025\\ansi\\ansicpg1251\\uc1\\adeff0\\deff0\\stshfdbch0\\deflang1049"
-       "{\\fonttbl{\\f0\\froman\\fcharset204\\fprq2{\\*\\panose 02020603050405020304}Times New Roman;}"
+       "{\\fonttbl{\\f0\\froman\\fcharset204\\fprq2{\\*\\panose 02020603050405020304}Times New "
+       "Roman;}"
        "{\\f37\\fswiss\\fcharset204\\fprq2 Tahoma;}}\r\n"
        "{\\colortbl;\\red0\\green0\\blue0;}{\\stylesheet{\\ql \\li0\\ri0\\widctlpar\\fs24\\lang1049"
        " \\snext0 Normal;}{\\*\\cs10 \\additive \\ssemihidden Default Paragraph Font;}}\r\n"
@@ -94,7 +95,8 @@ TEST(DecodeRtf, DocumentsOfRealWriters) {
        "{\\f4\\fswiss\\fprq2\\fcharset204 Liberation Sans;}}"
        "{\\colortbl;\\red0\\green0\\blue0;}{\\stylesheet{\\s0\\snext0 Default Style;}}"
        "{\\*\\generator LibreOffice/6.4.7.2$Linux_X86_64 LibreOffice_project/40$Build-2}"
-       "{\\info{\\creatim\\yr2020\\mo1\\dy1\\hr0\\min0}{\\*\\company \\'ce\\'ce\\'ce}}\\deftab709\r\n"
+       "{\\info{\\creatim\\yr2020\\mo1\\dy1\\hr0\\min0}{\\*\\company "
+       "\\'ce\\'ce\\'ce}}\\deftab709\r\n"
        "{\\*\\pgdsctbl\r\n{\\pgdsc0\\pgdscuse451\\pgwsxn11906\\pghsxn16838 Default Style;}}\r\n"
        "\\pard\\plain \\s0\\ql\\ltrpar\\loch\\f4\\fs24\\lang1049{\\rtlch \\ltrch\\loch "
        "\\u1055\\'cf\\u1088\\'f0\\u1080\\'e8\\u1074\\'e2\\u1077\\'e5\\u1090\\'f2 "
@@ -113,7 +115,7 @@ TEST(DecodeRtf, DocumentsOfRealWriters) {
        "\\'ef\\'ee\\'ea\\'e0\\\r\n"
        "last}",
        Cp("Привет\nпока\nlast")},
-      {"this program's own header", 
+      {"this program's own header",
        "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}}"
        "{\\colortbl ;\\red255\\green0\\blue0;}\\viewkind4\\uc1\\pard\\lang1049\\f0\\fs20 "
        "\\'cf\\'f0\\'e8\\par\r\n}",
@@ -159,8 +161,10 @@ TEST(DecodeRtf, CodePages) {
        Cp("na?ve…")},
       {"1252 document, raw 8-bit text", "{\\rtf1\\ansi\\ansicpg1252 \xE9\xBB}", Cp("?»")},
       {"1252 document, font of no stated charset",
-       "{\\rtf1\\ansicpg1252{\\fonttbl{\\f0 A;}{\\f1\\fcharset204 B;}}\\f0\\'e9\\f1\\'e9}", "?\xE9"},
-      {"1252 document, font of unknown number", "{\\rtf1\\ansicpg1252{\\fonttbl{\\f0\\fcharset204 A;}}\\f7\\'e9}", "?"},
+       "{\\rtf1\\ansicpg1252{\\fonttbl{\\f0 A;}{\\f1\\fcharset204 B;}}\\f0\\'e9\\f1\\'e9}",
+       "?\xE9"},
+      {"1252 document, font of unknown number",
+       "{\\rtf1\\ansicpg1252{\\fonttbl{\\f0\\fcharset204 A;}}\\f7\\'e9}", "?"},
       {"1252 document, cyrillic default font",
        "{\\rtf1\\ansi\\ansicpg1252\\deff1{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset204 B;}}"
        "\\'cf{\\f0\\'e9}\\'f0{\\plain\\'e8}}",
@@ -179,7 +183,8 @@ TEST(DecodeRtf, ControlSymbolsAndNamedCharacters) {
       {"line, tab and the symbols",
        "{\\rtf1 a\\line b\\tab c\\~d\\-e\\_f\\emdash\\endash\\bullet\\lquote\\rquote"
        "\\ldblquote\\rdblquote \\\\\\{\\}}",
-       "a\nb\tc\xA0" "de-f\x97\x96\x95\x91\x92\x93\x94\\{}"},
+       "a\nb\tc\xA0"
+       "de-f\x97\x96\x95\x91\x92\x93\x94\\{}"},
       {"paragraph-ending words", "{\\rtf1 a\\par b\\sect c\\page d\\line e}", "a\nb\nc\nd\ne"},
       {"table", "{\\rtf1\\trowd\\cellx1000\\cellx2000 \\pard\\intbl a\\cell b\\cell\\row after}",
        "a\tb\t\nafter"},
@@ -209,7 +214,8 @@ TEST(DecodeRtf, DestinationsHoldNoText) {
       {"object", "{\\rtf1 a{\\object\\objemb{\\*\\objclass Excel}{\\*\\objdata 0102}}b}", "ab"},
       {"bookmarks", "{\\rtf1 a{\\*\\bkmkstart m}b{\\*\\bkmkend m}c}", "abc"},
       {"headers and footers",
-       "{\\rtf1{\\headerl x}{\\headerr y}{\\headerf z}{\\footer w}{\\footerr v}{\\footerf u}b}", "b"},
+       "{\\rtf1{\\headerl x}{\\headerr y}{\\headerf z}{\\footer w}{\\footerr v}{\\footerf u}b}",
+       "b"},
       {"list tables and numbering text",
        "{\\rtf1{\\*\\listtable{\\list{\\listlevel{\\leveltext \\'01\\'95;}}}}"
        "{\\*\\listoverridetable{\\listoverride\\ls1}}{\\listtext \\'95\\tab}item\\par"
@@ -240,7 +246,10 @@ TEST(DecodeRtf, BrokenInputGivesWhatCanBeRead) {
       {"truncated in text", "{\\rtf1 ab", "ab"},
       {"truncated in an escape", "{\\rtf1 ab\\'c", "ab"},
       {"truncated after the quote", "{\\rtf1 ab\\'", "ab"},
-      {"broken escape", "{\\rtf1 a\\'g1b\\'2zc}", "a" "g1b" "zc"},
+      {"broken escape", "{\\rtf1 a\\'g1b\\'2zc}",
+       "a"
+       "g1b"
+       "zc"},
       {"truncated control word", "{\\rtf1 ab\\pa", "ab"},
       {"truncated in a font table", "{\\rtf1 x{\\fonttbl{\\f0\\fcharset204", "x"},
       {"lone backslash at the end", "{\\rtf1 a\\", "a"},
@@ -289,7 +298,11 @@ TEST(DecodeRtf, EveryTokenAtEveryOffset) {
       {"\n", "", true, 1},
       {"\xE9", "\xE9", false, 3},
       {"\\'zz", "zz", true, 1},
-      {"\\'\xB0" "1", "\xB0" "1", false, 1},  // low seven bits those of "0" and "1"
+      {"\\'\xB0"
+       "1",
+       "\xB0"
+       "1",
+       false, 1},  // low seven bits those of "0" and "1"
       {"\\'1\xB1", "\xB1", false, 1},
       {"\\par\xE1", "\n\xE1", false, 1},
       {"\\par\xDC", "\n\xDC", false, 1},
@@ -306,7 +319,8 @@ TEST(DecodeRtf, EveryTokenAtEveryOffset) {
   for (size_t i = 0; i < pieces.size(); ++i) draw.insert(draw.end(), pieces[i].weight, i);
   std::mt19937 random(7);
   for (const bool cp1252 : {false, true}) {
-    const std::string header = cp1252 ? "{\\rtf1\\ansi\\ansicpg1252 " : "{\\rtf1\\ansi\\ansicpg1251 ";
+    const std::string header =
+        cp1252 ? "{\\rtf1\\ansi\\ansicpg1252 " : "{\\rtf1\\ansi\\ansicpg1251 ";
     for (size_t shift = 0; shift <= 130; ++shift) {
       std::string body(shift, 'a');
       std::string text(shift, 'a');
@@ -316,7 +330,8 @@ TEST(DecodeRtf, EveryTokenAtEveryOffset) {
         body += piece.rtf;
         text += piece.text;
       }
-      ASSERT_EQ(DecodeRtf(header + body + "}"), text) << (cp1252 ? "1252" : "1251") << ", shift " << shift;
+      ASSERT_EQ(DecodeRtf(header + body + "}"), text)
+          << (cp1252 ? "1252" : "1251") << ", shift " << shift;
     }
   }
 }

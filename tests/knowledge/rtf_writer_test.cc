@@ -43,7 +43,8 @@ TEST(EncodeRtf, ExactOutput) {
       {"no entries", {}, ""},
       {"one empty entry", {""}, "\\par\r\n"},
       {"cyrillic and escapes", {Utf8ToCp1251("Пр\t{x}\\")}, "\\'cf\\'f0\\tab \\{x\\}\\\\\\par\r\n"},
-      {"control bytes and the high half", {"\x01\x1f\x7f\x80\xff"s, "a"},
+      {"control bytes and the high half",
+       {"\x01\x1f\x7f\x80\xff"s, "a"},
        "\\'01\\'1f\x7f\\'80\\'ff\\par\r\na\\par\r\n"},
       {"NUL", {"a\0b"s}, "a\\'00b\\par\r\n"},
   };
@@ -87,7 +88,9 @@ TEST(EncodeRtf, ReaderGivesBackEveryEntry) {
 
 TEST(EncodeRtf, ReaderGivesBackRandomEntries) {
   // Bytes weighted towards the ones with escapes of their own.
-  const std::string escaped = "\\{}\t \x01\x80\xff" "0-'a";
+  const std::string escaped =
+      "\\{}\t \x01\x80\xff"
+      "0-'a";
   std::mt19937 random(1945);
   for (int round = 0; round < 300; ++round) {
     std::vector<std::string> entries(random() % 6);

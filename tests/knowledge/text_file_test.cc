@@ -34,7 +34,8 @@ TEST(DecodeTextFile, TellsTheFormsApart) {
       {"byte order mark before cp1251", kBom + cp1251, cp1251},
       {"cp1251 after a long ascii start", "0123456789 abcdef " + cp1251,
        "0123456789 abcdef " + cp1251},
-      {"utf-8 after a long ascii start", "0123456789 abcdef " + utf8, "0123456789 abcdef " + cp1251},
+      {"utf-8 after a long ascii start", "0123456789 abcdef " + utf8,
+       "0123456789 abcdef " + cp1251},
       {"utf-8 CP1251 cannot hold", "caf\xC3\xA9 \xF0\x9F\x98\x80 \xE2\x84\x96", "caf? ? \xB9"},
       {"utf-8 but for one byte is cp1251", utf8 + "\xFF", utf8 + "\xFF"},
       {"cp1251 with NUL", std::string("\xCF\0\xF0", 3), std::string("\xCF\0\xF0", 3)},
@@ -52,8 +53,10 @@ TEST(DecodeTextFile, LinesOfEveryFormAreTheSame) {
   const std::vector<std::string> lines = {Utf8ToCp1251("Привет"), "", Utf8ToCp1251("Ёж ёж")};
   const std::string forms[] = {
       Utf8ToCp1251("Привет\r\n\r\nЁж ёж\r\n"),
-      "\xEF\xBB\xBF" "Привет\n\nЁж ёж",
-      "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\par\r\n"
+      "\xEF\xBB\xBF"
+      "Привет\n\nЁж ёж",
+      "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 "
+      "\\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\par\r\n"
       "\\par\r\n\\'a8\\'e6 \\u1105?\\'e6\\par\r\n}",
   };
   for (const std::string& bytes : forms) {

@@ -9,15 +9,16 @@
 #include <QTest>
 #include <memory>
 
-#include "window/interval_field.h"
 #include "tests/window/window_fixture.h"
+#include "window/interval_field.h"
 
 namespace sobesednik {
 namespace {
 
 // Types `text` key by key, each key press carrying its character.
 void Type(QWidget* widget, const QString& text) {
-  for (QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  for (QChar c : text)
+    QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 template <typename T>
@@ -26,7 +27,9 @@ T* EditorChild(const WindowFixture& w, const char* name) {
 }
 
 QLineEdit* PathField(const WindowFixture& w) { return EditorChild<QLineEdit>(w, "Edit1"); }
-IntervalField* IntervalOf(const WindowFixture& w) { return EditorChild<IntervalField>(w, "SpinEdit1"); }
+IntervalField* IntervalOf(const WindowFixture& w) {
+  return EditorChild<IntervalField>(w, "SpinEdit1");
+}
 
 // A main window past its start-up load, in the Cpu\Cpu mode, its exchange
 // timer left to the test.
@@ -85,7 +88,8 @@ void ExchangeEditorTest::editorIsABorderlessCentredWindowWithItsFields() {
     if (next->focusPolicy() & Qt::TabFocus && next->focusProxy() == nullptr) order << next;
     next = next->nextInFocusChain();
   } while (next != PathField(w));
-  const QList<QWidget*> expected{PathField(w), IntervalOf(w), EditorChild<QPushButton>(w, "Button1"),
+  const QList<QWidget*> expected{PathField(w), IntervalOf(w),
+                                 EditorChild<QPushButton>(w, "Button1"),
                                  EditorChild<QPushButton>(w, "Button2")};
   QCOMPARE(order.mid(0, 4), expected);
 
@@ -102,16 +106,36 @@ void ExchangeEditorTest::intervalFieldTakesOnlyItsKeys_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("text");
   QTest::addColumn<int>("interval");
-  QTest::newRow("digits") << "" << "250" << "250" << 250;
-  QTest::newRow("letters and blanks refused") << "" << "1a 2б3" << "123" << 123;
-  QTest::newRow("a sign alone reads as 1") << "" << "-" << "-" << 1;
-  QTest::newRow("plus sign") << "" << "+40" << "+40" << 40;
-  QTest::newRow("negative reads as 1") << "" << "-40" << "-40" << 1;
-  QTest::newRow("decimal fraction reads as 1") << "" << "2,5" << "2,5" << 1;
-  QTest::newRow("other separator refused") << "" << "2.5" << "25" << 25;
-  QTest::newRow("too large reads as 60000") << "" << "600000" << "600000" << 60000;
-  QTest::newRow("Enter refused") << "7" << "\r" << "7" << 7;
-  QTest::newRow("empty reads as 1") << "" << "" << "" << 1;
+  QTest::newRow("digits") << ""
+                          << "250"
+                          << "250" << 250;
+  QTest::newRow("letters and blanks refused") << ""
+                                              << "1a 2б3"
+                                              << "123" << 123;
+  QTest::newRow("a sign alone reads as 1") << ""
+                                           << "-"
+                                           << "-" << 1;
+  QTest::newRow("plus sign") << ""
+                             << "+40"
+                             << "+40" << 40;
+  QTest::newRow("negative reads as 1") << ""
+                                       << "-40"
+                                       << "-40" << 1;
+  QTest::newRow("decimal fraction reads as 1") << ""
+                                               << "2,5"
+                                               << "2,5" << 1;
+  QTest::newRow("other separator refused") << ""
+                                           << "2.5"
+                                           << "25" << 25;
+  QTest::newRow("too large reads as 60000") << ""
+                                            << "600000"
+                                            << "600000" << 60000;
+  QTest::newRow("Enter refused") << "7"
+                                 << "\r"
+                                 << "7" << 7;
+  QTest::newRow("empty reads as 1") << ""
+                                    << ""
+                                    << "" << 1;
 }
 
 void ExchangeEditorTest::intervalFieldTakesOnlyItsKeys() {
@@ -150,8 +174,8 @@ void ExchangeEditorTest::intervalFieldArrowsAndBounds_data() {
   QTest::newRow("up from empty") << "" << int(Qt::Key_Up) << "2";
   QTest::newRow("up from a fraction") << "1,5" << int(Qt::Key_Up) << "2";
   QTest::newRow("up from beyond the top") << "70000" << int(Qt::Key_Up) << "60000";
-  QTest::newRow("up from a number too large for 64 bits") << "99999999999999999999" << int(Qt::Key_Up)
-                                                          << "60000";
+  QTest::newRow("up from a number too large for 64 bits")
+      << "99999999999999999999" << int(Qt::Key_Up) << "60000";
   QTest::newRow("down from far below") << "-99999999999999999999" << int(Qt::Key_Down) << "1";
   QTest::newRow("leaving above the top") << "70000" << 0 << "60000";
   QTest::newRow("leaving at zero") << "0" << 0 << "1";
@@ -205,7 +229,8 @@ void ExchangeEditorTest::focusTimerPicksAFieldByTheDraw() {
   QCOMPARE(timer->interval(), 2000);
 
   // Whichever field had the focus, the draw decides.
-  for (QWidget* before : {static_cast<QWidget*>(PathField(w)), static_cast<QWidget*>(IntervalOf(w))}) {
+  for (QWidget* before :
+       {static_cast<QWidget*>(PathField(w)), static_cast<QWidget*>(IntervalOf(w))}) {
     before->setFocus();
     w.clock.now = SeedForDieRoll(roll);
     w.editor->Timer1Timer();
@@ -256,7 +281,8 @@ void ExchangeEditorTest::pathEditTakesEffectAtOnceForReadAndWrite() {
   PathField(*w)->selectAll();
   Type(PathField(*w), QStringLiteral("Обмен\\файл.dat"));
   QCOMPARE(w->conversation.exchange_path(), Cp("Обмен\\файл.dat"));
-  QTest::mouseClick(EditorChild<QPushButton>(*w, "Button2"), Qt::LeftButton);  // "Отмена" undoes nothing
+  QTest::mouseClick(EditorChild<QPushButton>(*w, "Button2"),
+                    Qt::LeftButton);  // "Отмена" undoes nothing
 
   // Read from the typed path, named as typed; the default file is left alone.
   w->form->Timer6Timer();
@@ -309,14 +335,16 @@ void ExchangeEditorTest::exchangeFailureStaysInTheStatusBarUntilATickSucceeds() 
   auto w = ExchangingWindow();
   for (int i = 0; i < 3; ++i) w->form->Timer6Timer();
   QCOMPARE(w->messages, QStringList{"Cannot open file Txt.Dat"});
-  QCOMPARE(w->StatusBar1()->PanelText(2), QStringLiteral("Режим Cpu\\Cpu — Cannot open file Txt.Dat"));
+  QCOMPARE(w->StatusBar1()->PanelText(2),
+           QStringLiteral("Режим Cpu\\Cpu — Cannot open file Txt.Dat"));
 
   // The file turns up but cannot be written: the latest failure shows, and
   // it is the same streak, so no second box.
   w->fs.files["Txt.Dat"] = Cp("привет\r\n");
   w->fs.unwritable.insert("Txt.Dat");
   w->form->Timer6Timer();
-  QCOMPARE(w->StatusBar1()->PanelText(2), QStringLiteral("Режим Cpu\\Cpu — Cannot create file Txt.Dat"));
+  QCOMPARE(w->StatusBar1()->PanelText(2),
+           QStringLiteral("Режим Cpu\\Cpu — Cannot create file Txt.Dat"));
   QCOMPARE(w->messages.size(), 1);
 
   w->fs.unwritable.clear();

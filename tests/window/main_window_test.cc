@@ -16,7 +16,8 @@ namespace {
 const QColor kSilver(192, 192, 192);
 
 // Creates the window, shows it and waits for the start-up load.
-std::unique_ptr<WindowFixture> ShownWindow(const std::function<void(FakeFileSystem&)>& prepare = {}) {
+std::unique_ptr<WindowFixture> ShownWindow(
+    const std::function<void(FakeFileSystem&)>& prepare = {}) {
   auto w = std::make_unique<WindowFixture>(prepare);
   w->form->show();
   if (!QTest::qWaitForWindowActive(w->form.get())) qWarning("the window did not become active");
@@ -164,8 +165,10 @@ void MainWindowTest::hiddenShortcuts_data() {
   QTest::addColumn<QString>("text_after");
   for (bool focused : {true, false}) {
     const char* where = focused ? "input focused" : "view focused";
-    QTest::addRow("%s: Insert answers", where) << focused << QKeyCombination(Qt::Key_Insert) << "привет" << 0 << 2 << "";
-    QTest::addRow("%s: Insert with no text", where) << focused << QKeyCombination(Qt::Key_Insert) << "" << 1 << 1 << "";
+    QTest::addRow("%s: Insert answers", where)
+        << focused << QKeyCombination(Qt::Key_Insert) << "привет" << 0 << 2 << "";
+    QTest::addRow("%s: Insert with no text", where)
+        << focused << QKeyCombination(Qt::Key_Insert) << "" << 1 << 1 << "";
     QTest::addRow("%s: Ctrl+Z removes a line", where)
         << focused << (Qt::CTRL | Qt::Key_Z) << "abc" << 2 << 1 << "abc";
     QTest::addRow("%s: Ctrl+Z on an empty view", where)
@@ -320,8 +323,8 @@ void MainWindowTest::fontColoursSetTheCodesOfNewLines_data() {
   QTest::addColumn<QColor>("colour");
   const char* user_items[] = {"Window2", "Black1", "White1", "Yellow1", "Red1", "Blue1"};
   const char* cpu_items[] = {"Window3", "N10", "N11", "N12", "N13", "N14"};
-  const QColor colours[] = {kSilver, Qt::black, Qt::white, QColor(255, 255, 0), QColor(255, 0, 0),
-                            QColor(0, 0, 255)};
+  const QColor colours[] = {kSilver,           Qt::black,        Qt::white, QColor(255, 255, 0),
+                            QColor(255, 0, 0), QColor(0, 0, 255)};
   for (int i = 0; i < 6; ++i) {
     QTest::newRow(user_items[i]) << true << user_items[i] << i + 1 << colours[i];
     QTest::newRow(cpu_items[i]) << false << cpu_items[i] << i + 1 << colours[i];
@@ -347,7 +350,8 @@ void MainWindowTest::fontColoursSetTheCodesOfNewLines() {
   for (const QAction* a : w->Find<QMenu>(user ? "User1" : "Cpu1")->actions()) {
     QCOMPARE(a->isChecked(), a->objectName() == item);
   }
-  for (const QAction* a : w->Find<QMenu>(user ? "Cpu1" : "User1")->actions()) QVERIFY(!a->isChecked());
+  for (const QAction* a : w->Find<QMenu>(user ? "Cpu1" : "User1")->actions())
+    QVERIFY(!a->isChecked());
 
   Say(*w, QStringLiteral("два"));
   QCOMPARE(w->RichEdit1()->LineColour(0), QColor(Qt::black));  // shown lines keep theirs
@@ -412,7 +416,8 @@ void MainWindowTest::exitAppendsTheLogBlockAndCloses_data() {
 
 void MainWindowTest::exitAppendsTheLogBlockAndCloses() {
   QFETCH(bool, with_turn);
-  auto w = ShownWindow([](FakeFileSystem& fs) { PutKnowledgeFile(fs, "Log.Dornel", {"старый блок"}); });
+  auto w =
+      ShownWindow([](FakeFileSystem& fs) { PutKnowledgeFile(fs, "Log.Dornel", {"старый блок"}); });
   WaitForStartup(*w);
   w->clock.date = Cp("15.12.2026");
   w->clock.time = Cp("5:06:07");
@@ -428,7 +433,9 @@ void MainWindowTest::exitAppendsTheLogBlockAndCloses() {
                        QString(22, u' ') + "Дата - 15.12.2026   |   Время -5:06:07",
                        QString(22, u' ') + QString(30, u'~'),
                        "//Загружено фраз выученных программой: " + QString::number(learned)};
-  if (with_turn) expected << "USER:     Привет." << "CPU:     Ясно.";
+  if (with_turn)
+    expected << "USER:     Привет."
+             << "CPU:     Ясно.";
   expected << QString(53, u'=');
   QCOMPARE(w->FileLines("Log.Dornel"), expected);
   QCOMPARE(closed.count(), 1);
@@ -466,11 +473,13 @@ void MainWindowTest::farewellShrinksEightyStepsThenExits() {
   QVERIFY(!w->Timer("Timer4")->isActive());
   QVERIFY(w->form->width() < from.width() - 500);
   QCOMPARE(w->FileLines("Log.Dornel").last(), QString(53, u'='));
-  QCOMPARE(w->FileLines("Log.Dornel").mid(6, 2), (QStringList{"USER:     Пока.", "CPU:     Ясно."}));
+  QCOMPARE(w->FileLines("Log.Dornel").mid(6, 2),
+           (QStringList{"USER:     Пока.", "CPU:     Ясно."}));
 }
 
 void MainWindowTest::failedCreationLeavesCodesUnsetAndFailedLoadRetries() {
-  auto w = ShownWindow([](FakeFileSystem& fs) { fs.unreadable.insert(FakeKnowledgePath("Words.Dat")); });
+  auto w =
+      ShownWindow([](FakeFileSystem& fs) { fs.unreadable.insert(FakeKnowledgePath("Words.Dat")); });
   QTRY_COMPARE(w->messages.size(), 2);
   QCOMPARE(w->messages,
            (QStringList{"Cannot open file Base\\Words.dat", "Cannot open file Base\\Words.Dat"}));
@@ -519,7 +528,8 @@ void MainWindowTest::boxesForTicksNeverStack() {
 }
 
 void MainWindowTest::idleFailureIsReportedOncePerStreak() {
-  auto w = ShownWindow([](FakeFileSystem& fs) { fs.unreadable.insert(FakeKnowledgePath("Pause.Dat")); });
+  auto w =
+      ShownWindow([](FakeFileSystem& fs) { fs.unreadable.insert(FakeKnowledgePath("Pause.Dat")); });
   WaitForStartup(*w);
   for (int i = 0; i < 200; ++i) w->form->Timer2Timer();
   QCOMPARE(w->messages, QStringList{"Cannot open file Base\\Pause.Dat"});
@@ -540,7 +550,8 @@ void MainWindowTest::exitFailuresKeepTheWindowOpen_data() {
   QTest::addColumn<bool>("unwritable");
   QTest::addColumn<QString>("message");
   QTest::newRow("log unreadable") << "Log.Dornel" << false << "Cannot open file Base\\Log.Dornel";
-  QTest::newRow("association file unreadable") << "Words.Dat" << false << "Cannot open file Base\\Words.dat";
+  QTest::newRow("association file unreadable")
+      << "Words.Dat" << false << "Cannot open file Base\\Words.dat";
   QTest::newRow("log unwritable") << "Log.Dornel" << true << "Cannot create file Base\\Log.Dornel";
 }
 
@@ -585,7 +596,8 @@ void MainWindowTest::farewellWhoseExitFailsStopsAfterOneReport() {
 }
 
 void MainWindowTest::failedTurnKeepsThePhrase() {
-  auto w = ShownWindow([](FakeFileSystem& fs) { fs.unreadable.insert(FakeKnowledgePath("X.Dat")); });
+  auto w =
+      ShownWindow([](FakeFileSystem& fs) { fs.unreadable.insert(FakeKnowledgePath("X.Dat")); });
   WaitForStartup(*w);
   Say(*w, QStringLiteral("ты дурак"));
   QCOMPARE(w->messages, QStringList{"Cannot open file Base\\X.Dat"});

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "engine/conversation.h"
-#include "window/exchange_editor.h"
 #include "knowledge/knowledge_folder.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_file_system.h"
 #include "tests/fakes/fake_knowledge.h"
 #include "window/dialog_view_widget.h"
 #include "window/error_reporter.h"
+#include "window/exchange_editor.h"
 #include "window/main_window.h"
 #include "window/status_bar.h"
 #include "window/window_app.h"
