@@ -68,6 +68,6 @@ int main(int argc, char** argv) {
 #endif
   std::optional<ConsoleExchange> exchange;
   if (options.cpu_cpu) exchange = ConsoleExchange{options.exchange_path, options.interval_ms};
-  ConsoleFrontEnd console(conversation, 0, 1, 2, exchange);
+  ConsoleFrontEnd console(conversation, SystemClock(), 0, 1, 2, exchange);
   return console.Run();
 }

@@ -117,6 +117,13 @@ class SteppingClock final : public sobesednik::Clock {
   uint32_t UtcMillisecondsOfDay() override { return now_ms_ += 1237; }
   std::string LocalDateText() override { return "01.01.25"; }
   std::string LocalTimeText() override { return "12:00:00"; }
+  // The turns wait on nothing: the folder lock is theirs alone.
+  std::chrono::milliseconds SteadyNow() override {
+    return sobesednik::SystemSteadyClock().SteadyNow();
+  }
+  void SleepFor(std::chrono::milliseconds duration) override {
+    sobesednik::SystemSteadyClock().SleepFor(duration);
+  }
 
  private:
   uint32_t now_ms_ = 36'000'000;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <climits>
 #include <string>
+#include <utility>
 
 #include "engine/texts.h"
 #include "knowledge/cp1251.h"
@@ -17,9 +18,7 @@
 namespace sobesednik {
 namespace {
 
-using SteadyClock = PeriodicDeadline::Clock;
 using Milliseconds = PeriodicDeadline::Period;
-constexpr Milliseconds kTick{1000};
 
 void WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -32,18 +31,12 @@ void WriteAll(int fd, std::string_view text) {
   }
 }
 
-// The poll() timeout that wakes the loop at `due`: rounded up, so that the
-// loop never wakes just before it and spins.
-int TimeoutUntil(SteadyClock::time_point due) {
-  const auto left = std::chrono::ceil<Milliseconds>(due - SteadyClock::now()).count();
-  return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
-}
-
 }  // namespace
 
-ConsoleFrontEnd::ConsoleFrontEnd(Conversation& conversation, int in_fd, int out_fd, int err_fd,
-                                 std::optional<ConsoleExchange> exchange)
+ConsoleFrontEnd::ConsoleFrontEnd(Conversation& conversation, SteadyClock& clock, int in_fd,
+                                 int out_fd, int err_fd, std::optional<ConsoleExchange> exchange)
     : conversation_(conversation),
+      clock_(clock),
       in_fd_(in_fd),
       out_fd_(out_fd),
       err_fd_(err_fd),
@@ -132,7 +125,7 @@ void ConsoleFrontEnd::Tick() {
   }
 }
 
-bool ConsoleFrontEnd::ExchangeTick(PeriodicDeadline* timer) {
+bool ConsoleFrontEnd::ExchangeTick() {
   // The exchange starts once the knowledge has been loaded, as the window's
   // exchange timer does.
   Status s = loaded_ ? Status::Ok() : LoadKnowledge();
@@ -140,10 +133,10 @@ bool ConsoleFrontEnd::ExchangeTick(PeriodicDeadline* timer) {
   if (!s.ok()) {
     // Read failures leave the period as it is: 3 s until the first read.
     ReportTick(s, &exchange_failure_);
-    timer->Advance(SteadyClock::now());
+    exchange_timer_->Advance(clock_.SteadyNow());
     return false;
   }
-  timer->Restart(SteadyClock::now(), Milliseconds(exchange_->interval_ms));
+  exchange_timer_->Restart(clock_.SteadyNow(), Milliseconds(exchange_->interval_ms));
   TurnResult result;
   if (Status turn = conversation_.RunTurn({}, &result); !turn.ok()) {
     ReportTick(turn, &exchange_failure_);
@@ -164,7 +157,7 @@ bool ConsoleFrontEnd::Exit() {
   return true;
 }
 
-std::optional<int> ConsoleFrontEnd::ReadInput(std::string* pending) {
+std::optional<int> ConsoleFrontEnd::ReadInput() {
   char buffer[65536];
   const ssize_t n = ::read(in_fd_, buffer, sizeof buffer);
   if (n < 0) {
@@ -173,46 +166,62 @@ std::optional<int> ConsoleFrontEnd::ReadInput(std::string* pending) {
   }
   if (n == 0) {
     // End of input: a last line without its line break still counts.
-    std::string_view last(*pending);
+    std::string_view last(pending_);
     if (last.ends_with('\r')) last.remove_suffix(1);
     if (!last.empty() && Answer(last)) return 0;
     return Exit() ? 0 : 1;
   }
-  pending->append(buffer, static_cast<size_t>(n));
+  pending_.append(buffer, static_cast<size_t>(n));
   size_t start = 0;
-  for (size_t end; (end = pending->find('\n', start)) != std::string::npos; start = end + 1) {
-    std::string_view line(pending->data() + start, end - start);
+  for (size_t end; (end = pending_.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string_view line(pending_.data() + start, end - start);
     if (line.ends_with('\r')) line.remove_suffix(1);
     if (!line.empty() && Answer(line)) return 0;
     Prompt();
   }
-  pending->erase(0, start);
+  pending_.erase(0, start);
+  return std::nullopt;
+}
+
+void ConsoleFrontEnd::Begin() {
+  Start();
+  Prompt();
+  const PeriodicDeadline::TimePoint start = clock_.SteadyNow();
+  idle_timer_ = PeriodicDeadline(start, kTick, kTick);
+  if (exchange_) {
+    exchange_timer_.emplace(start, Milliseconds(kFirstExchangeTick),
+                            Milliseconds(kFirstExchangeTick));
+  }
+}
+
+std::chrono::milliseconds ConsoleFrontEnd::TimeUntilDue() {
+  const PeriodicDeadline::TimePoint due =
+      exchange_timer_ ? std::min(idle_timer_.due(), exchange_timer_->due()) : idle_timer_.due();
+  return std::max(due - clock_.SteadyNow(), Milliseconds(0));
+}
+
+std::optional<int> ConsoleFrontEnd::Step(bool input_ready) {
+  if (input_ready) {
+    if (const std::optional<int> code = ReadInput()) return code;
+  }
+  if (idle_timer_.IsDue(clock_.SteadyNow())) {
+    Tick();
+    idle_timer_.Advance(clock_.SteadyNow());
+  }
+  if (exchange_timer_ && exchange_timer_->IsDue(clock_.SteadyNow()) && ExchangeTick()) return 0;
   return std::nullopt;
 }
 
 int ConsoleFrontEnd::Run() {
-  Start();
-  Prompt();
-  const SteadyClock::time_point start = SteadyClock::now();
-  PeriodicDeadline idle(start, kTick, kTick);
-  std::optional<PeriodicDeadline> exchange;
-  if (exchange_)
-    exchange.emplace(start, Milliseconds(kFirstExchangeTick), Milliseconds(kFirstExchangeTick));
-  std::string pending;
+  Begin();
   for (;;) {
-    const SteadyClock::time_point due =
-        exchange ? std::min(idle.due(), exchange->due()) : idle.due();
+    // The clock reads whole milliseconds and poll() waits at least its
+    // timeout, so the loop never wakes just before a tick and spins.
+    const auto wait = TimeUntilDue().count();
     pollfd fd{in_fd_, POLLIN, 0};
-    const int ready = ::poll(&fd, 1, TimeoutUntil(due));
+    const int ready = ::poll(&fd, 1, static_cast<int>(std::min<decltype(wait)>(wait, INT_MAX)));
     if (ready < 0 && errno != EINTR) return Exit() ? 0 : 1;
-    if (ready > 0) {
-      if (const std::optional<int> code = ReadInput(&pending)) return *code;
-    }
-    if (idle.IsDue(SteadyClock::now())) {
-      Tick();
-      idle.Advance(SteadyClock::now());
-    }
-    if (exchange && exchange->IsDue(SteadyClock::now()) && ExchangeTick(&*exchange)) return 0;
+    if (const std::optional<int> code = Step(ready > 0)) return *code;
   }
 }
 

@@ -13,8 +13,13 @@
 // once it is written. A typed line makes it answer the exchange at once, as
 // the window's "Сказать" does in that mode; the typed text itself is not
 // answered.
+//
+// The time comes from an injected steady clock: Run() waits in poll() for
+// input or the next due tick, and Step() does the work of one wake-up at the
+// clock's reading, so that a test can drive the loop without waiting.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -22,6 +27,7 @@
 #include "engine/conversation.h"
 #include "exchange/exchange_file.h"
 #include "exchange/interval.h"
+#include "knowledge/steady_clock.h"
 
 namespace sobesednik {
 
@@ -36,15 +42,36 @@ struct ConsoleExchange {
 
 class ConsoleFrontEnd {
  public:
+  // The period of the idle tick.
+  static constexpr std::chrono::milliseconds kTick{1000};
+
   // Reads from `in_fd`, writes replies to `out_fd` and messages to `err_fd`;
-  // with `exchange`, runs the Cpu\Cpu mode on it.
-  ConsoleFrontEnd(Conversation& conversation, int in_fd, int out_fd, int err_fd,
+  // with `exchange`, runs the Cpu\Cpu mode on it. The timers read `clock`,
+  // which must outlive the front end.
+  ConsoleFrontEnd(Conversation& conversation, SteadyClock& clock, int in_fd, int out_fd, int err_fd,
                   std::optional<ConsoleExchange> exchange = std::nullopt);
 
-  // Runs until end of input or a farewell. Returns the process's exit code:
-  // 0, or 1 when the dialogue log could not be written at the end. Failures
-  // on the way are reported on the error stream and the dialogue goes on.
+  // Runs until end of input or a farewell: Begin(), then Step() at every
+  // wake-up of poll(). Returns the process's exit code: 0, or 1 when the
+  // dialogue log could not be written at the end. Failures on the way are
+  // reported on the error stream and the dialogue goes on.
   int Run();
+
+  // Starts the dialogue: creates the conversation, loads the knowledge (a
+  // failure is reported and the load tried again later) and starts the timers
+  // at the clock's reading: the idle tick every second, the exchange tick
+  // 3 s on.
+  void Begin();
+
+  // How long the loop may wait for input before a tick is due; zero when one
+  // is due already. Cannot fail.
+  std::chrono::milliseconds TimeUntilDue();
+
+  // One wake-up of the loop: reads and answers the input when `input_ready`,
+  // then runs once each tick that is due at the clock's reading. Returns the
+  // exit code when the program is to end (end of input, a farewell, input
+  // that cannot be read), as Run() does; failures on the way are reported.
+  std::optional<int> Step(bool input_ready);
 
  private:
   void Start();
@@ -52,7 +79,7 @@ class ConsoleFrontEnd {
   Status LoadKnowledge();
   // Reads what standard input has and answers its complete lines; returns
   // the exit code when the program is to end.
-  std::optional<int> ReadInput(std::string* pending);
+  std::optional<int> ReadInput();
   // One line of input; returns true when the program is to end.
   bool Answer(std::string_view utf8_line);
   // After a turn that succeeded: prints its reply; returns true when the
@@ -60,7 +87,7 @@ class ConsoleFrontEnd {
   bool Spoke(const TurnResult& result);
   void Tick();
   // One tick of the exchange timer; returns true when the program is to end.
-  bool ExchangeTick(PeriodicDeadline* timer);
+  bool ExchangeTick();
   // Writes the dialogue log; returns false (after reporting) on failure.
   bool Exit();
   void Report(const Status& status);
@@ -72,12 +99,16 @@ class ConsoleFrontEnd {
   void Prompt();
 
   Conversation& conversation_;
+  SteadyClock& clock_;
   int in_fd_, out_fd_, err_fd_;
   std::optional<ConsoleExchange> exchange_;
   bool interactive_ = false;
   bool loaded_ = false;           // the start-up load has succeeded
   std::string idle_failure_;      // the idle failure last reported, until a tick succeeds
   std::string exchange_failure_;  // the same for the exchange ticks
+  std::string pending_;           // input read after its last complete line
+  PeriodicDeadline idle_timer_{PeriodicDeadline::TimePoint{}, kTick, kTick};
+  std::optional<PeriodicDeadline> exchange_timer_;  // in the Cpu\Cpu mode
 };
 
 }  // namespace sobesednik

@@ -1,5 +1,5 @@
 // PeriodicDeadline: the moment a repeating timer of the console front end is
-// next due, on the steady clock.
+// next due, in milliseconds of the steady clock (SteadyClock::SteadyNow).
 //
 // The console has no timer thread and no signals: its loop waits in poll()
 // until input comes or the nearest due moment arrives, runs the ticks that
@@ -13,33 +13,33 @@ namespace sobesednik {
 
 class PeriodicDeadline {
  public:
-  using Clock = std::chrono::steady_clock;
+  using TimePoint = std::chrono::milliseconds;
   using Period = std::chrono::milliseconds;
 
   // Due `first` after `start`, then every `period`. Cannot fail.
-  PeriodicDeadline(Clock::time_point start, Period first, Period period)
+  PeriodicDeadline(TimePoint start, Period first, Period period)
       : due_(start + first), period_(period) {}
 
-  Clock::time_point due() const { return due_; }
+  TimePoint due() const { return due_; }
   Period period() const { return period_; }
-  bool IsDue(Clock::time_point now) const { return now >= due_; }
+  bool IsDue(TimePoint now) const { return now >= due_; }
 
   // After a tick: due one period after this tick was due, or one period from
   // `now` when that moment has passed already.
-  void Advance(Clock::time_point now) {
+  void Advance(TimePoint now) {
     due_ += period_;
     if (due_ < now) due_ = now + period_;
   }
 
   // After a tick: the period becomes `period` and the next tick is due that
   // long from `now`.
-  void Restart(Clock::time_point now, Period period) {
+  void Restart(TimePoint now, Period period) {
     period_ = period;
     due_ = now + period_;
   }
 
  private:
-  Clock::time_point due_;
+  TimePoint due_;
   Period period_;
 };
 

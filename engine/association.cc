@@ -13,13 +13,12 @@ namespace {
 constexpr auto npos = std::string_view::npos;
 
 // The index of the first line from line 1 on whose key equals `key`, or -1.
-int FindKeyLine(const LineList& lines, std::string_view key, ModuleState& state) {
-  for (state.LineIndex = 1; state.LineIndex < lines.Count(); ++state.LineIndex) {
-    const std::string& line = lines.Entry(state.LineIndex);
-    const size_t separator = KeySeparatorOf(line);
-    if (separator == npos) continue;
-    state.KeyLength = static_cast<int32_t>(separator);
-    if (std::string_view(line).substr(0, separator) == key) return state.LineIndex;
+int FindKeyLine(const LineList& lines, std::string_view key) {
+  for (int LineIndex = 1; LineIndex < lines.Count(); ++LineIndex) {
+    const std::string& line = lines.Entry(LineIndex);
+    const size_t KeyLength = KeySeparatorOf(line);
+    if (KeyLength == npos) continue;
+    if (std::string_view(line).substr(0, KeyLength) == key) return LineIndex;
   }
   return -1;
 }
@@ -41,20 +40,19 @@ Status LookupAssociation(const KnowledgeFolder& folder, LineList& scratch, Rando
   *answered = false;
   if (Status s = folder.Load(texts::kWordsFile, &scratch); !s.ok()) return s;
 
-  for (state.LineIndex = 1; state.LineIndex < scratch.Count(); ++state.LineIndex) {
-    const std::string_view line = scratch.Entry(state.LineIndex);
-    const size_t separator = KeySeparatorOf(line);
-    if (separator == npos || separator + 1 == line.size()) continue;  // no key, or no answers yet
-    state.KeyLength = static_cast<int32_t>(separator);
-    if (!StepMatch(line.substr(0, separator), state.PhraseUpper)) continue;
+  for (int LineIndex = 1; LineIndex < scratch.Count(); ++LineIndex) {
+    const std::string_view line = scratch.Entry(LineIndex);
+    const size_t KeyLength = KeySeparatorOf(line);
+    if (KeyLength == npos || KeyLength + 1 == line.size()) continue;  // no key, or no answers yet
+    if (!StepMatch(line.substr(0, KeyLength), state.PhraseUpper)) continue;
 
     // Every ";" of the line counts, those of the key included.
     const auto count = static_cast<int32_t>(std::count(line.begin(), line.end(), ';'));
-    state.AnswerNo = random.Next(count) + 1;
-    size_t start = separator + 1;
+    const int32_t AnswerNo = random.Next(count) + 1;  // 1-based number of the answer drawn
+    size_t start = KeyLength + 1;
     int32_t seen = 0;
-    for (size_t i = 0; seen < state.AnswerNo - 1 && i < line.size(); ++i) {
-      if (line[i] == ';' && ++seen == state.AnswerNo - 1) start = i + 1;
+    for (size_t i = 0; seen < AnswerNo - 1 && i < line.size(); ++i) {
+      if (line[i] == ';' && ++seen == AnswerNo - 1) start = i + 1;
     }
     state.CurrentReply = CopyAnswer(line, start);
     *answered = true;
@@ -71,14 +69,14 @@ Status LearnAssociation(const KnowledgeFolder& folder, LineList& scratch, std::s
 
   // The key test compares with the upper phrase as typed, without the end
   // punctuation that the key written below carries.
-  if (FindKeyLine(scratch, state.PhraseUpper, state) >= 0) return Status::Ok();
+  if (FindKeyLine(scratch, state.PhraseUpper) >= 0) return Status::Ok();
 
   scratch.Append(UpperCased(display) + "^");
   if (Status s = folder.Save(texts::kWordsFile, scratch); !s.ok()) return s;
   // The lock is still held, so the saved lines are what the file holds now.
 
   if (state.LastReplyUpper.empty()) return Status::Ok();
-  const int answered = FindKeyLine(scratch, state.LastReplyUpper, state);
+  const int answered = FindKeyLine(scratch, state.LastReplyUpper);
   if (answered < 0) return Status::Ok();
   std::string line = scratch.Entry(answered);
   scratch.Remove(answered);

@@ -1,21 +1,24 @@
-// Clock: the time of day, behind an interface so tests never wait.
+// Clock: the time of day and the steady time, behind one interface so tests
+// never wait.
 //
 // The generator is reseeded from the UTC time of day; the dialogue log is
-// dated in local time, formatted as the system's locale has it.
+// dated in local time, formatted as the system's locale has it. The timers and
+// the folder lock's wait read the steady time (SteadyClock), which the same
+// object gives.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "knowledge/steady_clock.h"
 
 namespace sobesednik {
 
 // The milliseconds of one day: the time of day runs from 0 to one less.
 inline constexpr uint32_t kMillisecondsPerDay = 24u * 60 * 60 * 1000;
 
-class Clock {
+class Clock : public SteadyClock {
  public:
-  virtual ~Clock() = default;
-
   // Milliseconds since midnight UTC: ((h * 60 + m) * 60 + s) * 1000 + ms.
   virtual uint32_t UtcMillisecondsOfDay() = 0;
 

@@ -48,8 +48,6 @@ Status Conversation::RunTurn(std::string_view input, TurnResult* result) {
 
   random_.Reseed(clock_.UtcMillisecondsOfDay());
   state_.PhraseUpper = phrase;
-  state_.LineIndex = 0;
-  state_.KeyLength = 0;
   UpperCase(state_.PhraseUpper);
   if (!state_.LastReplyUpper.empty()) UpperCase(state_.LastReplyUpper);
   const std::string display = DisplayForm(phrase);
@@ -59,10 +57,8 @@ Status Conversation::RunTurn(std::string_view input, TurnResult* result) {
 }
 
 bool Conversation::FoundIn(const LineList& keys) {
-  for (state_.LineIndex = 1; state_.LineIndex < keys.Count(); ++state_.LineIndex) {
-    const std::string& key = keys.Entry(state_.LineIndex);
-    state_.KeyLength = static_cast<int32_t>(key.size());
-    if (StepMatch(key, state_.PhraseUpper)) return true;
+  for (int LineIndex = 1; LineIndex < keys.Count(); ++LineIndex) {
+    if (StepMatch(keys.Entry(LineIndex), state_.PhraseUpper)) return true;
   }
   return false;
 }
@@ -132,8 +128,8 @@ Status Conversation::Output(const std::string& display, TurnResult* result) {
 
 bool Conversation::IsFarewell() {
   bool farewell = false;
-  for (state_.LineIndex = 1; state_.LineIndex < Memo2.Count(); ++state_.LineIndex) {
-    if (Memo2.Entry(state_.LineIndex) == state_.PhraseUpper) farewell = true;
+  for (int LineIndex = 1; LineIndex < Memo2.Count(); ++LineIndex) {
+    if (Memo2.Entry(LineIndex) == state_.PhraseUpper) farewell = true;
   }
   return farewell;
 }

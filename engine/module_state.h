@@ -1,8 +1,9 @@
 // ModuleState: what the conversation engine remembers from turn to turn.
 //
 // One instance lives from start to exit and is never saved; the knowledge
-// files are the only lasting memory. Strings are CP1251. LineIndex, KeyLength
-// and AnswerNo are the cursors of the scans and carry nothing between turns.
+// files are the only lasting memory. Strings are CP1251. The cursors of the
+// scans (LineIndex, KeyLength, AnswerNo) carry nothing between turns and are
+// locals of the scans that use them.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +17,6 @@ struct ModuleState {
   std::string LastReplyUpper;  // the same, upper-cased at the start of a turn
   std::string PhraseUpper;     // the phrase of the turn, upper-cased
   int32_t IdleTicks = 0;       // silent seconds since the last turn or remark
-  int32_t LineIndex = 0;       // line cursor of the scans
-  int32_t KeyLength = 0;       // length of the key examined; copy cursor of a lookup
-  int32_t AnswerNo = 0;        // 1-based number of the association answer drawn
   uint8_t UserColourCode = 0;  // colour code of the user's lines
   uint8_t CpuColourCode = 0;   // colour code of the program's lines
 };

@@ -1,8 +1,9 @@
-// Random: the program's one random generator.
+// Random: a 32-bit linear congruential generator, reseeded from the time of
+// day.
 //
-// A 32-bit linear congruential generator, reseeded from the time of day.
-// Every random choice of the program (pool draws, the die roll, the choice of
-// an association answer, the idle threshold, the editor's focus) draws from it.
+// The conversation owns one for its choices (pool draws, the die roll, the
+// choice of an association answer, the idle threshold); the exchange editor
+// owns another for its focus.
 #pragma once
 
 #include <cstdint>

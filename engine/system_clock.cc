@@ -1,5 +1,6 @@
 // The system clock: std::chrono for the time of day, strftime for the dates
-// of the dialogue log.
+// of the dialogue log, the operating system's monotonic clock for the steady
+// time.
 #include <chrono>
 #include <ctime>
 
@@ -31,6 +32,10 @@ class RealClock final : public Clock {
   }
   std::string LocalDateText() override { return FormatLocalNow(true); }
   std::string LocalTimeText() override { return FormatLocalNow(false); }
+  std::chrono::milliseconds SteadyNow() override { return SystemSteadyClock().SteadyNow(); }
+  void SleepFor(std::chrono::milliseconds duration) override {
+    SystemSteadyClock().SleepFor(duration);
+  }
 };
 
 }  // namespace

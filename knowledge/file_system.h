@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "knowledge/status.h"
+#include "knowledge/steady_clock.h"
 
 namespace sobesednik {
 
@@ -43,13 +44,18 @@ class FileSystem {
 
   // Takes an exclusive lock on an existing folder, shared with every process
   // of the machine that locks the same folder. Waits up to `timeout` while
-  // another holder has it. On failure (no such folder, or the wait ran out)
-  // returns an IoError and leaves *lock null.
+  // another holder has it, trying again every few milliseconds. On failure (no such folder, or the
+  // wait ran out) returns an IoError and leaves *lock null.
   virtual Status LockFolder(const std::string& path, std::chrono::milliseconds timeout,
                             std::unique_ptr<FileLock>* lock) = 0;
 };
 
-// The operating system's file system. Lives as long as the program.
+// The operating system's file system, its lock waits on the system's steady
+// clock. Lives as long as the program.
 FileSystem& DefaultFileSystem();
+
+// The operating system's file system with the lock's wait timed and slept on
+// `clock`, which must outlive it. Cannot fail.
+std::unique_ptr<FileSystem> NewPosixFileSystem(SteadyClock& clock);
 
 }  // namespace sobesednik

@@ -17,7 +17,6 @@ class LineList {
   LineList() = default;
   explicit LineList(std::vector<std::string> lines) : lines_(std::move(lines)) {}
 
-  // Number of lines.
   int Count() const { return static_cast<int>(lines_.size()); }
 
   // The line at `index` without its line break; the empty string for an index

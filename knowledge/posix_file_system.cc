@@ -14,7 +14,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <thread>
 #include <utility>
 
 #include "knowledge/file_system.h"
@@ -75,6 +74,8 @@ class FolderLock final : public FileLock {
 
 class PosixFileSystem final : public FileSystem {
  public:
+  explicit PosixFileSystem(SteadyClock& clock) : clock_(clock) {}
+
   Status ReadFile(const std::string& path, std::string* contents) override {
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return Errno("cannot open", path);
@@ -145,24 +146,31 @@ class PosixFileSystem final : public FileSystem {
     lock->reset();
     Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0) return Errno("cannot open", path);
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const std::chrono::milliseconds deadline = clock_.SteadyNow() + timeout;
     while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
       if (errno != EWOULDBLOCK && errno != EINTR) return Errno("cannot lock", path);
-      if (std::chrono::steady_clock::now() >= deadline) {
+      if (clock_.SteadyNow() >= deadline) {
         return Status::IoError("timed out waiting for the lock on " + path);
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      clock_.SleepFor(std::chrono::milliseconds(2));
     }
     *lock = std::make_unique<FolderLock>(fd.release());
     return Status::Ok();
   }
+
+ private:
+  SteadyClock& clock_;
 };
 
 }  // namespace
 
 FileSystem& DefaultFileSystem() {
-  static PosixFileSystem* fs = new PosixFileSystem;
+  static PosixFileSystem* fs = new PosixFileSystem(SystemSteadyClock());
   return *fs;
+}
+
+std::unique_ptr<FileSystem> NewPosixFileSystem(SteadyClock& clock) {
+  return std::make_unique<PosixFileSystem>(clock);
 }
 
 }  // namespace sobesednik

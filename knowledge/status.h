@@ -13,7 +13,7 @@
 
 namespace sobesednik {
 
-class Status {
+class [[nodiscard]] Status {
  public:
   enum class Code { kOk, kCannotOpen, kCannotCreate, kIoError };
 

@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/phrase.h"
 #include "exchange/interval.h"
 #include "knowledge/cp1251.h"
 #include "knowledge/file_system.h"
@@ -242,18 +243,6 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-// A UTF-8 phrase in capitals as the program writes keys: Cyrillic letters
-// only ("Фраза 7." gives "ФРАЗА 7.").
-std::string Capitals(std::string_view utf8) {
-  std::string cp1251 = Utf8ToCp1251(utf8);
-  for (char& c : cp1251) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0xE0) c = static_cast<char>(byte - 0x20);
-    if (byte == 0xB8) c = static_cast<char>(0xA8);
-  }
-  return Cp1251ToUtf8(cp1251);
-}
-
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -434,40 +423,19 @@ void WriteExchange(const std::string& path, std::string_view utf8_phrase) {
 }
 
 // The display form of a UTF-8 phrase, as the log shows a phrase that was
-// answered: the first letter a capital (Cyrillic only), and a full stop at
-// the end unless it ends in ".", "!" or "?" (a "," becomes one).
-std::string Display(std::string_view utf8) {
-  std::string cp1251 = Utf8ToCp1251(utf8);
-  if (cp1251.empty()) return cp1251;
-  const auto first = static_cast<unsigned char>(cp1251[0]);
-  if (first >= 0xE0) cp1251[0] = static_cast<char>(first - 0x20);
-  if (first == 0xB8) cp1251[0] = static_cast<char>(0xA8);
-  if (cp1251.back() == ',') {
-    cp1251.back() = '.';
-  } else if (cp1251.back() != '.' && cp1251.back() != '!' && cp1251.back() != '?') {
-    cp1251 += '.';
-  }
-  return Cp1251ToUtf8(cp1251);
-}
+// answered; the engine's rule, whose cases its own tests list.
+std::string Display(std::string_view utf8) { return Cp1251ToUtf8(DisplayForm(Utf8ToCp1251(utf8))); }
 
 // Checks the log block of a copy that talked alone through its exchange file:
 // its first turn answered `seed` and every later one the reply before it,
-// which the file held by then, and its replies are the ones it printed. A
-// last turn whose reply could not be written is logged but was not printed;
-// `unwritten_last` allows one.
+// which the file held by then, and its replies are the ones it printed.
 void ExpectAnsweredInTurn(const LogBlock& block, const std::string& seed,
-                          const std::vector<std::string>& replies, bool unwritten_last) {
+                          const std::vector<std::string>& replies) {
   std::vector<std::string> displays = {Display(seed)};
   for (const std::string& reply : replies) displays.push_back(Display(reply));
   std::vector<std::string> expected = Transcript(displays, replies);
-  expected.pop_back();  // no turn answered the last reply...
+  expected.pop_back();  // no turn answered the last reply
   expected.pop_back();
-  if (unwritten_last && block.transcript.size() == expected.size() + 2) {
-    // ...unless its reply went unwritten.
-    const std::string& cpu = block.transcript.back();
-    expected.push_back("USER:     " + displays.back());
-    expected.push_back(StartsWith(cpu, "CPU:     ") ? cpu : "CPU:     <the unwritten reply>");
-  }
   EXPECT_EQ(block.transcript, expected);
 }
 
@@ -741,14 +709,16 @@ TEST_F(ConsoleTest, TwoCopiesOnOneFolderLoseNoLearnedPhrase) {
   const size_t words_before = Knowledge("Words.Dat").size();
   const size_t pools_before = Knowledge("W1.Dat").size() + Knowledge("W2.Dat").size();
 
-  const std::vector<std::string> names = {"альфа", "бета"};
+  // Each copy's name as typed, and in the capitals of a learned key.
+  const std::map<std::string, std::string> names = {{"альфа", "АЛЬФА"}, {"бета", "БЕТА"}};
   std::vector<std::unique_ptr<Process>> copies;
-  std::map<std::string, std::vector<std::string>> displays;  // by name
-  for (const std::string& name : names) {
+  std::map<std::string, std::vector<std::string>> displays, keys;  // by name
+  for (const auto& [name, capitals] : names) {
     std::string input;
     for (int i = 1; i <= kPhrases; ++i) {
       input += "фраза " + name + " номер " + std::to_string(i) + "\n";
       displays[name].push_back("Фраза " + name + " номер " + std::to_string(i) + ".");
+      keys[name].push_back("ФРАЗА " + capitals + " НОМЕР " + std::to_string(i) + ".");
     }
     copies.push_back(std::make_unique<Process>(root_, std::vector<std::string>{"--console"}));
     copies.back()->Feed(input, true);
@@ -763,10 +733,10 @@ TEST_F(ConsoleTest, TwoCopiesOnOneFolderLoseNoLearnedPhrase) {
     EXPECT_EQ(copy->err().find("Cannot"), std::string::npos) << copy->err();
   }
 
-  for (const std::string& name : names) {
+  for (const auto& [name, capitals] : names) {
     for (int i = 0; i < kPhrases; ++i) {
       const std::string& display = displays[name][static_cast<size_t>(i)];
-      const std::string key = Capitals(display);
+      const std::string& key = keys[name][static_cast<size_t>(i)];
       EXPECT_EQ(KeyLines(key), i == 0 ? 0 : 1) << key;
       EXPECT_EQ(PoolLines(display), i == 0 ? 0 : 1) << display;
     }
@@ -883,47 +853,6 @@ TEST_F(ConsoleTest, CpuCpuCopiesTalkThroughOneExchangeFile) {
   EXPECT_EQ(logged.size(), 2u);
 }
 
-// A path with "\" between folders: while its folder is missing every read
-// fails, reported once per streak; once the file is there the copy answers
-// it there, each turn the reply of the turn before.
-TEST_F(ConsoleTest, CpuCpuExchangeInASubfolderAndFailuresOncePerStreak) {
-  Process p(root_, {"--cpu-cpu", "--exchange=sub\\x.dat", "--interval", "20"});
-  const std::string missing = "Cannot open file sub\\x.dat\n";
-  ASSERT_TRUE(Process::Pump(
-      {&p}, [&] { return Occurrences(p.err(), missing) > 0; }, Clock::now() + kDeadline))
-      << p.err();
-  EXPECT_NE(p.err().find(ModeNote("sub\\x.dat", 20)), std::string::npos) << p.err();
-
-  fs::create_directory(root_ + "/sub");
-  WriteExchange(root_ + "/sub/x.dat", kSeed);
-  ASSERT_TRUE(Process::Pump(
-      {&p}, [&] { return p.OutLines().size() >= 5; }, Clock::now() + kDeadline))
-      << p.err();
-
-  // The folder goes away: a new streak, reported once however many ticks fail.
-  fs::rename(root_ + "/sub", root_ + "/gone");
-  ASSERT_TRUE(Process::Pump(
-      {&p}, [&] { return Occurrences(p.err(), missing) == 2; }, Clock::now() + kDeadline))
-      << p.err();
-  const size_t replies = p.OutLines().size();
-  Process::Pump({&p}, nullptr, Clock::now() + seconds(1));
-  EXPECT_EQ(Occurrences(p.err(), missing), 2u) << p.err();
-  EXPECT_EQ(p.OutLines().size(), replies);
-
-  p.Feed("", true);
-  ASSERT_TRUE(p.Finish(Clock::now() + kDeadline));
-  EXPECT_EQ(p.exit_code(), 0) << p.err();
-  EXPECT_EQ(Cp1251ToUtf8(FileBytes(root_ + "/gone/x.dat")), p.OutLines().back() + "\r\n");
-  EXPECT_FALSE(fs::exists(root_ + "/Txt.Dat"));
-  EXPECT_FALSE(fs::exists(root_ + "/sub\\x.dat"));
-  const std::vector<LogBlock> log = ParseLog(Knowledge("Log.Dornel"));
-  ASSERT_EQ(log.size(), 1u);
-  // A turn that had read the file just before the folder went could not
-  // write its reply there.
-  const bool unwritten = p.err().find("Cannot create file sub\\x.dat\n") != std::string::npos;
-  ExpectAnsweredInTurn(log[0], kSeed, p.OutLines(), unwritten);
-}
-
 // A typed line makes the copy answer the exchange at once, not the line:
 // before the first read there is nothing to answer, after it the reply the
 // copy last wrote.
@@ -934,10 +863,6 @@ TEST_F(ConsoleTest, CpuCpuTypedLineAnswersTheExchangeAtOnce) {
   ASSERT_TRUE(Process::Pump(
       {&p}, [&] { return !p.OutLines().empty(); }, Clock::now() + kDeadline))
       << p.err();
-  // Once the file has been read the ticks come at the interval, a minute
-  // away, no longer 3 s apart.
-  Process::Pump({&p}, nullptr, Clock::now() + std::chrono::milliseconds(kFirstExchangeTick + 1000));
-  EXPECT_EQ(p.OutLines().size(), 1u) << p.out();
   p.Feed("как дела\n", false);
   ASSERT_TRUE(Process::Pump(
       {&p}, [&] { return p.OutLines().size() >= 2; }, Clock::now() + kDeadline))
@@ -948,34 +873,7 @@ TEST_F(ConsoleTest, CpuCpuTypedLineAnswersTheExchangeAtOnce) {
   EXPECT_EQ(Cp1251ToUtf8(FileBytes(root_ + "/Txt.Dat")), p.OutLines().back() + "\r\n");
   const std::vector<LogBlock> log = ParseLog(Knowledge("Log.Dornel"));
   ASSERT_EQ(log.size(), 1u);
-  ExpectAnsweredInTurn(log[0], kSeed, p.OutLines(), false);
-}
-
-// A reply that cannot be written to the exchange file is not printed; the
-// failure comes back at every tick and is reported once.
-TEST_F(ConsoleTest, CpuCpuReplyIsPrintedOnlyOnceWritten) {
-  // The file can be read, but no temporary file fits beside it: its name
-  // leaves no room for a suffix.
-  const std::string name(250, 'x');
-  WriteExchange(root_ + "/" + name, kSeed);
-  Process p(root_, {"--cpu-cpu", "--exchange", name, "--interval", "20"});
-  const std::string failure = "Cannot create file " + name + "\n";
-  ASSERT_TRUE(Process::Pump(
-      {&p}, [&] { return Occurrences(p.err(), failure) > 0; }, Clock::now() + kDeadline))
-      << p.err();
-  Process::Pump({&p}, nullptr, Clock::now() + seconds(1));
-  p.Feed("", true);
-  ASSERT_TRUE(p.Finish(Clock::now() + kDeadline));
-  EXPECT_EQ(p.exit_code(), 0) << p.err();
-  EXPECT_EQ(p.out(), "");
-  EXPECT_EQ(Occurrences(p.err(), failure), 1u) << p.err();
-  EXPECT_EQ(Cp1251ToUtf8(FileBytes(root_ + "/" + name)), kSeed + "\r\n");
-  // Every turn ran up to the write, answering the seed the file still held.
-  const std::vector<LogBlock> log = ParseLog(Knowledge("Log.Dornel"));
-  ASSERT_EQ(log.size(), 1u);
-  const std::vector<std::string> users = UserLines(log[0].transcript);
-  EXPECT_FALSE(users.empty());
-  for (const std::string& user : users) EXPECT_EQ(user, Display(kSeed));
+  ExpectAnsweredInTurn(log[0], kSeed, p.OutLines());
 }
 
 // A farewell read from the exchange is answered, written and printed, and

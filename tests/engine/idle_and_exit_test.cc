@@ -60,7 +60,7 @@ TEST_F(Idle, RemarkIsShownInTheProgramsColourAndNotTakenAsTheLastReply) {
 }
 
 TEST_F(Idle, TurnRestartsTheCount) {
-  for (int i = 0; i < 59; ++i) conversation.IdleTick(nullptr);
+  for (int i = 0; i < 59; ++i) ASSERT_TRUE(conversation.IdleTick(nullptr).ok());
   EXPECT_EQ(conversation.state().IdleTicks, 59);
   Say("привет");
   EXPECT_EQ(conversation.state().IdleTicks, 0);
@@ -81,6 +81,12 @@ TEST_F(Idle, MissingPausePoolFailsAtEveryDueTickUntilATurn) {
   EXPECT_GE(failures, 10);  // every tick past the 90th fails again
   EXPECT_EQ(conversation.state().IdleTicks, 100);
   EXPECT_TRUE(View().empty());
+
+  // A turn restarts the silence: no tick fails until it is long again.
+  ASSERT_EQ(Say("привет"), "");
+  EXPECT_EQ(conversation.state().IdleTicks, 0);
+  for (int tick = 1; tick < 60; ++tick) EXPECT_TRUE(conversation.IdleTick(nullptr).ok()) << tick;
+  EXPECT_EQ(conversation.state().IdleTicks, 59);
 }
 
 TEST_F(Idle, EmptyPausePoolAddsAnEmptyLine) {

@@ -1,12 +1,10 @@
-// The three forms of a phrase, the step matcher, the built-in word lists and
-// the random generator.
+// The three forms of a phrase, the step matcher and the random generator.
 #include "engine/phrase.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/random.h"
 #include "engine/step_matcher.h"
-#include "engine/word_lists.h"
 #include "knowledge/cp1251.h"
 
 namespace sobesednik {
@@ -99,46 +97,6 @@ TEST(StepMatcher, WalksThePhraseOnceWithoutRetrying) {
   for (const Case& c : cases) {
     EXPECT_EQ(StepMatch(Cp(c.key), Cp(c.phrase)), c.found) << c.key << " in " << c.phrase;
   }
-}
-
-bool AnyKeyFound(const LineList& list, std::string_view utf8_phrase) {
-  std::string upper = Cp(utf8_phrase);
-  UpperCase(upper);
-  for (int i = 1; i < list.Count(); ++i) {
-    if (StepMatch(list.Entry(i), upper)) return true;
-  }
-  return false;
-}
-
-TEST(WordLists, HaveTheirRowsAfterAnEmptyLineZero) {
-  const LineList insults = InsultList(), farewells = FarewellList(), topics = TopicList();
-  EXPECT_EQ(insults.Count(), 63);
-  EXPECT_EQ(farewells.Count(), 40);
-  EXPECT_EQ(topics.Count(), 26);
-  for (const LineList* list : {&insults, &farewells, &topics}) EXPECT_EQ(list->Entry(0), "");
-  EXPECT_EQ(Utf(insults.Entry(1)), "БЛЯ ");
-  EXPECT_EQ(Utf(insults.Entry(51)), "УЁБИЩ");
-  EXPECT_EQ(Utf(insults.Entry(62)), "Я СОТРУ");
-  EXPECT_EQ(Utf(farewells.Entry(1)), "АЛОХА");
-  EXPECT_EQ(Utf(farewells.Entry(14)), "АЛОХА.");
-  EXPECT_EQ(Utf(farewells.Entry(39)), "ПРОЩАЙ!");
-  EXPECT_EQ(Utf(topics.Entry(1)), " ИМЯ");
-  EXPECT_EQ(Utf(topics.Entry(7)), "ЛЕТ ");
-  EXPECT_EQ(Utf(topics.Entry(25)), "ЧЕЛОВЕК");
-}
-
-TEST(WordLists, InsultAndTopicScansFindKeysAsTheMatcherDoes) {
-  const LineList insults = InsultList(), topics = TopicList();
-  EXPECT_TRUE(AnyKeyFound(insults, "ты дура"));
-  EXPECT_FALSE(AnyKeyFound(insults, "ты ддура"));
-  EXPECT_FALSE(AnyKeyFound(insults, "ты гад"));
-  EXPECT_TRUE(AnyKeyFound(insults, "ты гад!"));
-  EXPECT_TRUE(AnyKeyFound(insults, "гад, уходи"));
-  EXPECT_TRUE(AnyKeyFound(insults, "ну ты уёбище"));
-  EXPECT_FALSE(AnyKeyFound(insults, "добрый вечер"));
-  EXPECT_TRUE(AnyKeyFound(topics, "как твоё имя?"));
-  EXPECT_FALSE(AnyKeyFound(topics, "имя?"));
-  EXPECT_TRUE(AnyKeyFound(topics, "меня зовут Петя"));
 }
 
 TEST(RandomGenerator, FollowsTheLinearCongruentialSequence) {

@@ -94,7 +94,7 @@ TEST_F(Turn, RepeatOfThePreviousPhraseDrawsFromTheRepeatPool) {
   // that is the last reply, so the same phrase is answered as any other.
   conversation.NewDialogue();
   Say("привет");
-  for (int i = 0; i < 90; ++i) conversation.IdleTick(nullptr);
+  for (int i = 0; i < 90; ++i) ASSERT_TRUE(conversation.IdleTick(nullptr).ok());
   Say("привет");
   EXPECT_NE(Reply(), "Ты повторяешься.");
 }
@@ -137,7 +137,7 @@ TEST_F(Turn, TopicWordKeepsThePreviousReplyAndChangesNoFile) {
   EXPECT_EQ(Reply(), "Понятно.");
   EXPECT_TRUE(fs.writes.empty());
   // After an idle remark it is the remark that is shown again.
-  for (int i = 0; i < 90; ++i) conversation.IdleTick(nullptr);
+  for (int i = 0; i < 90; ++i) ASSERT_TRUE(conversation.IdleTick(nullptr).ok());
   Say("папа пришёл");
   EXPECT_EQ(Reply(), "Ты здесь?");
   EXPECT_EQ(LastReply(), "Ты здесь?");
@@ -301,6 +301,53 @@ TEST_F(Turn, ModeCommandsAddTealServiceLines) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(conversation.dialog_view().LineColour(i), kTeal);
   EXPECT_TRUE(Transcript().empty());
   EXPECT_EQ(conversation.mode(), DialogueMode::kCpuUser);
+}
+
+// The built-in word lists as a turn meets them: an insult is answered from
+// the insult pool, a topic word keeps the reply as it was (none yet in a new
+// dialogue), a farewell (the whole phrase, with its end punctuation) ends the
+// dialogue. The first and last entry of each list are among the cases.
+TEST(WordLists, PhrasesTakenForInsultsTopicsAndFarewells) {
+  struct Case {
+    const char* phrase;
+    const char* reply;
+    bool farewell;
+  };
+  const Case cases[] = {
+      {"бля буду", "Не груби.", false},
+      {"ну ты уёбище", "Не груби.", false},
+      {"ты дура", "Не груби.", false},
+      {"ты ддура", "Ясно.", false},  // the matcher walks the phrase once
+      {"ты гад", "Ясно.", false},    // "ГАД" counts only before a space or a sign
+      {"ты гад!", "Не груби.", false},
+      {"гад, уходи", "Не груби.", false},
+      {"я сотру тебя", "Не груби.", false},
+      {"добрый вечер", "Ясно.", false},
+      {"как твоё имя?", "", false},
+      {"имя?", "Ответ на вопрос.", false},
+      {"меня зовут Петя", "", false},
+      {"какой ты человек", "", false},
+      {"алоха", "Ясно.", true},
+      {"Прощай!", "Ясно.", true},
+      {"до свидания.", "Ясно.", true},
+      {"ну пока", "Ясно.", true},
+      {"пока?", "Ответ на вопрос.", false},
+      {"пока, друг", "Ясно.", false},
+      {"прощай, друг!", "Ясно.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.phrase);
+    FakeFileSystem fs;
+    PutDefaultKnowledge(fs);
+    FakeClock clock;
+    clock.now = SeedForDieRoll(2);
+    KnowledgeFolder folder(fs, "root");
+    Conversation conversation(folder, clock);
+    TurnResult result;
+    ASSERT_TRUE(conversation.RunTurn(Cp(c.phrase), &result).ok());
+    EXPECT_EQ(Utf(conversation.state().CurrentReply), c.reply);
+    EXPECT_EQ(result.farewell, c.farewell);
+  }
 }
 
 }  // namespace

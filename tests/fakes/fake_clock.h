@@ -1,7 +1,10 @@
 // FakeClock: a clock that tests set by hand. Each reading of the time of day
 // moves it on by `step` milliseconds, as a real clock would between readings.
+// The steady time moves only when a test advances it or the code under test
+// sleeps, and a sleep returns at once.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "engine/clock.h"
@@ -14,6 +17,8 @@ class FakeClock final : public Clock {
   uint32_t step = 1;  // how far each reading moves the clock on
   std::string date = "15.12.2026";
   std::string time = "4:05:06";
+  std::chrono::milliseconds steady{0};  // the steady time
+  std::chrono::milliseconds slept{0};   // the sum of every sleep so far
 
   uint32_t UtcMillisecondsOfDay() override {
     const uint32_t reading = now;
@@ -22,6 +27,15 @@ class FakeClock final : public Clock {
   }
   std::string LocalDateText() override { return date; }
   std::string LocalTimeText() override { return time; }
+
+  std::chrono::milliseconds SteadyNow() override { return steady; }
+  void SleepFor(std::chrono::milliseconds duration) override {
+    steady += duration;
+    slept += duration;
+  }
+
+  // Moves the steady time on by `duration`, as if that much time had passed.
+  void Advance(std::chrono::milliseconds duration) { steady += duration; }
 };
 
 }  // namespace sobesednik

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/fakes/fake_clock.h"
 #include "tests/fakes/temp_folder.h"
 
 namespace sobesednik {
@@ -226,14 +227,19 @@ TEST(PosixFileSystem, LockIsReleasedWhenDestroyedAndIsPerFolder) {
   TempFolder dir;
   fs::create_directory(dir / "One");
   fs::create_directory(dir / "Two");
+  // The waits run on a fake clock: a refusal costs no real time.
+  FakeClock clock;
+  const std::unique_ptr<FileSystem> posix = NewPosixFileSystem(clock);
   std::unique_ptr<FileLock> one, two, again;
-  ASSERT_TRUE(Posix().LockFolder(dir / "One", milliseconds(100), &one).ok());
+  ASSERT_TRUE(posix->LockFolder(dir / "One", milliseconds(100), &one).ok());
   ASSERT_NE(one, nullptr);
-  EXPECT_TRUE(Posix().LockFolder(dir / "Two", milliseconds(100), &two).ok());
+  EXPECT_TRUE(posix->LockFolder(dir / "Two", milliseconds(100), &two).ok());
+  EXPECT_EQ(clock.slept, milliseconds(0));
   // Even within one process a second holder of the same folder is refused.
-  EXPECT_FALSE(Posix().LockFolder(dir / "One", milliseconds(100), &again).ok());
+  EXPECT_FALSE(posix->LockFolder(dir / "One", milliseconds(100), &again).ok());
+  EXPECT_GE(clock.slept, milliseconds(100));
   one.reset();
-  EXPECT_TRUE(Posix().LockFolder(dir / "One", milliseconds(100), &again).ok());
+  EXPECT_TRUE(posix->LockFolder(dir / "One", milliseconds(100), &again).ok());
 }
 
 // A process that holds a lock and is killed takes its lock with it.
@@ -261,9 +267,9 @@ TEST(PosixFileSystem, LockOfAKilledProcessIsFreed) {
   }
 
   std::unique_ptr<FileLock> lock;
-  const auto start = steady_clock::now();
-  EXPECT_FALSE(Posix().LockFolder(dir.path(), milliseconds(200), &lock).ok());
-  EXPECT_GE(steady_clock::now() - start, milliseconds(200));
+  FakeClock clock;
+  EXPECT_FALSE(NewPosixFileSystem(clock)->LockFolder(dir.path(), milliseconds(200), &lock).ok());
+  EXPECT_GE(clock.slept, milliseconds(200));
   EXPECT_EQ(lock, nullptr);
 
   ::kill(child, SIGKILL);

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -27,6 +28,7 @@
 #include "knowledge/file_system.h"
 #include "knowledge/knowledge_folder.h"
 #include "knowledge/line_list.h"
+#include "knowledge/steady_clock.h"
 #include "tests/fakes/fake_file_system.h"
 #include "tests/fakes/temp_folder.h"
 
@@ -425,15 +427,66 @@ TEST_F(KnowledgeFolderProcessLock, SecondCopyWaitsUntilTheFirstReleases) {
   EXPECT_EQ(ReadByte(report_[0], milliseconds(4000)), 'L');
 }
 
-TEST_F(KnowledgeFolderProcessLock, SecondCopyGivesUpAfterFiveSeconds) {
-  std::unique_ptr<KnowledgeFolder::Lock> held;
-  ASSERT_TRUE(folder_.LockFor("Base\\W1.Dat", &held).ok());
-  const auto start = steady_clock::now();
-  Start();
-  EXPECT_EQ(ReadByte(report_[0], milliseconds(15000)), 'F');
-  const auto waited = steady_clock::now() - start;
-  EXPECT_GE(waited, milliseconds(4900));
-  EXPECT_LT(waited, milliseconds(12000));
+// A steady clock that moves only by the waits of the code under test; once
+// `release_at` is reached it lets go of `*held`, as another copy ending its
+// learning step would.
+class ReleasingClock final : public SteadyClock {
+ public:
+  ReleasingClock(std::unique_ptr<KnowledgeFolder::Lock>* held, std::optional<milliseconds> at)
+      : held_(held), release_at_(at) {}
+  milliseconds SteadyNow() override { return now_; }
+  void SleepFor(milliseconds duration) override {
+    now_ += duration;
+    if (release_at_ && now_ - start_ >= *release_at_) held_->reset();
+  }
+  milliseconds waited() const { return now_ - start_; }
+
+ private:
+  std::unique_ptr<KnowledgeFolder::Lock>* held_;
+  std::optional<milliseconds> release_at_;
+  const milliseconds start_{987654};
+  milliseconds now_ = start_;
+};
+
+// Another holder keeps the folder: LockFor takes the lock as soon as it lets
+// go within five seconds of waiting, and gives up after five seconds, not
+// before. The wait runs on the clock, so no real time passes.
+TEST(KnowledgeFolderLock, WaitsFiveSecondsForAnotherHolder) {
+  struct Case {
+    const char* what;
+    std::optional<milliseconds> release_at;  // nullopt: held throughout
+    bool locked;
+  } cases[] = {
+      {"let go at once", milliseconds(2), true},
+      {"let go just before the wait runs out", milliseconds(4990), true},
+      {"held throughout", std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder temp;
+    temp.Write("Base/Words.Dat", "x");
+    std::unique_ptr<KnowledgeFolder::Lock> held;
+    ASSERT_TRUE(
+        KnowledgeFolder(DefaultFileSystem(), temp.path()).LockFor("Base\\W1.Dat", &held).ok());
+
+    ReleasingClock clock(&held, c.release_at);
+    const std::unique_ptr<FileSystem> posix = NewPosixFileSystem(clock);
+    KnowledgeFolder folder(*posix, temp.path());
+    std::unique_ptr<KnowledgeFolder::Lock> lock;
+    const auto start = steady_clock::now();
+    const Status s = folder.LockFor("Base\\Words.Dat", &lock);
+    EXPECT_LT(steady_clock::now() - start, milliseconds(2000));
+    if (c.locked) {
+      EXPECT_TRUE(s.ok()) << s.message();
+      EXPECT_NE(lock, nullptr);
+      EXPECT_LT(clock.waited(), KnowledgeFolder::kLockWait);
+    } else {
+      EXPECT_EQ(s.message(), "Cannot open file Base\\Words.Dat");
+      EXPECT_EQ(lock, nullptr);
+      EXPECT_GE(clock.waited(), milliseconds(5000));
+      EXPECT_LT(clock.waited(), milliseconds(5100));
+    }
+  }
 }
 
 // Two processes each add lines to one file a hundred times, every step a load,
