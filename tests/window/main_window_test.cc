@@ -3,9 +3,11 @@
 // exit with its log block, the farewell shrink, and every failure's message.
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
+#include <algorithm>
 #include <memory>
 
 #include "tests/window/window_fixture.h"
@@ -15,14 +17,40 @@ namespace {
 
 const QColor kSilver(192, 192, 192);
 
-// Creates the window, shows it and waits for the start-up load.
-std::unique_ptr<WindowFixture> ShownWindow(
-    const std::function<void(FakeFileSystem&)>& prepare = {}) {
-  auto w = std::make_unique<WindowFixture>(prepare);
+// Creates the window and shows it.
+std::unique_ptr<WindowFixture> ShownWindow(const std::function<void(FakeFileSystem&)>& prepare = {},
+                                           Boxes boxes = Boxes::kRecorded) {
+  auto w = std::make_unique<WindowFixture>(prepare, boxes);
   w->form->show();
   if (!QTest::qWaitForWindowActive(w->form.get())) qWarning("the window did not become active");
   return w;
 }
+
+// The program's message boxes that are up now.
+QList<QMessageBox*> OpenMessageBoxes() {
+  QList<QMessageBox*> boxes;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(widget);
+    if (box != nullptr && box->isVisible()) boxes << box;
+  }
+  return boxes;
+}
+
+// Closes every message box still up after two seconds, so that a box that
+// holds up its handler fails the test instead of hanging it.
+class BoxWatchdog {
+ public:
+  BoxWatchdog() {
+    timer_.setInterval(2000);
+    QObject::connect(&timer_, &QTimer::timeout, [] {
+      for (QMessageBox* box : OpenMessageBoxes()) box->reject();
+    });
+    timer_.start();
+  }
+
+ private:
+  QTimer timer_;
+};
 
 void WaitForStartup(WindowFixture& w) {
   QTRY_VERIFY_WITH_TIMEOUT(!w.Timer("Timer3")->isActive(), 2000);
@@ -73,6 +101,8 @@ class MainWindowTest : public QObject {
   void farewellShrinksEightyStepsThenExits();
   void failedCreationLeavesCodesUnsetAndFailedLoadRetries();
   void boxesForTicksNeverStack();
+  void startupBoxLeavesTheLoadRetrying();
+  void exchangeBoxLeavesTheExchangeTicking();
   void idleFailureIsReportedOncePerStreak();
   void exitFailuresKeepTheWindowOpen_data();
   void exitFailuresKeepTheWindowOpen();
@@ -504,27 +534,76 @@ void MainWindowTest::failedCreationLeavesCodesUnsetAndFailedLoadRetries() {
 }
 
 void MainWindowTest::boxesForTicksNeverStack() {
-  // While a box is open its event loop runs the timers, and the start-up
-  // load fails again and again: no second box opens.
-  int depth = 0, deepest = 0;
   auto w = std::make_unique<WindowFixture>([](FakeFileSystem& fs) {
     fs.unreadable.insert(FakeKnowledgePath("Pause.Dat"));
     fs.unreadable.insert(FakeKnowledgePath("Words.Dat"));
   });
-  w->while_box_open = [&] {
-    deepest = std::max(deepest, ++depth);
-    for (int i = 0; i < 100; ++i) w->form->Timer2Timer();  // idle remarks due, and failing
-    QTest::qWait(250);
-    --depth;
-  };
+  QCOMPARE(w->messages, QStringList{"Cannot open file Base\\Words.dat"});  // closed at once
+  // The start-up load fails and its box stays open: the load goes on failing
+  // and idle remarks fall due and fail, and no other box opens.
+  w->keep_boxes_open = true;
   w->form->show();
   QTRY_COMPARE(w->messages.size(), 2);
+  QCOMPARE(w->messages.last(), QStringLiteral("Cannot open file Base\\Words.Dat"));
+  for (int i = 0; i < 100; ++i) w->form->Timer2Timer();
   QTest::qWait(300);
-  QCOMPARE(deepest, 1);
-  // The load's failure came after the creation's box closed; the idle
-  // remark's failures all fell while a box was open.
-  QCOMPARE(w->messages,
-           (QStringList{"Cannot open file Base\\Words.dat", "Cannot open file Base\\Words.Dat"}));
+  QCOMPARE(w->messages.size(), 2);
+  QCOMPARE(w->open_boxes.size(), size_t{1});
+
+  // Closed: the load's streak goes on quietly; the idle remark's failures
+  // started none while the box was up, so its next one is shown.
+  w->CloseBoxes();
+  QTest::qWait(300);
+  QCOMPARE(w->messages.size(), 2);
+  for (int i = 0; i < 100; ++i) w->form->Timer2Timer();
+  QCOMPARE(w->messages.last(), QStringLiteral("Cannot open file Base\\Pause.Dat"));
+  QCOMPARE(w->messages.size(), 3);
+}
+
+void MainWindowTest::startupBoxLeavesTheLoadRetrying() {
+  BoxWatchdog watchdog;
+  auto w = std::make_unique<WindowFixture>(nullptr, Boxes::kMessageBoxes);
+  w->fs.unreadable.insert(FakeKnowledgePath("Words.Dat"));  // only the start-up load fails
+  w->form->show();
+  QTRY_COMPARE(OpenMessageBoxes().size(), 1);
+  QCOMPARE(OpenMessageBoxes().at(0)->text(), QStringLiteral("Cannot open file Base\\Words.Dat"));
+  QVERIFY(w->Timer("Timer3")->isActive());
+
+  // The file can be read now: the load succeeds behind the box.
+  w->fs.unreadable.clear();
+  WaitForStartup(*w);
+  QCOMPARE(w->StatusBar1()->PanelText(0), QStringLiteral("Загрузка окончена"));
+  QVERIFY(!w->Edit1()->isReadOnly());
+  QCOMPARE(OpenMessageBoxes().size(), 1);
+  QVERIFY(w->reporter.box_open());
+  OpenMessageBoxes().at(0)->accept();
+  QTRY_VERIFY(!w->reporter.box_open());
+}
+
+void MainWindowTest::exchangeBoxLeavesTheExchangeTicking() {
+  BoxWatchdog watchdog;
+  auto w = ShownWindow({}, Boxes::kMessageBoxes);
+  WaitForStartup(*w);
+  w->form->SetExchangeInterval(20);
+  w->Item("Cpu31")->trigger();
+  w->Timer("Timer6")->setInterval(20);  // the first tick soon
+  QTRY_COMPARE(OpenMessageBoxes().size(), 1);
+  QCOMPARE(OpenMessageBoxes().at(0)->text(), QStringLiteral("Cannot open file Txt.Dat"));
+
+  // The ticks go on behind the box, each trying the file again; the box stays
+  // the only one.
+  const auto reads = [&] { return std::count(w->fs.reads.begin(), w->fs.reads.end(), "Txt.Dat"); };
+  const auto before = reads();
+  QTRY_VERIFY(reads() >= before + 3);
+  QCOMPARE(OpenMessageBoxes().size(), 1);
+
+  // The other copy writes: a tick answers it while the box is still up.
+  w->fs.files["Txt.Dat"] = Cp("привет\r\n");
+  QTRY_VERIFY(w->Transcript().contains(QStringLiteral("USER:     Привет.")));
+  QTRY_COMPARE(w->StatusBar1()->PanelText(2), QStringLiteral("Режим Cpu\\Cpu"));
+  QCOMPARE(OpenMessageBoxes().size(), 1);
+  OpenMessageBoxes().at(0)->accept();
+  QTRY_VERIFY(!w->reporter.box_open());
 }
 
 void MainWindowTest::idleFailureIsReportedOncePerStreak() {
