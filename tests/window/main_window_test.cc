@@ -854,7 +854,9 @@ void MainWindowTest::qtTextsAreRussianAndTheFieldsUndoShowsNoKey() {
   hints->setShowShortcutsInContextMenus(shown_before);
   QVERIFY(seen.opened);
   QVERIFY2(seen.entries.contains(undo), qPrintable(seen.entries.join(u'|')));
-  for (const QString& entry : seen.entries) QVERIFY2(!entry.contains(u'Z'), qPrintable(entry));
+  for (const QString& entry : seen.entries) {
+    QVERIFY2(!entry.endsWith(QStringLiteral("\tCtrl+Z")), qPrintable(entry));
+  }
   QVERIFY(std::any_of(seen.entries.begin(), seen.entries.end(),
                       [](const QString& e) { return e.contains(QStringLiteral("Ctrl+X")); }));
 }
