@@ -24,7 +24,11 @@ Conversation::Conversation(const KnowledgeFolder& folder, Clock& clock)
       exchange_path_(kDefaultExchangePath),
       Memo1(InsultList()),
       Memo2(FarewellList()),
-      Memo4(TopicList()) {}
+      Memo4(TopicList()) {
+  // Until the first exchange the buffer holds the insult list's text, so a
+  // Cpu\Cpu turn before any read answers that and starts the talk.
+  exchange_buffer_ = Memo1.JoinedText();
+}
 
 Status Conversation::Create() {
   if (Status s = folder_.Load(texts::kWordsFileAtCreate, &RichEdit2); !s.ok()) return s;

@@ -91,7 +91,8 @@ class Conversation {
   // The path field of the exchange editor, CP1251, as the user typed it.
   void SetExchangePath(std::string path) { exchange_path_ = std::move(path); }
   const std::string& exchange_path() const { return exchange_path_; }
-  // The exchange buffer: the text last read from, or written to, the exchange.
+  // The exchange buffer: the text last read from, or written to, the
+  // exchange; before either, the insult list's text (the list itself stays).
   const std::string& exchange_buffer() const { return exchange_buffer_; }
 
   const ModuleState& state() const { return state_; }

@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-dev   # the sanitizer and fuzzing build
   clang-format            # the house style, checked by the tests
   qt6-base-dev            # the window: Qt 6 Widgets and Qt Test
+  qt6-translations-l10n   # Qt's own texts (box buttons, context menus) in Russian
   fonts-liberation2       # the window's sans-serif font
 )
 

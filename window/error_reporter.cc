@@ -2,21 +2,20 @@
 #include "window/error_reporter.h"
 
 #include <QMessageBox>
+#include <QTimer>
 #include <utility>
 
 #include "window/text_bridge.h"
 
 namespace sobesednik {
 
-ErrorReporter::ErrorReporter() {
-  show_ = [this](const QString& message) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Собеседник"), message, QMessageBox::Ok,
-                    parent_.data());
-    box.exec();
-  };
+ErrorReporter::ErrorReporter(OpenBox open) : open_(std::move(open)) {
+  if (!open_) {
+    open_ = [this](const QString& message, std::function<void()> closed) {
+      OpenMessageBox(message, std::move(closed));
+    };
+  }
 }
-
-ErrorReporter::ErrorReporter(ShowBox show) : show_(std::move(show)) {}
 
 void ErrorReporter::Report(const Status& status) {
   if (!status.ok()) Show(status);
@@ -29,10 +28,22 @@ void ErrorReporter::ReportTick(TickSource source, const Status& status) {
 }
 
 void ErrorReporter::Show(const Status& status) {
-  // The box runs its own event loop, in which timers go on ticking.
+  // The box counts as open from now on, so that no tick's box opens over it.
   ++open_boxes_;
-  show_(ToQt(status.message()));
-  --open_boxes_;
+  open_(ToQt(status.message()), [this] { --open_boxes_; });
+}
+
+void ErrorReporter::OpenMessageBox(const QString& message, std::function<void()> closed) {
+  // Not from here: the handler that failed returns first, and the box runs no
+  // event loop of its own, so no timer waits for the user.
+  QTimer::singleShot(0, &boxes_, [this, message, closed = std::move(closed)] {
+    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Собеседник"), message,
+                                QMessageBox::Ok, parent_.data());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(box, &QObject::destroyed, &boxes_, closed);
+    box->show();
+  });
 }
 
 }  // namespace sobesednik

@@ -5,8 +5,13 @@
 // per streak: the first failure of a source is shown, the same source stays
 // quiet until it succeeds again, and no box for a tick ever opens while
 // another box is open.
+//
+// A box never holds up the handler that failed: it opens from the event loop
+// once that handler has returned, and while it is up every timer keeps its
+// pace, so a failing tick is tried again on time.
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -22,13 +27,13 @@ enum class TickSource { kStartupLoad, kIdleRemark, kExchange, kFarewell };
 
 class ErrorReporter {
  public:
-  // Shows one message and returns when the user has dismissed it.
-  using ShowBox = std::function<void(const QString& message)>;
+  // Opens a box that says `message` and returns at once; `closed` is to be
+  // called once, when the box is gone.
+  using OpenBox = std::function<void(const QString& message, std::function<void()> closed)>;
 
-  // Message boxes, over the window given to SetParent.
-  ErrorReporter();
-  // Messages go to `show` instead, as in tests.
-  explicit ErrorReporter(ShowBox show);
+  // Boxes are opened by `open`, as in tests; with none, they are message
+  // boxes over the window given to SetParent, modal but never blocking.
+  explicit ErrorReporter(OpenBox open = {});
   ErrorReporter(const ErrorReporter&) = delete;
   ErrorReporter& operator=(const ErrorReporter&) = delete;
 
@@ -44,14 +49,17 @@ class ErrorReporter {
   // `source` succeeded: its next failure starts a new streak.
   void EndStreak(TickSource source) { streaks_.erase(source); }
 
-  // Whether a message box is open now.
+  // Whether a box is open, or about to open, now.
   bool box_open() const { return open_boxes_ > 0; }
 
  private:
   void Show(const Status& status);
+  // The message box of `message`, opened from the event loop.
+  void OpenMessageBox(const QString& message, std::function<void()> closed);
 
   QPointer<QWidget> parent_;
-  ShowBox show_;
+  OpenBox open_;
+  QObject boxes_;  // the context of the boxes' calls: they end with the reporter
   int open_boxes_ = 0;
   std::set<TickSource> streaks_;
 };

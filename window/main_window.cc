@@ -13,10 +13,12 @@
 #include <QToolButton>
 
 #include "window/centre_on_screen.h"
+#include "window/context_menus.h"
 #include "window/control_font.h"
 #include "window/cp1251_validator.h"
 #include "window/dialog_view_widget.h"
 #include "window/error_reporter.h"
+#include "window/menu_popup.h"
 #include "window/status_bar.h"
 
 namespace sobesednik {
@@ -108,6 +110,7 @@ void TForm1::createControls() {
   RichEdit1->viewport()->setCursor(Qt::ForbiddenCursor);
   RichEdit1->setCursor(Qt::ForbiddenCursor);
   RichEdit1->setFocusPolicy(Qt::ClickFocus);
+  UseViewContextMenu(RichEdit1);
   connect(RichEdit1, &DialogViewWidget::linesChanged, this, [this] { Refresh(); });
 
   TabControl2 = new QFrame(client_);
@@ -128,6 +131,7 @@ void TForm1::createControls() {
   edit_palette.setColor(QPalette::Text, Qt::black);
   Edit1->setPalette(edit_palette);
   Edit1->installEventFilter(this);
+  UseInputContextMenu(Edit1);
   connect(Edit1, &QLineEdit::textChanged, this, [this] { Refresh(); });
 
   SpeedButton2 = new QToolButton(TabControl2);
@@ -202,7 +206,6 @@ void TForm1::createActions() {
   Cpu31 = action("Cpu31", QStringLiteral("Cpu\\Cpu"));
   Cpu31->setCheckable(true);
   connect(Cpu31, &QAction::triggered, this, &TForm1::Cpu31Click);
-  connect(Cpu31, &QAction::toggled, this, [this] { Refresh(); });
   N38 = action("N38", QStringLiteral("Редактор"));
   connect(N38, &QAction::triggered, this, &TForm1::N38Click);
 }
@@ -215,23 +218,27 @@ void TForm1::createMenus() {
   KeepOwnColour(MainMenu1, QPalette::Button);
   MainMenu1->setCursor(Qt::ArrowCursor);
 
-  QMenu* N1 = MainMenu1->addMenu(QStringLiteral("Система"));
+  auto* N1 = new MenuPopup(QStringLiteral("Система"), this);
+  MainMenu1->addMenu(N1);
   N1->setObjectName(QStringLiteral("N1"));
   N1->addAction(N2);
   N1->addAction(N3);
   N1->addAction(N4);
 
-  QMenu* N5 = MainMenu1->addMenu(QStringLiteral("Настройки"));
+  auto* N5 = new MenuPopup(QStringLiteral("Настройки"), this);
+  MainMenu1->addMenu(N5);
   N5->setObjectName(QStringLiteral("N5"));
   N5->addMenu(createBackground1Menu());
   N5->addMenu(createBackground2Menu());
   N5->addAction(N15);
-  QMenu* N7 = N5->addMenu(QStringLiteral("Цвет шрифта"));
+  auto* N7 = new MenuPopup(QStringLiteral("Цвет шрифта"), this);
+  N5->addMenu(N7);
   N7->setObjectName(QStringLiteral("N7"));
   N7->addMenu(createFontColourMenu(true));
   N7->addMenu(createFontColourMenu(false));
   N5->addSeparator()->setObjectName(QStringLiteral("N36"));
-  QMenu* N37 = N5->addMenu(QStringLiteral("Режим"));
+  auto* N37 = new MenuPopup(QStringLiteral("Режим"), this);
+  N5->addMenu(N37);
   N37->setObjectName(QStringLiteral("N37"));
   N37->addAction(CpuUser1);
   N37->addAction(Cpu31);

@@ -9,6 +9,7 @@
 
 #include "window/dialog_view_widget.h"
 #include "window/main_window.h"
+#include "window/menu_popup.h"
 
 namespace sobesednik {
 namespace {
@@ -52,7 +53,7 @@ void AddSeparator(QMenu* menu, const char* name) {
 }  // namespace
 
 QMenu* TForm1::createBackground1Menu() {
-  auto* N6 = new QMenu(QStringLiteral("Цвет фона 1"), this);
+  auto* N6 = new MenuPopup(QStringLiteral("Цвет фона 1"), this);
   N6->setObjectName(QStringLiteral("N6"));
   Window1 = AddItem(N6, "Window1", QStringLiteral("Window"), true);
   Window1->setChecked(true);
@@ -66,7 +67,7 @@ QMenu* TForm1::createBackground1Menu() {
 }
 
 QMenu* TForm1::createBackground2Menu() {
-  auto* N21 = new QMenu(QStringLiteral("Цвет фона 2"), this);
+  auto* N21 = new MenuPopup(QStringLiteral("Цвет фона 2"), this);
   N21->setObjectName(QStringLiteral("N21"));
   QAction* Window4 = AddItem(N21, "Window4", QStringLiteral("Window"), false);
   connect(Window4, &QAction::triggered, this, &TForm1::Window4Click);
@@ -79,7 +80,7 @@ QMenu* TForm1::createBackground2Menu() {
 }
 
 QMenu* TForm1::createFontColourMenu(bool user) {
-  auto* menu = new QMenu(user ? QStringLiteral("User") : QStringLiteral("Cpu"), this);
+  auto* menu = new MenuPopup(user ? QStringLiteral("User") : QStringLiteral("Cpu"), this);
   menu->setObjectName(user ? QStringLiteral("User1") : QStringLiteral("Cpu1"));
   struct Item {
     const char* name;

@@ -158,18 +158,24 @@ void TForm1::Timer2Timer() {
   }
 }
 
+// The mark comes first: a chosen item that was checked has just lost its
+// mark, and the refresh that the service line brings must see the mode as
+// chosen, so that choosing the active mode again leaves the exchange timer
+// running on its schedule.
 void TForm1::CpuUser1Click() {
   exchange_error_.clear();
-  conversation_.ChooseCpuUser();
   CheckOnly(CpuUser1, {CpuUser1, Cpu31});
+  conversation_.ChooseCpuUser();
   ShowModeAndExchangeError();
+  Refresh();
 }
 
 void TForm1::Cpu31Click() {
   exchange_error_.clear();
-  conversation_.ChooseCpuCpu();
   CheckOnly(Cpu31, {CpuUser1, Cpu31});
+  conversation_.ChooseCpuCpu();
   ShowModeAndExchangeError();
+  Refresh();
 }
 
 void TForm1::ShowModeAndExchangeError() {

@@ -1,8 +1,10 @@
 // StatusBar: three labels laid out by hand at their fixed widths.
 #include "window/status_bar.h"
 
+#include <QHelpEvent>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QToolTip>
 
 namespace sobesednik {
 namespace {
@@ -25,6 +27,30 @@ StatusBar::StatusBar(QWidget* parent) : QFrame(parent) {
 void StatusBar::SetPanelText(int index, const QString& text) { panels_.at(index)->setText(text); }
 
 QString StatusBar::PanelText(int index) const { return panels_.at(index)->text(); }
+
+QString StatusBar::ToolTipAt(const QPoint& pos) const {
+  for (const QLabel* panel : panels_) {
+    if (panel->geometry().contains(pos) && panel->sizeHint().width() > panel->width()) {
+      return panel->text();
+    }
+  }
+  return toolTip();
+}
+
+bool StatusBar::event(QEvent* event) {
+  // The panels let the pointer through to the bar, so the bar answers for them.
+  if (event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = ToolTipAt(help->pos());
+    if (tip.isEmpty()) {
+      QToolTip::hideText();
+    } else {
+      QToolTip::showText(help->globalPos(), tip, this);
+    }
+    return true;
+  }
+  return QFrame::event(event);
+}
 
 void StatusBar::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);

@@ -1,5 +1,7 @@
 // StatusBar: the window's status bar (`StatusBar1`) of three sunken panels,
-// 150 and 280 pixels wide, the third taking the rest.
+// 150 and 280 pixels wide, the third taking the rest. A panel too narrow for
+// its text shows what fits, and the whole text as its tooltip; elsewhere the
+// bar's tooltip is its own hint.
 #pragma once
 
 #include <QFrame>
@@ -22,7 +24,12 @@ class StatusBar : public QFrame {
   void SetPanelText(int index, const QString& text);
   QString PanelText(int index) const;
 
+  // The tooltip at `pos` (in the bar): the whole text of a panel there whose
+  // text is cut, else the bar's own hint.
+  QString ToolTipAt(const QPoint& pos) const;
+
  protected:
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

@@ -3,10 +3,12 @@
 #include "window/window_app.h"
 
 #include <QApplication>
+#include <QTranslator>
 
 #include "window/error_reporter.h"
 #include "window/exchange_editor.h"
 #include "window/main_window.h"
+#include "window/qt_translations.h"
 #include "window/text_bridge.h"
 
 namespace sobesednik {
@@ -30,6 +32,9 @@ int RunWindow(Conversation& conversation, Clock& clock, int& argc, char** argv) 
   QApplication::setApplicationName(QStringLiteral("sobesednik"));
   // The main window ends the program when it closes, whatever else is open.
   QApplication::setQuitOnLastWindowClosed(false);
+  // Without the file Qt's own texts stay English, and the program goes on.
+  QTranslator qt_texts;
+  InstallQtTranslations(qt_texts, QtTranslationsDirectory());
 
   ErrorReporter reporter;
   TForm1 form(conversation, reporter);

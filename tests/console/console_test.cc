@@ -853,9 +853,10 @@ TEST_F(ConsoleTest, CpuCpuCopiesTalkThroughOneExchangeFile) {
   EXPECT_EQ(logged.size(), 2u);
 }
 
-// A typed line makes the copy answer the exchange at once, not the line:
-// before the first read there is nothing to answer, after it the reply the
-// copy last wrote.
+// A typed line makes the copy answer the exchange buffer at once, not the
+// line: before the first read the buffer holds the built-in insult list, whose
+// reply replaces what the file held and so starts a talk; after a read, the
+// text read, which here is the copy's own last reply.
 TEST_F(ConsoleTest, CpuCpuTypedLineAnswersTheExchangeAtOnce) {
   WriteExchange(root_ + "/Txt.Dat", kSeed);
   Process p(root_, {"--cpu-cpu", "--interval", "60000"});
@@ -863,9 +864,13 @@ TEST_F(ConsoleTest, CpuCpuTypedLineAnswersTheExchangeAtOnce) {
   ASSERT_TRUE(Process::Pump(
       {&p}, [&] { return !p.OutLines().empty(); }, Clock::now() + kDeadline))
       << p.err();
+  // The first read, 3 s after the start, finds that reply and answers it;
+  // from then on the ticks come at the interval, a minute away.
+  Process::Pump({&p}, nullptr, Clock::now() + std::chrono::milliseconds(kFirstExchangeTick + 1000));
+  EXPECT_EQ(p.OutLines().size(), 2u) << p.out();
   p.Feed("как дела\n", false);
   ASSERT_TRUE(Process::Pump(
-      {&p}, [&] { return p.OutLines().size() >= 2; }, Clock::now() + kDeadline))
+      {&p}, [&] { return p.OutLines().size() >= 3; }, Clock::now() + kDeadline))
       << p.err();
   p.Feed("", true);
   ASSERT_TRUE(p.Finish(Clock::now() + kDeadline));
@@ -873,7 +878,15 @@ TEST_F(ConsoleTest, CpuCpuTypedLineAnswersTheExchangeAtOnce) {
   EXPECT_EQ(Cp1251ToUtf8(FileBytes(root_ + "/Txt.Dat")), p.OutLines().back() + "\r\n");
   const std::vector<LogBlock> log = ParseLog(Knowledge("Log.Dornel"));
   ASSERT_EQ(log.size(), 1u);
-  ExpectAnsweredInTurn(log[0], kSeed, p.OutLines());
+  LogBlock block = log[0];
+  const std::vector<std::string> out = p.OutLines();
+  ASSERT_GE(block.transcript.size(), 2u);
+  EXPECT_TRUE(StartsWith(block.transcript[0], "USER:     ")) << block.transcript[0];
+  EXPECT_NE(block.transcript[0].find("ЖЕРТВА АБОРТА"), std::string::npos) << block.transcript[0];
+  EXPECT_EQ(block.transcript[1], "CPU:     " + out.front());
+  // The seed was never read; every later turn answered the reply before it.
+  block.transcript.erase(block.transcript.begin(), block.transcript.begin() + 2);
+  ExpectAnsweredInTurn(block, out.front(), {out.begin() + 1, out.end()});
 }
 
 // A farewell read from the exchange is answered, written and printed, and

@@ -3,29 +3,94 @@
 // exit with its log block, the farewell shrink, and every failure's message.
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 #include <QToolTip>
+#include <QTranslator>
+#include <algorithm>
 #include <memory>
 
 #include "tests/window/window_fixture.h"
+#include "window/qt_translations.h"
 
 namespace sobesednik {
 namespace {
 
 const QColor kSilver(192, 192, 192);
 
-// Creates the window, shows it and waits for the start-up load.
-std::unique_ptr<WindowFixture> ShownWindow(
-    const std::function<void(FakeFileSystem&)>& prepare = {}) {
-  auto w = std::make_unique<WindowFixture>(prepare);
+// Creates the window and shows it.
+std::unique_ptr<WindowFixture> ShownWindow(const std::function<void(FakeFileSystem&)>& prepare = {},
+                                           Boxes boxes = Boxes::kRecorded) {
+  auto w = std::make_unique<WindowFixture>(prepare, boxes);
   w->form->show();
   if (!QTest::qWaitForWindowActive(w->form.get())) qWarning("the window did not become active");
   return w;
 }
 
+// The program's message boxes that are up now.
+QList<QMessageBox*> OpenMessageBoxes() {
+  QList<QMessageBox*> boxes;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(widget);
+    if (box != nullptr && box->isVisible()) boxes << box;
+  }
+  return boxes;
+}
+
+// Closes every message box still up after two seconds, so that a box that
+// holds up its handler fails the test instead of hanging it.
+class BoxWatchdog {
+ public:
+  BoxWatchdog() {
+    timer_.setInterval(2000);
+    QObject::connect(&timer_, &QTimer::timeout, [] {
+      for (QMessageBox* box : OpenMessageBoxes()) box->reject();
+    });
+    timer_.start();
+  }
+
+ private:
+  QTimer timer_;
+};
+
 void WaitForStartup(WindowFixture& w) {
   QTRY_VERIFY_WITH_TIMEOUT(!w.Timer("Timer3")->isActive(), 2000);
+}
+
+// What a context menu showed: its font and its entries, each with the key
+// written after a tab, as the menu draws it.
+struct MenuSeen {
+  bool opened = false;
+  QFont font;
+  QStringList entries;
+};
+
+// Opens the context menu of `receiver` as a right click does and reads it.
+// The menu is read and closed from the event loop, so that a menu running a
+// loop of its own is read too.
+MenuSeen OpenContextMenu(QWidget* receiver) {
+  MenuSeen seen;
+  bool done = false;
+  QTimer::singleShot(50, [&] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      seen.opened = true;
+      seen.font = menu->font();
+      for (const QAction* a : menu->actions()) {
+        if (a->isSeparator()) continue;
+        const QString key = a->shortcut().toString(QKeySequence::NativeText);
+        seen.entries << (key.isEmpty() ? a->text() : a->text() + u'\t' + key);
+      }
+      menu->close();
+    }
+    done = true;
+  });
+  const QPoint at(5, 5);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, receiver->mapToGlobal(at));
+  QApplication::sendEvent(receiver, &event);
+  if (!QTest::qWaitFor([&] { return done; })) qWarning("the context menu was not read");
+  return seen;
 }
 
 // Types `text` key by key, as a keyboard with any layout would: each key
@@ -56,6 +121,8 @@ class MainWindowTest : public QObject {
   void refreshKeepsFocusInInputAndStopsWhenSwitchedOff();
   void hiddenShortcuts_data();
   void hiddenShortcuts();
+  void hiddenShortcutItemsLookLikePlainSeparators_data();
+  void hiddenShortcutItemsLookLikePlainSeparators();
   void undoTwiceRestoresTheViewButNotTheTranscript();
   void newDialogueClearsViewTranscriptAndInput();
   void inputFieldTakesOnlyCp1251UpTo255Characters();
@@ -66,18 +133,25 @@ class MainWindowTest : public QObject {
   void fontColoursSetTheCodesOfNewLines_data();
   void fontColoursSetTheCodesOfNewLines();
   void modesSwitchTheExchangeTimer();
+  void choosingTheActiveModeAgainKeepsTheExchangeSchedule();
   void exchangeTickAnswersTheExchangeFile();
+  void sayInCpuCpuBeforeAnyExchangeStartsTheTalk();
+  void cutStatusPanelShowsItsWholeTextAsTooltip();
   void exitAppendsTheLogBlockAndCloses_data();
   void exitAppendsTheLogBlockAndCloses();
   void closeBoxWritesNoLog();
   void farewellShrinksEightyStepsThenExits();
   void failedCreationLeavesCodesUnsetAndFailedLoadRetries();
   void boxesForTicksNeverStack();
+  void startupBoxLeavesTheLoadRetrying();
+  void exchangeBoxLeavesTheExchangeTicking();
   void idleFailureIsReportedOncePerStreak();
   void exitFailuresKeepTheWindowOpen_data();
   void exitFailuresKeepTheWindowOpen();
   void farewellWhoseExitFailsStopsAfterOneReport();
   void failedTurnKeepsThePhrase();
+  void popupMenusUseTheWindowFont();
+  void qtTextsAreRussianAndTheFieldsUndoShowsNoKey();
 };
 
 void MainWindowTest::startupShowsFigureAndTakesPhrases() {
@@ -199,6 +273,39 @@ void MainWindowTest::hiddenShortcuts() {
   QCOMPARE(w->conversation.dialog_view().Count(), lines_after);
   QCOMPARE(w->RichEdit1()->LineCount(), lines_after);
   QCOMPARE(w->Edit1()->text(), text_after);
+}
+
+void MainWindowTest::hiddenShortcutItemsLookLikePlainSeparators_data() {
+  QTest::addColumn<QString>("menu");
+  QTest::addColumn<QString>("item");
+  QTest::newRow("Insert in Система") << "N1"
+                                     << "N3";
+  QTest::newRow("Ctrl+Z in Настройки") << "N5"
+                                       << "N15";
+}
+
+void MainWindowTest::hiddenShortcutItemsLookLikePlainSeparators() {
+  QFETCH(QString, menu);
+  QFETCH(QString, item);
+  auto w = ShownWindow();
+  WaitForStartup(*w);
+  // N36 of "Настройки" is a plain separator, with no shortcut.
+  QMenu* settings = w->Find<QMenu>("N5");
+  QAction* plain = w->Item("N36");
+  QMenu* holder = w->Find<QMenu>(qPrintable(menu));
+  QAction* hidden = w->Item(qPrintable(item));
+  QVERIFY(!hidden->shortcut().isEmpty());
+  settings->adjustSize();
+  holder->adjustSize();
+  const QRect plain_row = settings->actionGeometry(plain);
+  const QRect hidden_row = holder->actionGeometry(hidden);
+  QCOMPARE(hidden_row.height(), plain_row.height());
+  // The rows' left ends, where a label would stand, look the same.
+  const QImage plain_image = settings->grab().toImage().copy(plain_row);
+  const QImage hidden_image = holder->grab().toImage().copy(hidden_row);
+  const int width = std::min(plain_row.width(), hidden_row.width()) / 2;
+  QCOMPARE(hidden_image.copy(0, 0, width, hidden_row.height()),
+           plain_image.copy(0, 0, width, plain_row.height()));
 }
 
 void MainWindowTest::undoTwiceRestoresTheViewButNotTheTranscript() {
@@ -383,6 +490,22 @@ void MainWindowTest::modesSwitchTheExchangeTimer() {
   QVERIFY(w->Transcript().isEmpty());
 }
 
+void MainWindowTest::choosingTheActiveModeAgainKeepsTheExchangeSchedule() {
+  auto w = ShownWindow();
+  WaitForStartup(*w);
+  w->Item("Cpu31")->trigger();
+  QTest::qWait(300);
+  const int remaining = w->Timer("Timer6")->remainingTime();
+  QVERIFY(remaining <= 2800);
+  // Chosen again: one more service line, and the first tick still comes when
+  // it was due.
+  w->Item("Cpu31")->trigger();
+  QVERIFY(w->Item("Cpu31")->isChecked());
+  QVERIFY(w->Timer("Timer6")->isActive());
+  QVERIFY(w->Timer("Timer6")->remainingTime() <= remaining);
+  QCOMPARE(w->Shown().size(), 2);
+}
+
 void MainWindowTest::exchangeTickAnswersTheExchangeFile() {
   auto w = ShownWindow();
   WaitForStartup(*w);
@@ -406,6 +529,46 @@ void MainWindowTest::exchangeTickAnswersTheExchangeFile() {
   Say(*w, QStringLiteral("другое"));
   QCOMPARE(w->Shown().at(3), QStringLiteral("Ясно."));
   QCOMPARE(w->Edit1()->text(), QString());
+}
+
+void MainWindowTest::sayInCpuCpuBeforeAnyExchangeStartsTheTalk() {
+  auto w = ShownWindow();
+  WaitForStartup(*w);
+  w->Item("Cpu31")->trigger();
+  QVERIFY(!w->fs.files.contains("Txt.Dat"));
+  // Before any exchange the buffer holds the insult list's text: the turn
+  // answers it from the insult pool and writes the first exchange file.
+  Say(*w, QStringLiteral("начнём"));
+  QCOMPARE(w->Transcript().size(), 2);
+  QVERIFY(w->Transcript().at(0).contains(QStringLiteral("ЖЕРТВА АБОРТА")));
+  QCOMPARE(w->Transcript().at(1), QStringLiteral("CPU:     Не груби."));
+  QCOMPARE(Utf(w->fs.files["Txt.Dat"]), "Не груби.\r\n");
+  QCOMPARE(w->Edit1()->text(), QString());
+
+  // The insult list itself is untouched by the exchange.
+  w->Item("CpuUser1")->trigger();
+  Say(*w, QStringLiteral("ты дура"));
+  QCOMPARE(w->Shown().last(), QStringLiteral("Не груби."));
+}
+
+void MainWindowTest::cutStatusPanelShowsItsWholeTextAsTooltip() {
+  auto w = ShownWindow();
+  WaitForStartup(*w);
+  w->Item("Cpu31")->trigger();
+  w->form->Timer6Timer();  // no exchange file
+  StatusBar* bar = w->StatusBar1();
+  const QString whole = QStringLiteral("Режим Cpu\\Cpu — Cannot open file Txt.Dat");
+  QCOMPARE(bar->PanelText(2), whole);
+  auto tooltip_at = [&](int x) {
+    const QPoint at(x, bar->height() / 2);
+    QHelpEvent help(QEvent::ToolTip, at, bar->mapToGlobal(at));
+    QApplication::sendEvent(bar, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  // The third panel starts after the first two (150 and 280 pixels).
+  QCOMPARE(tooltip_at(bar->width() - 20), whole);
+  QCOMPARE(tooltip_at(20), QStringLiteral("Индикатор"));  // a text that fits
+  QToolTip::hideText();
 }
 
 void MainWindowTest::exitAppendsTheLogBlockAndCloses_data() {
@@ -504,27 +667,76 @@ void MainWindowTest::failedCreationLeavesCodesUnsetAndFailedLoadRetries() {
 }
 
 void MainWindowTest::boxesForTicksNeverStack() {
-  // While a box is open its event loop runs the timers, and the start-up
-  // load fails again and again: no second box opens.
-  int depth = 0, deepest = 0;
   auto w = std::make_unique<WindowFixture>([](FakeFileSystem& fs) {
     fs.unreadable.insert(FakeKnowledgePath("Pause.Dat"));
     fs.unreadable.insert(FakeKnowledgePath("Words.Dat"));
   });
-  w->while_box_open = [&] {
-    deepest = std::max(deepest, ++depth);
-    for (int i = 0; i < 100; ++i) w->form->Timer2Timer();  // idle remarks due, and failing
-    QTest::qWait(250);
-    --depth;
-  };
+  QCOMPARE(w->messages, QStringList{"Cannot open file Base\\Words.dat"});  // closed at once
+  // The start-up load fails and its box stays open: the load goes on failing
+  // and idle remarks fall due and fail, and no other box opens.
+  w->keep_boxes_open = true;
   w->form->show();
   QTRY_COMPARE(w->messages.size(), 2);
+  QCOMPARE(w->messages.last(), QStringLiteral("Cannot open file Base\\Words.Dat"));
+  for (int i = 0; i < 100; ++i) w->form->Timer2Timer();
   QTest::qWait(300);
-  QCOMPARE(deepest, 1);
-  // The load's failure came after the creation's box closed; the idle
-  // remark's failures all fell while a box was open.
-  QCOMPARE(w->messages,
-           (QStringList{"Cannot open file Base\\Words.dat", "Cannot open file Base\\Words.Dat"}));
+  QCOMPARE(w->messages.size(), 2);
+  QCOMPARE(w->open_boxes.size(), size_t{1});
+
+  // Closed: the load's streak goes on quietly; the idle remark's failures
+  // started none while the box was up, so its next one is shown.
+  w->CloseBoxes();
+  QTest::qWait(300);
+  QCOMPARE(w->messages.size(), 2);
+  for (int i = 0; i < 100; ++i) w->form->Timer2Timer();
+  QCOMPARE(w->messages.last(), QStringLiteral("Cannot open file Base\\Pause.Dat"));
+  QCOMPARE(w->messages.size(), 3);
+}
+
+void MainWindowTest::startupBoxLeavesTheLoadRetrying() {
+  BoxWatchdog watchdog;
+  auto w = std::make_unique<WindowFixture>(nullptr, Boxes::kMessageBoxes);
+  w->fs.unreadable.insert(FakeKnowledgePath("Words.Dat"));  // only the start-up load fails
+  w->form->show();
+  QTRY_COMPARE(OpenMessageBoxes().size(), 1);
+  QCOMPARE(OpenMessageBoxes().at(0)->text(), QStringLiteral("Cannot open file Base\\Words.Dat"));
+  QVERIFY(w->Timer("Timer3")->isActive());
+
+  // The file can be read now: the load succeeds behind the box.
+  w->fs.unreadable.clear();
+  WaitForStartup(*w);
+  QCOMPARE(w->StatusBar1()->PanelText(0), QStringLiteral("Загрузка окончена"));
+  QVERIFY(!w->Edit1()->isReadOnly());
+  QCOMPARE(OpenMessageBoxes().size(), 1);
+  QVERIFY(w->reporter.box_open());
+  OpenMessageBoxes().at(0)->accept();
+  QTRY_VERIFY(!w->reporter.box_open());
+}
+
+void MainWindowTest::exchangeBoxLeavesTheExchangeTicking() {
+  BoxWatchdog watchdog;
+  auto w = ShownWindow({}, Boxes::kMessageBoxes);
+  WaitForStartup(*w);
+  w->form->SetExchangeInterval(20);
+  w->Item("Cpu31")->trigger();
+  w->Timer("Timer6")->setInterval(20);  // the first tick soon
+  QTRY_COMPARE(OpenMessageBoxes().size(), 1);
+  QCOMPARE(OpenMessageBoxes().at(0)->text(), QStringLiteral("Cannot open file Txt.Dat"));
+
+  // The ticks go on behind the box, each trying the file again; the box stays
+  // the only one.
+  const auto reads = [&] { return std::count(w->fs.reads.begin(), w->fs.reads.end(), "Txt.Dat"); };
+  const auto before = reads();
+  QTRY_VERIFY(reads() >= before + 3);
+  QCOMPARE(OpenMessageBoxes().size(), 1);
+
+  // The other copy writes: a tick answers it while the box is still up.
+  w->fs.files["Txt.Dat"] = Cp("привет\r\n");
+  QTRY_VERIFY(w->Transcript().contains(QStringLiteral("USER:     Привет.")));
+  QTRY_COMPARE(w->StatusBar1()->PanelText(2), QStringLiteral("Режим Cpu\\Cpu"));
+  QCOMPARE(OpenMessageBoxes().size(), 1);
+  OpenMessageBoxes().at(0)->accept();
+  QTRY_VERIFY(!w->reporter.box_open());
 }
 
 void MainWindowTest::idleFailureIsReportedOncePerStreak() {
@@ -603,6 +815,50 @@ void MainWindowTest::failedTurnKeepsThePhrase() {
   QCOMPARE(w->messages, QStringList{"Cannot open file Base\\X.Dat"});
   QCOMPARE(w->Edit1()->text(), QStringLiteral("ты дурак"));
   QCOMPARE(w->Shown(), QStringList());
+}
+
+void MainWindowTest::popupMenusUseTheWindowFont() {
+  auto w = ShownWindow();
+  WaitForStartup(*w);
+  const QFont font = w->form->font();
+  QCOMPARE(font.pointSize(), 8);
+  for (const char* name : {"N1", "N5", "N6", "N21", "N7", "User1", "Cpu1", "N37"}) {
+    const QMenu* menu = w->Find<QMenu>(name);
+    QVERIFY2(menu != nullptr && menu->font() == font, name);
+  }
+  for (QWidget* owner : {static_cast<QWidget*>(w->Edit1()), w->RichEdit1()->viewport()}) {
+    const MenuSeen seen = OpenContextMenu(owner);
+    QVERIFY(seen.opened);
+    QVERIFY(seen.font == font);
+  }
+}
+
+void MainWindowTest::qtTextsAreRussianAndTheFieldsUndoShowsNoKey() {
+  QTranslator missing;
+  QVERIFY(!InstallQtTranslations(missing, QStringLiteral("no-such-folder")));
+  QCOMPARE(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("&Undo"));
+  QTranslator russian;
+  QVERIFY2(InstallQtTranslations(russian, QtTranslationsDirectory()),
+           "Qt's Russian translations (the package qt6-translations-l10n) are missing");
+  const QString undo = QCoreApplication::translate("QLineEdit", "&Undo");
+  QVERIFY(undo.startsWith(QStringLiteral("&Отменить")));
+
+  // Desktops that write keys in context menus write Ctrl+Z after the undo
+  // entry; this field's undo entry has no key, and its others keep theirs.
+  QStyleHints* hints = QGuiApplication::styleHints();
+  const bool shown_before = hints->showShortcutsInContextMenus();
+  hints->setShowShortcutsInContextMenus(true);
+  auto w = ShownWindow();
+  WaitForStartup(*w);
+  const MenuSeen seen = OpenContextMenu(w->Edit1());
+  hints->setShowShortcutsInContextMenus(shown_before);
+  QVERIFY(seen.opened);
+  QVERIFY2(seen.entries.contains(undo), qPrintable(seen.entries.join(u'|')));
+  for (const QString& entry : seen.entries) {
+    QVERIFY2(!entry.endsWith(QStringLiteral("\tCtrl+Z")), qPrintable(entry));
+  }
+  QVERIFY(std::any_of(seen.entries.begin(), seen.entries.end(),
+                      [](const QString& e) { return e.contains(QStringLiteral("Ctrl+X")); }));
 }
 
 }  // namespace sobesednik

@@ -1,7 +1,7 @@
 // WindowFixture: a main window and its exchange editor over an in-memory
 // knowledge folder, a clock the test sets, and an error reporter that records
-// its messages instead of opening boxes. Controls are found by their names, as a user finds them by
-// their captions.
+// its messages instead of opening boxes (or, when asked, opens real ones).
+// Controls are found by their names, as a user finds them by their captions.
 #pragma once
 
 #include <QAction>
@@ -27,14 +27,23 @@
 
 namespace sobesednik {
 
+// How the fixture's error reporter shows a failure.
+enum class Boxes {
+  kRecorded,      // the message goes to `messages`; the box closes at once
+  kMessageBoxes,  // the program's own message boxes
+};
+
 class WindowFixture {
  public:
   // `prepare` may change the knowledge before the window is created.
-  explicit WindowFixture(const std::function<void(FakeFileSystem&)>& prepare = {}) {
+  explicit WindowFixture(const std::function<void(FakeFileSystem&)>& prepare = {},
+                         Boxes boxes = Boxes::kRecorded)
+      : reporter(boxes == Boxes::kRecorded ? RecordingBox() : ErrorReporter::OpenBox{}) {
     PutDefaultKnowledge(fs);
     clock.now = SeedForDieRoll(2);  // no long-phrase reply
     if (prepare) prepare(fs);
     form = std::make_unique<TForm1>(conversation, reporter);
+    reporter.SetParent(form.get());
     editor = std::make_unique<TForm2>(clock);
     ConnectExchangeEditor(*form, *editor, conversation);
   }
@@ -83,15 +92,31 @@ class WindowFixture {
   FakeClock clock;
   KnowledgeFolder folder{fs, "root"};
   Conversation conversation{folder, clock};
-  QStringList messages;  // what the message boxes said, in order
-  // What showing a box does besides recording it (a box's own event loop).
-  std::function<void()> while_box_open;
-  ErrorReporter reporter{[this](const QString& message) {
-    messages << message;
-    if (while_box_open) while_box_open();
-  }};
+  // Recorded boxes: what they said, in order. With keep_boxes_open they stay
+  // open, holding off the boxes of ticks, until CloseBoxes.
+  QStringList messages;
+  bool keep_boxes_open = false;
+  std::vector<std::function<void()>> open_boxes;
+  void CloseBoxes() {
+    std::vector<std::function<void()>> closing;
+    closing.swap(open_boxes);
+    for (const auto& close : closing) close();
+  }
+  ErrorReporter reporter;
   std::unique_ptr<TForm1> form;
   std::unique_ptr<TForm2> editor;
+
+ private:
+  ErrorReporter::OpenBox RecordingBox() {
+    return [this](const QString& message, std::function<void()> closed) {
+      messages << message;
+      if (keep_boxes_open) {
+        open_boxes.push_back(std::move(closed));
+      } else {
+        closed();
+      }
+    };
+  }
 };
 
 }  // namespace sobesednik
