@@ -254,23 +254,29 @@ TEST_F(ConsoleLoop, AReplyIsPrintedOnlyOnceWritten) {
 }
 
 TEST_F(ConsoleLoop, TypedLineAnswersTheExchangeAtOnce) {
-  // Before the first read there is nothing to answer; after it a typed line
-  // answers the reply the copy last wrote, and the ticks come at the
-  // interval, no longer 3 s apart.
+  // Before the first read the exchange buffer holds the insult list, so a
+  // typed line answers that (an insult's reply) and writes it over what the
+  // file held, which starts a talk; after a read a typed line answers the
+  // reply the copy last wrote, and the ticks come at the interval, no longer
+  // 3 s apart.
   PutExchange("Давай поговорим о погоде");
   Begin(ConsoleExchange{"Txt.Dat", 20000});
   Type("привет");
-  EXPECT_EQ(out, "");
-  RunUntil(milliseconds(3000));
   ASSERT_EQ(OutLines().size(), 1u) << out;
-  RunUntil(milliseconds(22999));
-  EXPECT_EQ(OutLines().size(), 1u) << out;
-  Type("как дела");
+  EXPECT_EQ(Utf(fs.files["Txt.Dat"]), OutLines()[0] + "\r\n");
+  RunUntil(milliseconds(3000));
   ASSERT_EQ(OutLines().size(), 2u) << out;
+  RunUntil(milliseconds(22999));
+  EXPECT_EQ(OutLines().size(), 2u) << out;
+  Type("как дела");
+  ASSERT_EQ(OutLines().size(), 3u) << out;
   EXPECT_EQ(exchange_ticks, std::vector<long>{3000});
-  EXPECT_EQ(Utf(fs.files["Txt.Dat"]), OutLines()[1] + "\r\n");
-  EXPECT_EQ(TranscriptUsers().size(), 2u);
-  EXPECT_EQ(TranscriptUsers()[0], "Давай поговорим о погоде.");
+  EXPECT_EQ(Utf(fs.files["Txt.Dat"]), OutLines()[2] + "\r\n");
+  const std::vector<std::string> users = TranscriptUsers();
+  ASSERT_EQ(users.size(), 3u);
+  // The file's first phrase was never read: the read found the first reply.
+  EXPECT_EQ(users[1], OutLines()[0]);
+  EXPECT_EQ(users[2], OutLines()[1]);
   RunUntil(milliseconds(23000));
   EXPECT_EQ(exchange_ticks, (std::vector<long>{3000, 23000}));
 }
