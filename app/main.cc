@@ -1,15 +1,20 @@
-// The program's entry point: reads the command line and starts a front end
-// on the knowledge folder "Base" of the working directory: the main window
-// when there is a display, the console otherwise or when asked for, and the
-// console in the Cpu\Cpu mode for --cpu-cpu.
+// The program's entry point: reads the command line, chooses the data folder
+// and works in it, and starts a front end on its knowledge folder "Base": the
+// main window when there is a display, the console otherwise or when asked
+// for, and the console in the Cpu\Cpu mode for --cpu-cpu.
+#include <unistd.h>
+
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/data_folder.h"
 #include "app/options.h"
 #include "console/console_front_end.h"
 #include "engine/clock.h"
@@ -61,13 +66,37 @@ int main(int argc, char** argv) {
   // A reader that goes away must not end the dialogue half-way through a save.
   std::signal(SIGPIPE, SIG_IGN);
 
+  // The program works in its data folder, so "Base" and the default exchange
+  // file are found there; a relative --exchange keeps its meaning from the
+  // folder the program was started in.
+  const DataFolderInputs inputs = ProcessDataFolderInputs(options.data_folder);
+  DataFolder data;
+  if (Status s = ChooseDataFolder(DefaultFileSystem(), inputs, &data); !s.ok()) {
+    std::fprintf(stderr, "sobesednik: %s\n", s.message().c_str());
+    return 1;
+  }
+  if (::chdir(data.path.c_str()) != 0) {
+    std::fprintf(stderr, "sobesednik: cannot enter the data folder %s: %s\n", data.path.c_str(),
+                 std::strerror(errno));
+    return 1;
+  }
+  std::string exchange_path = options.exchange_path;
+  if (options.exchange_given) {
+    if (Status s = ExchangePathFromDataFolder(inputs.working_folder, data.path, &exchange_path);
+        !s.ok()) {
+      std::fprintf(stderr, "sobesednik: %s\n", s.message().c_str());
+      return 2;
+    }
+  }
+
   KnowledgeFolder folder(DefaultFileSystem(), ".");
   Conversation conversation(folder, SystemClock());
 #ifdef SOBESEDNIK_WINDOW
   if (!options.console && HaveDisplay()) return RunWindow(conversation, SystemClock(), argc, argv);
 #endif
+  std::fputs(DescribeDataFolder(data).c_str(), stderr);
   std::optional<ConsoleExchange> exchange;
-  if (options.cpu_cpu) exchange = ConsoleExchange{options.exchange_path, options.interval_ms};
+  if (options.cpu_cpu) exchange = ConsoleExchange{exchange_path, options.interval_ms};
   ConsoleFrontEnd console(conversation, 0, 1, 2, exchange);
   return console.Run();
 }
