@@ -3,13 +3,26 @@
 #include "window/window_app.h"
 
 #include <QApplication>
+#include <QString>
 
 #include "window/error_reporter.h"
 #include "window/exchange_editor.h"
 #include "window/main_window.h"
 #include "window/text_bridge.h"
 
+#ifndef SOBESEDNIK_APP_ID
+#define SOBESEDNIK_APP_ID "sobesednik"
+#endif
+
 namespace sobesednik {
+
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    icon.addFile(QStringLiteral(":/icons/%1x%1/apps/sobesednik.png").arg(size), QSize(size, size));
+  }
+  return icon;
+}
 
 void ConnectExchangeEditor(TForm1& main, TForm2& editor, Conversation& conversation) {
   conversation.SetExchangePath(FromQt(editor.path()));
@@ -27,7 +40,11 @@ void ConnectExchangeEditor(TForm1& main, TForm2& editor, Conversation& conversat
 
 int RunWindow(Conversation& conversation, Clock& clock, int& argc, char** argv) {
   QApplication app(argc, argv);
+  // The application name is the window class on X11 (the desktop entry's
+  // StartupWMClass); the desktop file name is the application id on Wayland.
   QApplication::setApplicationName(QStringLiteral("sobesednik"));
+  QApplication::setDesktopFileName(QStringLiteral(SOBESEDNIK_APP_ID));
+  QApplication::setWindowIcon(ProgramIcon());
   // The main window ends the program when it closes, whatever else is open.
   QApplication::setQuitOnLastWindowClosed(false);
 

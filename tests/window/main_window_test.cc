@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "tests/window/window_fixture.h"
+#include "window/window_app.h"
 
 namespace sobesednik {
 namespace {
@@ -78,6 +79,7 @@ class MainWindowTest : public QObject {
   void exitFailuresKeepTheWindowOpen();
   void farewellWhoseExitFailsStopsAfterOneReport();
   void failedTurnKeepsThePhrase();
+  void programIconIsDrawnInEverySize();
 };
 
 void MainWindowTest::startupShowsFigureAndTakesPhrases() {
@@ -603,6 +605,22 @@ void MainWindowTest::failedTurnKeepsThePhrase() {
   QCOMPARE(w->messages, QStringList{"Cannot open file Base\\X.Dat"});
   QCOMPARE(w->Edit1()->text(), QStringLiteral("ты дурак"));
   QCOMPARE(w->Shown(), QStringList());
+}
+
+// The icon is compiled in: every size a desktop asks for is drawn, not
+// scaled, and none is blank.
+void MainWindowTest::programIconIsDrawnInEverySize() {
+  const QIcon icon = ProgramIcon();
+  QList<QSize> sizes = icon.availableSizes();
+  QCOMPARE(sizes.size(), 8);
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+    const QImage image = icon.pixmap(QSize(size, size)).toImage();
+    QCOMPARE(image.size(), QSize(size, size));
+    // The corners are transparent and the middle is drawn.
+    QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(image.pixel(size / 2, size / 2)), 255);
+  }
 }
 
 }  // namespace sobesednik
