@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Debian package with CPack in build/package and checks it with
-# lintian: an error fails the script, and so does any warning not named in
-# the README with its reason (kept in the list below).
+# Installs what it needs, builds the Debian package with CPack in
+# build/package and checks it with lintian: an error fails the script, and so
+# does any warning not named in the README with its reason (kept in the list
+# below).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
+scripts/install-deps.sh --test
 
 # The warnings the README explains; any other one is a fault.
 kept_warnings=(
