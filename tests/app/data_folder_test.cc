@@ -159,24 +159,45 @@ TEST(DataFolderCopyTest, ACopyThatFailsHalfWayLeavesNoBaseAndTheNextStartComplet
   EXPECT_FALSE(fs.FolderExists(data + "/Base.new"));
 }
 
-TEST(DataFolderCopyTest, ABaseAnotherCopyMadeMeanwhileIsUsed) {
-  // The rename fails because another copy of the program renamed its own
-  // staging folder into place first.
-  FakeFileSystem fs;
-  fs.folders = {"/data"};
-  fs.files = {{"/opt/share/sobesednik/Base/W1.Dat", "one"}};
-  fs.unwritable = {"/data/Base"};
+// A file system on which another copy of the program, starting at the same
+// moment, puts its own "Base" in place just before this one renames its copy.
+class RacingFileSystem final : public FileSystem {
+ public:
+  explicit RacingFileSystem(FakeFileSystem& inner) : inner_(inner) {}
+  Status ReadFile(const std::string& path, std::string* contents) override {
+    return inner_.ReadFile(path, contents);
+  }
+  Status WriteFileAtomically(const std::string& path, std::string_view contents) override {
+    return inner_.WriteFileAtomically(path, contents);
+  }
+  Status ListFolder(const std::string& path, std::vector<std::string>* names) override {
+    return inner_.ListFolder(path, names);
+  }
+  Status LockFolder(const std::string& path, std::chrono::milliseconds timeout,
+                    std::unique_ptr<FileLock>* lock) override {
+    return inner_.LockFolder(path, timeout, lock);
+  }
+  Status CreateFolder(const std::string& path) override { return inner_.CreateFolder(path); }
+  Status Rename(const std::string& from, const std::string& to) override {
+    inner_.files[to + "/W1.Dat"] = "the other copy's";
+    return inner_.Rename(from, to);
+  }
+
+ private:
+  FakeFileSystem& inner_;
+};
+
+TEST(DataFolderCopyTest, ABaseAnotherCopyPutInPlaceMeanwhileIsUsed) {
+  FakeFileSystem fake;
+  fake.folders = {"/data"};
+  fake.files = {{"/opt/share/sobesednik/Base/W1.Dat", "one"}};
+  RacingFileSystem fs(fake);
   const DataFolderInputs inputs{"/data", "/work", "", "/home", "/opt/bin/sobesednik"};
   DataFolder chosen;
-  EXPECT_FALSE(ChooseDataFolder(fs, inputs, &chosen).ok());
-  fs.files["/data/Base/W1.Dat"] = "the other copy's";
-  fs.folders.erase("/data/Base.new");
-  for (auto it = fs.files.begin(); it != fs.files.end();) {
-    it = it->first.starts_with("/data/Base.new/") ? fs.files.erase(it) : std::next(it);
-  }
-  EXPECT_TRUE(ChooseDataFolder(fs, inputs, &chosen).ok());
+  const Status s = ChooseDataFolder(fs, inputs, &chosen);
+  EXPECT_TRUE(s.ok()) << s.message();
   EXPECT_FALSE(chosen.seeded);
-  EXPECT_EQ(fs.files["/data/Base/W1.Dat"], "the other copy's");
+  EXPECT_EQ(fake.files["/data/Base/W1.Dat"], "the other copy's");
 }
 
 TEST(StarterKnowledgeTest, IsFoundBesideTheProgramWhereverTheTreeLies) {
