@@ -1,7 +1,11 @@
 // Choosing the data folder and giving it the starter knowledge.
 #include "app/data_folder.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -155,6 +159,18 @@ DataFolderInputs ProcessDataFolderInputs(std::string data_option) {
   if (const char* home = std::getenv("HOME")) inputs.home = home;
   inputs.executable = std::filesystem::read_symlink("/proc/self/exe", error).string();
   return inputs;
+}
+
+Status EnterDataFolder(const std::string& data_option, DataFolder* chosen,
+                       std::string* working_folder) {
+  const DataFolderInputs inputs = ProcessDataFolderInputs(data_option);
+  *working_folder = inputs.working_folder;
+  if (Status s = ChooseDataFolder(DefaultFileSystem(), inputs, chosen); !s.ok()) return s;
+  if (::chdir(chosen->path.c_str()) != 0) {
+    return Status::IoError("cannot enter the data folder " + chosen->path + ": " +
+                           std::strerror(errno));
+  }
+  return Status::Ok();
 }
 
 std::string DescribeDataFolder(const DataFolder& chosen) {

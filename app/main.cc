@@ -2,14 +2,10 @@
 // and works in it, and starts a front end on its knowledge folder "Base": the
 // main window when there is a display, the console otherwise or when asked
 // for, and the console in the Cpu\Cpu mode for --cpu-cpu.
-#include <unistd.h>
-
-#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,21 +65,15 @@ int main(int argc, char** argv) {
   // The program works in its data folder, so "Base" and the default exchange
   // file are found there; a relative --exchange keeps its meaning from the
   // folder the program was started in.
-  const DataFolderInputs inputs = ProcessDataFolderInputs(options.data_folder);
   DataFolder data;
-  if (Status s = ChooseDataFolder(DefaultFileSystem(), inputs, &data); !s.ok()) {
+  std::string working_folder;
+  if (Status s = EnterDataFolder(options.data_folder, &data, &working_folder); !s.ok()) {
     std::fprintf(stderr, "sobesednik: %s\n", s.message().c_str());
-    return 1;
-  }
-  if (::chdir(data.path.c_str()) != 0) {
-    std::fprintf(stderr, "sobesednik: cannot enter the data folder %s: %s\n", data.path.c_str(),
-                 std::strerror(errno));
     return 1;
   }
   std::string exchange_path = options.exchange_path;
   if (options.exchange_given) {
-    if (Status s = ExchangePathFromDataFolder(inputs.working_folder, data.path, &exchange_path);
-        !s.ok()) {
+    if (Status s = ExchangePathFromDataFolder(working_folder, data.path, &exchange_path); !s.ok()) {
       std::fprintf(stderr, "sobesednik: %s\n", s.message().c_str());
       return 2;
     }
