@@ -1,7 +1,7 @@
-// The program's entry point: reads the command line and starts a front end
-// on the knowledge folder "Base" of the working directory: the main window
-// when there is a display, the console otherwise or when asked for, and the
-// console in the Cpu\Cpu mode for --cpu-cpu.
+// The program's entry point: reads the command line, chooses the data folder
+// and works in it, and starts a front end on its knowledge folder "Base": the
+// main window when there is a display, the console otherwise or when asked
+// for, and the console in the Cpu\Cpu mode for --cpu-cpu.
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data_folder.h"
 #include "app/options.h"
 #include "console/console_front_end.h"
 #include "engine/clock.h"
@@ -61,13 +62,31 @@ int main(int argc, char** argv) {
   // A reader that goes away must not end the dialogue half-way through a save.
   std::signal(SIGPIPE, SIG_IGN);
 
+  // The program works in its data folder, so "Base" and the default exchange
+  // file are found there; a relative --exchange keeps its meaning from the
+  // folder the program was started in.
+  DataFolder data;
+  std::string working_folder;
+  if (Status s = EnterDataFolder(options.data_folder, &data, &working_folder); !s.ok()) {
+    std::fprintf(stderr, "sobesednik: %s\n", s.message().c_str());
+    return 1;
+  }
+  std::string exchange_path = options.exchange_path;
+  if (options.exchange_given) {
+    if (Status s = ExchangePathFromDataFolder(working_folder, data.path, &exchange_path); !s.ok()) {
+      std::fprintf(stderr, "sobesednik: %s\n", s.message().c_str());
+      return 2;
+    }
+  }
+
   KnowledgeFolder folder(DefaultFileSystem(), ".");
   Conversation conversation(folder, SystemClock());
 #ifdef SOBESEDNIK_WINDOW
   if (!options.console && HaveDisplay()) return RunWindow(conversation, SystemClock(), argc, argv);
 #endif
+  std::fputs(DescribeDataFolder(data).c_str(), stderr);
   std::optional<ConsoleExchange> exchange;
-  if (options.cpu_cpu) exchange = ConsoleExchange{options.exchange_path, options.interval_ms};
+  if (options.cpu_cpu) exchange = ConsoleExchange{exchange_path, options.interval_ms};
   ConsoleFrontEnd console(conversation, SystemClock(), 0, 1, 2, exchange);
   return console.Run();
 }

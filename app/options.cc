@@ -73,10 +73,14 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.cpu_cpu = true;
     } else if (TakeValue(args, &i, "--exchange", &value)) {
       options.exchange_path = ExchangePath(value, &options.error);
+      options.exchange_given = true;
       if (exchange_option == nullptr) exchange_option = "--exchange";
     } else if (TakeValue(args, &i, "--interval", &value)) {
       options.interval_ms = Interval(value, &options.error);
       if (exchange_option == nullptr) exchange_option = "--interval";
+    } else if (TakeValue(args, &i, "--data", &value)) {
+      if (!value || value->empty()) options.error = "--data needs a folder";
+      if (value) options.data_folder = *value;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--version") {
@@ -94,12 +98,17 @@ Options ParseOptions(const std::vector<std::string>& args) {
 }
 
 std::string HelpText() {
-  return "Usage: sobesednik [--console]\n"
-         "       sobesednik --cpu-cpu [--exchange PATH] [--interval MS]\n"
+  return "Usage: sobesednik [--data DIR] [--console]\n"
+         "       sobesednik [--data DIR] --cpu-cpu [--exchange PATH] [--interval MS]\n"
          "\n"
          "A Russian-language conversation partner that learns from every exchange.\n"
-         "Its knowledge is the folder \"Base\" of the working directory.\n"
+         "Its knowledge is the folder \"Base\" of its data folder, which is, first\n"
+         "that applies: the folder given with --data; the working folder when it\n"
+         "holds \"Base\"; $XDG_DATA_HOME/sobesednik (~/.local/share/sobesednik).\n"
+         "A data folder without \"Base\" gets a copy of the starter knowledge\n"
+         "installed with the program; an existing \"Base\" is never replaced.\n"
          "\n"
+         "  --data DIR       the data folder (it must exist)\n"
          "  --console        talk in the terminal: one phrase per line on standard\n"
          "                   input, one reply per line on standard output (UTF-8)\n"
          "  --cpu-cpu        the Cpu\\Cpu mode, in the terminal (implies --console):\n"
@@ -109,15 +118,21 @@ std::string HelpText() {
          "                   sharing one file talk to each other. Lines typed\n"
          "                   meanwhile each make the program answer the exchange\n"
          "                   at once; the end of input ends it\n"
-         "  --exchange PATH  the exchange file (default Txt.Dat in the working\n"
-         "                   directory; \"\\\" and \"/\" both separate folders; only\n"
-         "                   characters of code page 1251); with --cpu-cpu only\n"
+         "  --exchange PATH  the exchange file (default Txt.Dat in the data\n"
+         "                   folder, beside \"Base\"; a relative PATH starts from\n"
+         "                   the working folder; \"\\\" and \"/\" both separate\n"
+         "                   folders; only characters of code page 1251); with\n"
+         "                   --cpu-cpu only\n"
          "  --interval MS    milliseconds between exchange ticks once the file has\n"
          "                   been read, 1 to 60000 (default 1000); with --cpu-cpu only\n"
          "  --help           show this text\n"
          "  --version        show the version\n"
          "\n"
-         "Without a display the program talks in the terminal.\n";
+         "Without a display the program talks in the terminal.\n"
+         "\n"
+         "Exit status: 0 when the dialogue ended normally; 1 when the data folder\n"
+         "could not be prepared or the dialogue log could not be written; 2 when\n"
+         "the command line was not understood.\n";
 }
 
 }  // namespace sobesednik

@@ -15,6 +15,10 @@ struct Options {
   // --exchange: the exchange path in CP1251, as the exchange editor's path
   // field would hold it.
   std::string exchange_path = kDefaultExchangePath;
+  bool exchange_given = false;  // --exchange was on the command line
+  // --data: the folder that holds "Base", as given (UTF-8, relative to the
+  // working folder); "" when absent.
+  std::string data_folder;
   int interval_ms = kInitialExchangeInterval;  // --interval: 1 to 60000
   bool help = false;                           // --help
   bool version = false;                        // --version

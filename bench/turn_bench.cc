@@ -102,6 +102,12 @@ class CountingFileSystem final : public FileSystem {
     return inner_.LockFolder(path, timeout, lock);
   }
 
+  Status CreateFolder(const std::string& path) override { return inner_.CreateFolder(path); }
+
+  Status Rename(const std::string& from, const std::string& to) override {
+    return inner_.Rename(from, to);
+  }
+
   std::vector<FileCall> reads;
   std::vector<FileCall> writes;
   double read_seconds = 0;

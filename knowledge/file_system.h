@@ -48,6 +48,16 @@ class FileSystem {
   // wait ran out) returns an IoError and leaves *lock null.
   virtual Status LockFolder(const std::string& path, std::chrono::milliseconds timeout,
                             std::unique_ptr<FileLock>* lock) = 0;
+
+  // Creates a folder whose parent exists. Succeeds when a folder of that name
+  // exists already. On failure (no parent, no right to write, a file of that
+  // name) returns an IoError.
+  virtual Status CreateFolder(const std::string& path) = 0;
+
+  // Gives a file or folder the name `to`, which nothing may have yet. On
+  // failure (no `from`, `to` taken, another file system) returns an IoError
+  // and leaves both names as they were.
+  virtual Status Rename(const std::string& from, const std::string& to) = 0;
 };
 
 // The operating system's file system, its lock waits on the system's steady

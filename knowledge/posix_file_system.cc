@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -155,6 +156,29 @@ class PosixFileSystem final : public FileSystem {
       clock_.SleepFor(std::chrono::milliseconds(2));
     }
     *lock = std::make_unique<FolderLock>(fd.release());
+    return Status::Ok();
+  }
+
+  Status CreateFolder(const std::string& path) override {
+    if (::mkdir(path.c_str(), 0755) == 0) return Status::Ok();
+    if (errno != EEXIST) return Errno("cannot create folder", path);
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      return Status::IoError("not a folder: " + path);
+    }
+    return Status::Ok();
+  }
+
+  Status Rename(const std::string& from, const std::string& to) override {
+    // renameat2 refuses a taken name; on a file system without it, rename()
+    // after a check, which is as good wherever only this program renames.
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+      return Status::Ok();
+    }
+    if (errno != EINVAL && errno != ENOSYS) return Errno("cannot rename " + from + " to", to);
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0) return Status::IoError("already exists: " + to);
+    if (::rename(from.c_str(), to.c_str()) != 0) return Errno("cannot rename " + from + " to", to);
     return Status::Ok();
   }
 

@@ -1,18 +1,32 @@
 #!/usr/bin/env bash
-# Installs, from the distribution's packages, whatever the build, the tests
-# and the program need and this machine lacks. Safe to run again: it installs
-# nothing that is already there.
+# Installs, from the distribution's packages, whatever building and running
+# the program need and this machine lacks; with --test, the test tools too.
+# Safe to run again: it installs nothing that is already there.
+#
+#   install-deps.sh [--test]
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  libgtest-dev libgmock-dev
-  clang libclang-rt-dev   # the sanitizer and fuzzing build
-  clang-format            # the house style, checked by the tests
   qt6-base-dev            # the window: Qt 6 Widgets and Qt Test
   qt6-translations-l10n   # Qt's own texts (box buttons, context menus) in Russian
   fonts-liberation2       # the window's sans-serif font
 )
+if [ "${1:-}" = "--test" ]; then
+  packages+=(
+    libgtest-dev libgmock-dev
+    clang libclang-rt-dev   # the sanitizer and fuzzing build
+    clang-format            # the house style, checked by the tests
+    desktop-file-utils      # desktop-file-validate, for the desktop entry
+    appstream               # appstreamcli, for the metainfo
+    man-db                  # man, which renders the manual page
+    dpkg-dev fakeroot       # the Debian package: dpkg-shlibdeps, dpkg-buildflags, cpack as root
+    lintian                 # the Debian package's checker
+  )
+elif [ $# -gt 0 ]; then
+  echo "usage: $0 [--test]" >&2
+  exit 2
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Runs every test: a build with warnings as errors, then a clang build with
 # AddressSanitizer and UndefinedBehaviorSanitizer that runs the tests again
-# and gives the fuzz targets a short run.
+# and gives the fuzz targets a short run, then the Debian package, built and
+# checked with lintian.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
 
-scripts/install-deps.sh
+scripts/install-deps.sh --test
 
 echo "== build with warnings as errors" >&2
 cmake -S . -B build/check -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOBESEDNIK_WERROR=ON >/dev/null
@@ -19,3 +20,6 @@ CC=clang CXX=clang++ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=De
 cmake --build build/sanitize
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$(nproc)"
+
+echo "== the Debian package, checked by lintian" >&2
+scripts/package.sh

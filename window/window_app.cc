@@ -3,6 +3,7 @@
 #include "window/window_app.h"
 
 #include <QApplication>
+#include <QString>
 #include <QTranslator>
 
 #include "window/error_reporter.h"
@@ -11,7 +12,19 @@
 #include "window/qt_translations.h"
 #include "window/text_bridge.h"
 
+#ifndef SOBESEDNIK_APP_ID
+#define SOBESEDNIK_APP_ID "sobesednik"
+#endif
+
 namespace sobesednik {
+
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    icon.addFile(QStringLiteral(":/icons/%1x%1/apps/sobesednik.png").arg(size), QSize(size, size));
+  }
+  return icon;
+}
 
 void ConnectExchangeEditor(TForm1& main, TForm2& editor, Conversation& conversation) {
   conversation.SetExchangePath(FromQt(editor.path()));
@@ -29,7 +42,11 @@ void ConnectExchangeEditor(TForm1& main, TForm2& editor, Conversation& conversat
 
 int RunWindow(Conversation& conversation, Clock& clock, int& argc, char** argv) {
   QApplication app(argc, argv);
+  // The application name is the window class on X11 (the desktop entry's
+  // StartupWMClass); the desktop file name is the application id on Wayland.
   QApplication::setApplicationName(QStringLiteral("sobesednik"));
+  QApplication::setDesktopFileName(QStringLiteral(SOBESEDNIK_APP_ID));
+  QApplication::setWindowIcon(ProgramIcon());
   // The main window ends the program when it closes, whatever else is open.
   QApplication::setQuitOnLastWindowClosed(false);
   // Without the file Qt's own texts stay English, and the program goes on.

@@ -2,6 +2,8 @@
 // the end of the message loop.
 #pragma once
 
+#include <QIcon>
+
 #include "engine/clock.h"
 #include "engine/conversation.h"
 
@@ -10,10 +12,15 @@ namespace sobesednik {
 class TForm1;
 class TForm2;
 
-// Creates the application, the error reporter, the main window over
+// Creates the application (named as the desktop entry and the icon are, so
+// desktops match its windows to them), the error reporter, the main window over
 // `conversation` and the hidden exchange editor, shows the main window and
 // runs the message loop until it closes. Returns the process's exit code.
 int RunWindow(Conversation& conversation, Clock& clock, int& argc, char** argv);
+
+// The program's icon in every size drawn for it (16 to 256 pixels), from the
+// resources compiled into the program; cannot fail.
+QIcon ProgramIcon();
 
 // Joins the exchange editor to the main window: "Редактор" opens the editor,
 // its buttons resume the main window's refresh and show it, and the editor's

@@ -269,6 +269,13 @@ class ConsoleTest : public ::testing::Test {
 
   std::string PathOf(const std::string& file) const { return root_ + "/Base/" + file; }
 
+  // What the program says first on standard error: it works in the folder it
+  // was started in, which holds "Base".
+  std::string DataFolderNote() const {
+    return "sobesednik: data folder " + fs::canonical(root_).string() +
+           " (the working folder holds Base)\n";
+  }
+
   // Runs the program to its end on `input` (standard input is closed after it).
   std::unique_ptr<Process> Run(std::string_view input,
                                std::vector<std::string> args = {"--console"}) {
@@ -458,9 +465,9 @@ TEST_F(ConsoleTest, RepliesOneLinePerPhraseAndLogsTheDialogue) {
   EXPECT_NE(std::find(hello.begin(), hello.end(), replies[0]), hello.end()) << replies[0];
   EXPECT_NE(std::find(how.begin(), how.end(), replies[2]), how.end()) << replies[2];
 
-  // Standard error has the start-up figure and nothing else: no prompt on a
-  // pipe, no reply.
-  EXPECT_EQ(p->err(), kFigureLabel + std::to_string(figure) + "\n");
+  // Standard error has the data folder and the start-up figure and nothing
+  // else: no prompt on a pipe, no reply.
+  EXPECT_EQ(p->err(), DataFolderNote() + kFigureLabel + std::to_string(figure) + "\n");
 
   // The new phrase was learned: into a pool, and as a key.
   EXPECT_EQ(PoolLines("Фраза альфа номер 1."), 1);
@@ -491,9 +498,9 @@ TEST_F(ConsoleTest, EachRunAppendsItsLogBlockAfterTheOldOnes) {
   EXPECT_EQ(log[0].figure, figure);
   EXPECT_EQ(log[1].figure, figure + 1);
   // The learned-phrase figure at start-up counts what earlier runs learned.
-  EXPECT_EQ(second->err(), kFigureLabel + std::to_string(figure) + "\n");
+  EXPECT_EQ(second->err(), DataFolderNote() + kFigureLabel + std::to_string(figure) + "\n");
   auto third = Run("");
-  EXPECT_EQ(third->err(), kFigureLabel + std::to_string(figure + 1) + "\n");
+  EXPECT_EQ(third->err(), DataFolderNote() + kFigureLabel + std::to_string(figure + 1) + "\n");
 }
 
 TEST_F(ConsoleTest, EveryNonEmptyLineIsOneTurn) {
@@ -675,9 +682,13 @@ TEST_F(ConsoleTest, CommandLine) {
     const char* out_holds;  // nullptr: standard output stays empty
     const char* err_holds;  // nullptr: standard error stays empty
   } cases[] = {
-      {{"--help"}, 0, "Usage: sobesednik", nullptr}, {{"-h"}, 0, "Usage: sobesednik", nullptr},
-      {{"--version"}, 0, "sobesednik ", nullptr},    {{"--bogus"}, 2, nullptr, "--bogus"},
+      {{"--help"}, 0, "Usage: sobesednik", nullptr},
+      {{"-h"}, 0, "Usage: sobesednik", nullptr},
+      {{"--version"}, 0, "sobesednik ", nullptr},
+      {{"--bogus"}, 2, nullptr, "--bogus"},
       {{"--console", "extra"}, 2, nullptr, "extra"},
+      {{"--console", "--data"}, 2, nullptr, "--data needs a folder"},
+      {{"--console", "--data=no such folder"}, 1, nullptr, "--data: no such folder: "},
   };
   const std::string log_before = RawBytes("Log.Dornel");
   for (const Case& c : cases) {
@@ -809,8 +820,8 @@ TEST_F(ConsoleTest, CpuCpuCopiesTalkThroughOneExchangeFile) {
     // Messages apart, a missing file is all that was reported, and once.
     std::istringstream err(p->err());
     for (std::string line; std::getline(err, line);) {
-      EXPECT_TRUE(StartsWith(line, kFigureLabel) || line + "\n" == ModeNote("Txt.Dat", 20) ||
-                  line + "\n" == missing)
+      EXPECT_TRUE(line + "\n" == DataFolderNote() || StartsWith(line, kFigureLabel) ||
+                  line + "\n" == ModeNote("Txt.Dat", 20) || line + "\n" == missing)
           << line;
     }
     EXPECT_EQ(Occurrences(p->err(), missing), 1u) << p->err();

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -68,6 +69,38 @@ class FakeFileSystem final : public FileSystem {
     }
     locked.insert(path);
     *lock = std::make_unique<Held>(this, path);
+    return Status::Ok();
+  }
+
+  Status CreateFolder(const std::string& path) override {
+    writes.push_back(path);
+    const size_t slash = path.rfind('/');
+    if (unwritable.count(path) != 0 || files.count(path) != 0 ||
+        (slash != std::string::npos && slash != 0 && !FolderExists(path.substr(0, slash)))) {
+      return Status::IoError("cannot create folder " + path);
+    }
+    folders.insert(path);
+    return Status::Ok();
+  }
+
+  Status Rename(const std::string& from, const std::string& to) override {
+    writes.push_back(to);
+    if (unwritable.count(to) != 0 || files.count(to) != 0 || FolderExists(to) ||
+        (files.count(from) == 0 && !FolderExists(from))) {
+      return Status::IoError("cannot rename " + from + " to " + to);
+    }
+    // Everything at `from` or under it moves to `to`.
+    const auto moved = [&](const std::string& p) -> std::optional<std::string> {
+      if (p == from) return to;
+      if (p.compare(0, from.size() + 1, from + "/") == 0) return to + p.substr(from.size());
+      return std::nullopt;
+    };
+    std::map<std::string, std::string> new_files;
+    for (auto& [p, bytes] : files) new_files[moved(p).value_or(p)] = std::move(bytes);
+    files = std::move(new_files);
+    std::set<std::string> new_folders;
+    for (const auto& f : folders) new_folders.insert(moved(f).value_or(f));
+    folders = std::move(new_folders);
     return Status::Ok();
   }
 

@@ -14,6 +14,7 @@
 
 #include "tests/window/window_fixture.h"
 #include "window/qt_translations.h"
+#include "window/window_app.h"
 
 namespace sobesednik {
 namespace {
@@ -152,6 +153,7 @@ class MainWindowTest : public QObject {
   void failedTurnKeepsThePhrase();
   void popupMenusUseTheWindowFont();
   void qtTextsAreRussianAndTheFieldsUndoShowsNoKey();
+  void programIconIsDrawnInEverySize();
 };
 
 void MainWindowTest::startupShowsFigureAndTakesPhrases() {
@@ -859,6 +861,22 @@ void MainWindowTest::qtTextsAreRussianAndTheFieldsUndoShowsNoKey() {
   }
   QVERIFY(std::any_of(seen.entries.begin(), seen.entries.end(),
                       [](const QString& e) { return e.contains(QStringLiteral("Ctrl+X")); }));
+}
+
+// The icon is compiled in: every size a desktop asks for is drawn, not
+// scaled, and none is blank.
+void MainWindowTest::programIconIsDrawnInEverySize() {
+  const QIcon icon = ProgramIcon();
+  QList<QSize> sizes = icon.availableSizes();
+  QCOMPARE(sizes.size(), 8);
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+    const QImage image = icon.pixmap(QSize(size, size)).toImage();
+    QCOMPARE(image.size(), QSize(size, size));
+    // The corners are transparent and the middle is drawn.
+    QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(image.pixel(size / 2, size / 2)), 255);
+  }
 }
 
 }  // namespace sobesednik

@@ -1,0 +1,193 @@
+// Choosing the data folder and giving it the starter knowledge.
+#include "app/data_folder.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "exchange/exchange_file.h"
+#include "knowledge/cp1251.h"
+
+namespace sobesednik {
+namespace {
+
+// The name under which a copy of the starter knowledge is gathered before it
+// becomes "Base" in one rename, so no start ever sees half a copy as "Base".
+constexpr const char* kStagingName = "Base.new";
+
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::string Join(const std::string& folder, std::string_view name) {
+  if (!folder.empty() && folder.back() == '/') return folder + std::string(name);
+  return folder + "/" + std::string(name);
+}
+
+// Whether `folder` holds a folder "Base" in any letter case, as the knowledge
+// folder matches its names.
+bool HoldsBase(FileSystem& fs, const std::string& folder) {
+  std::vector<std::string> names;
+  if (!fs.ListFolder(folder, &names).ok()) return false;
+  std::vector<std::string> ignored;
+  for (const std::string& name : names) {
+    if (SameIgnoringAsciiCase(name, "Base") && fs.ListFolder(Join(folder, name), &ignored).ok()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Creates `path` and every missing folder above it.
+Status CreateFolders(FileSystem& fs, const std::string& path) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string prefix = path.substr(0, slash);
+    if (Status s = fs.CreateFolder(prefix); !s.ok()) return s;
+    if (slash == std::string::npos) return Status::Ok();
+  }
+}
+
+// Copies the starter knowledge into `folder`/Base, which does not exist.
+Status CopyStarter(FileSystem& fs, const std::string& starter, const std::string& folder) {
+  std::vector<std::string> names;
+  if (!fs.ListFolder(starter, &names).ok()) {
+    return Status::IoError("no starter knowledge at " + starter);
+  }
+  const std::string staging = Join(folder, kStagingName);
+  if (Status s = fs.CreateFolder(staging); !s.ok()) return s;
+  std::string bytes;
+  for (const std::string& name : names) {
+    if (Status s = fs.ReadFile(Join(starter, name), &bytes); !s.ok()) return s;
+    if (Status s = fs.WriteFileAtomically(Join(staging, name), bytes); !s.ok()) return s;
+  }
+  return fs.Rename(staging, Join(folder, "Base"));
+}
+
+// Gives `chosen` a "Base" when it has none. Another copy of the program
+// starting at the same moment may win the race; its "Base" is as good.
+Status Seed(FileSystem& fs, const DataFolderInputs& inputs, DataFolder* chosen) {
+  if (HoldsBase(fs, chosen->path)) return Status::Ok();
+  const Status copied = CopyStarter(fs, StarterKnowledgePath(inputs.executable), chosen->path);
+  if (copied.ok()) {
+    chosen->seeded = true;
+    return copied;
+  }
+  if (HoldsBase(fs, chosen->path)) return Status::Ok();
+  return Status::IoError("cannot give " + chosen->path +
+                         " the starter knowledge: " + copied.message());
+}
+
+}  // namespace
+
+std::string AbsolutePath(const std::string& base, const std::string& path) {
+  std::filesystem::path joined = std::filesystem::path(base) / path;
+  std::string normal = joined.lexically_normal().string();
+  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal;
+}
+
+std::string StarterKnowledgePath(const std::string& executable) {
+  const std::string bin = std::filesystem::path(executable).parent_path().string();
+  return AbsolutePath(bin, "../share/sobesednik/Base");
+}
+
+Status ChooseDataFolder(FileSystem& fs, const DataFolderInputs& inputs, DataFolder* chosen) {
+  *chosen = DataFolder{};
+  if (!inputs.data_option.empty()) {
+    chosen->path = AbsolutePath(inputs.working_folder, inputs.data_option);
+    chosen->reason = DataFolderReason::kOption;
+    std::vector<std::string> ignored;
+    if (!fs.ListFolder(chosen->path, &ignored).ok()) {
+      return Status::IoError("--data: no such folder: " + chosen->path);
+    }
+    return Seed(fs, inputs, chosen);
+  }
+  if (!inputs.working_folder.empty() && HoldsBase(fs, inputs.working_folder)) {
+    chosen->path = inputs.working_folder;
+    chosen->reason = DataFolderReason::kWorkingFolder;
+    return Status::Ok();
+  }
+  chosen->reason = DataFolderReason::kUserFolder;
+  if (inputs.xdg_data_home.starts_with('/')) {
+    chosen->path = AbsolutePath(inputs.xdg_data_home, "sobesednik");
+  } else if (inputs.home.starts_with('/')) {
+    chosen->path = AbsolutePath(inputs.home, ".local/share/sobesednik");
+  } else {
+    return Status::IoError(
+        "no data folder: the working folder has no Base and neither XDG_DATA_HOME nor HOME "
+        "names a folder");
+  }
+  if (Status s = CreateFolders(fs, chosen->path); !s.ok()) {
+    return Status::IoError("cannot create the data folder " + chosen->path + ": " + s.message());
+  }
+  return Seed(fs, inputs, chosen);
+}
+
+Status ExchangePathFromDataFolder(const std::string& working_folder, const std::string& data_folder,
+                                  std::string* path) {
+  const std::string system_path = ExchangeSystemPath(*path);
+  if (system_path.starts_with('/') || working_folder == data_folder) return Status::Ok();
+  const std::string absolute = AbsolutePath(working_folder, system_path);
+  std::string cp1251 = Utf8ToCp1251(absolute);
+  // What CP1251 cannot hold comes back as "?", so the round trip differs.
+  if (Cp1251ToUtf8(cp1251) != absolute) {
+    return Status::IoError("--exchange: the path " + absolute +
+                           " has characters that code page 1251 cannot hold; give the exchange "
+                           "file's path from the data folder " +
+                           data_folder);
+  }
+  *path = std::move(cp1251);
+  return Status::Ok();
+}
+
+DataFolderInputs ProcessDataFolderInputs(std::string data_option) {
+  DataFolderInputs inputs;
+  inputs.data_option = std::move(data_option);
+  std::error_code error;
+  inputs.working_folder = std::filesystem::current_path(error).string();
+  if (const char* xdg = std::getenv("XDG_DATA_HOME")) inputs.xdg_data_home = xdg;
+  if (const char* home = std::getenv("HOME")) inputs.home = home;
+  inputs.executable = std::filesystem::read_symlink("/proc/self/exe", error).string();
+  return inputs;
+}
+
+Status EnterDataFolder(const std::string& data_option, DataFolder* chosen,
+                       std::string* working_folder) {
+  const DataFolderInputs inputs = ProcessDataFolderInputs(data_option);
+  *working_folder = inputs.working_folder;
+  if (Status s = ChooseDataFolder(DefaultFileSystem(), inputs, chosen); !s.ok()) return s;
+  if (::chdir(chosen->path.c_str()) != 0) {
+    return Status::IoError("cannot enter the data folder " + chosen->path + ": " +
+                           std::strerror(errno));
+  }
+  return Status::Ok();
+}
+
+std::string DescribeDataFolder(const DataFolder& chosen) {
+  std::string line = "sobesednik: data folder " + chosen.path;
+  switch (chosen.reason) {
+    case DataFolderReason::kOption:
+      line += " (given with --data)";
+      break;
+    case DataFolderReason::kWorkingFolder:
+      line += " (the working folder holds Base)";
+      break;
+    case DataFolderReason::kUserFolder:
+      line += " (the user's data folder)";
+      break;
+  }
+  if (chosen.seeded) line += "; the starter knowledge was copied into it";
+  return line + "\n";
+}
+
+}  // namespace sobesednik

@@ -1,0 +1,236 @@
+// The choice of the data folder and its first-start copy of the starter
+// knowledge, on real temporary folders and on a file system that fails.
+#include "app/data_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "knowledge/cp1251.h"
+#include "tests/fakes/fake_file_system.h"
+#include "tests/fakes/temp_folder.h"
+
+namespace sobesednik {
+namespace {
+
+// A machine in a temporary folder: an installed tree with its starter
+// knowledge, a home folder and a working folder, each empty of data.
+class DataFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tmp_.Write("opt/bin/sobesednik", "program");
+    tmp_.Write("opt/share/sobesednik/Base/W1.Dat", "starter W1");
+    tmp_.Write("opt/share/sobesednik/Base/Words.Dat", "starter Words");
+    tmp_.Write("home/.keep", "");
+    tmp_.Write("work/.keep", "");
+    inputs_.working_folder = tmp_ / "work";
+    inputs_.home = tmp_ / "home";
+    inputs_.executable = tmp_ / "opt/bin/sobesednik";
+  }
+
+  DataFolder Choose() {
+    DataFolder chosen;
+    const Status s = ChooseDataFolder(DefaultFileSystem(), inputs_, &chosen);
+    EXPECT_TRUE(s.ok()) << s.message();
+    return chosen;
+  }
+
+  TempFolder tmp_;
+  DataFolderInputs inputs_;
+};
+
+TEST_F(DataFolderTest, TheFirstRuleThatAppliesChoosesTheFolder) {
+  tmp_.Write("work/Base/W1.Dat", "work");
+  tmp_.Write("lower/base/W1.Dat", "lower");
+  tmp_.Write("other/Base/W1.Dat", "other");
+  tmp_.Write("xdg/.keep", "");
+  struct Case {
+    const char* what;
+    std::string data_option, working, xdg;
+    std::string path;
+    DataFolderReason reason;
+  };
+  const std::vector<Case> cases = {
+      {"--data wins over a working folder with Base", "../other", tmp_ / "work", tmp_ / "xdg",
+       tmp_ / "other", DataFolderReason::kOption},
+      {"--data as an absolute path", tmp_ / "other/", tmp_ / "home", "", tmp_ / "other",
+       DataFolderReason::kOption},
+      {"the working folder with Base", "", tmp_ / "work", tmp_ / "xdg", tmp_ / "work",
+       DataFolderReason::kWorkingFolder},
+      {"Base in another letter case", "", tmp_ / "lower", "", tmp_ / "lower",
+       DataFolderReason::kWorkingFolder},
+      {"XDG_DATA_HOME", "", tmp_ / "home", tmp_ / "xdg", tmp_ / "xdg/sobesednik",
+       DataFolderReason::kUserFolder},
+      {"no XDG_DATA_HOME", "", tmp_ / "home", "", tmp_ / "home/.local/share/sobesednik",
+       DataFolderReason::kUserFolder},
+      {"a relative XDG_DATA_HOME counts as unset", "", tmp_ / "home", "xdg",
+       tmp_ / "home/.local/share/sobesednik", DataFolderReason::kUserFolder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    inputs_.data_option = c.data_option;
+    inputs_.working_folder = c.working;
+    inputs_.xdg_data_home = c.xdg;
+    const DataFolder chosen = Choose();
+    EXPECT_EQ(chosen.path, c.path);
+    EXPECT_EQ(chosen.reason, c.reason);
+  }
+  // None of the folders that had a Base was touched.
+  EXPECT_EQ(tmp_.Names("work/Base"), std::vector<std::string>{"W1.Dat"});
+  EXPECT_EQ(tmp_.Read("other/Base/W1.Dat"), "other");
+}
+
+TEST_F(DataFolderTest, TheFirstStartCopiesTheStarterKnowledgeAndLaterOnesKeepWhatWasLearned) {
+  const DataFolder first = Choose();
+  EXPECT_TRUE(first.seeded);
+  EXPECT_EQ(first.path, tmp_ / "home/.local/share/sobesednik");
+  EXPECT_EQ(tmp_.Names("home/.local/share/sobesednik"), std::vector<std::string>{"Base"});
+  EXPECT_EQ(tmp_.Read("home/.local/share/sobesednik/Base/W1.Dat"), "starter W1");
+  EXPECT_EQ(tmp_.Read("home/.local/share/sobesednik/Base/Words.Dat"), "starter Words");
+
+  tmp_.Write("home/.local/share/sobesednik/Base/W1.Dat", "learned");
+  tmp_.Write("opt/share/sobesednik/Base/W1.Dat", "a newer starter");
+  const DataFolder second = Choose();
+  EXPECT_FALSE(second.seeded);
+  EXPECT_EQ(tmp_.Read("home/.local/share/sobesednik/Base/W1.Dat"), "learned");
+  EXPECT_NE(DescribeDataFolder(first).find("copied"), std::string::npos);
+  EXPECT_EQ(DescribeDataFolder(second).find("copied"), std::string::npos);
+}
+
+TEST_F(DataFolderTest, ADataFolderGivenWithoutBaseGetsTheStarterKnowledge) {
+  tmp_.Write("mine/notes.txt", "mine");
+  inputs_.data_option = "../mine";
+  const DataFolder chosen = Choose();
+  EXPECT_EQ(chosen.path, tmp_ / "mine");
+  EXPECT_TRUE(chosen.seeded);
+  EXPECT_EQ(tmp_.Names("mine"), (std::vector<std::string>{"Base", "notes.txt"}));
+  EXPECT_EQ(tmp_.Names("mine/Base"), (std::vector<std::string>{"W1.Dat", "Words.Dat"}));
+}
+
+TEST_F(DataFolderTest, FailuresNameTheFolderAndLeaveNoBase) {
+  struct Case {
+    const char* what;
+    std::string data_option, home, executable;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"a missing --data folder", "missing", tmp_ / "home", tmp_ / "opt/bin/sobesednik",
+       "--data: no such folder: "},
+      {"no home", "", "", tmp_ / "opt/bin/sobesednik", "neither XDG_DATA_HOME nor HOME"},
+      {"no starter knowledge", "", tmp_ / "home", tmp_ / "work/sobesednik",
+       "no starter knowledge at "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    inputs_.data_option = c.data_option;
+    inputs_.home = c.home;
+    inputs_.executable = c.executable;
+    DataFolder chosen;
+    const Status s = ChooseDataFolder(DefaultFileSystem(), inputs_, &chosen);
+    EXPECT_FALSE(s.ok());
+    EXPECT_NE(s.message().find(c.message), std::string::npos) << s.message();
+  }
+  EXPECT_TRUE(tmp_.Names("home/.local/share/sobesednik").empty());
+  EXPECT_EQ(tmp_.Names("work"), std::vector<std::string>{".keep"});
+}
+
+TEST(DataFolderCopyTest, ACopyThatFailsHalfWayLeavesNoBaseAndTheNextStartCompletesIt) {
+  FakeFileSystem fs;
+  fs.folders = {"/home", "/work"};
+  fs.files = {{"/opt/share/sobesednik/Base/W1.Dat", "one"},
+              {"/opt/share/sobesednik/Base/W2.Dat", "two"},
+              {"/opt/share/sobesednik/Base/Words.Dat", "words"}};
+  const DataFolderInputs inputs{"", "/work", "", "/home", "/opt/bin/sobesednik"};
+  const std::string data = "/home/.local/share/sobesednik";
+  fs.unwritable = {data + "/Base.new/W2.Dat"};
+  DataFolder chosen;
+  const Status failed = ChooseDataFolder(fs, inputs, &chosen);
+  EXPECT_FALSE(failed.ok());
+  EXPECT_NE(failed.message().find(data), std::string::npos) << failed.message();
+  EXPECT_FALSE(fs.FolderExists(data + "/Base"));
+
+  fs.unwritable.clear();
+  ASSERT_TRUE(ChooseDataFolder(fs, inputs, &chosen).ok());
+  EXPECT_TRUE(chosen.seeded);
+  EXPECT_EQ(fs.files[data + "/Base/W1.Dat"], "one");
+  EXPECT_EQ(fs.files[data + "/Base/W2.Dat"], "two");
+  EXPECT_EQ(fs.files[data + "/Base/Words.Dat"], "words");
+  EXPECT_FALSE(fs.FolderExists(data + "/Base.new"));
+}
+
+// A file system on which another copy of the program, starting at the same
+// moment, puts its own "Base" in place just before this one renames its copy.
+class RacingFileSystem final : public FileSystem {
+ public:
+  explicit RacingFileSystem(FakeFileSystem& inner) : inner_(inner) {}
+  Status ReadFile(const std::string& path, std::string* contents) override {
+    return inner_.ReadFile(path, contents);
+  }
+  Status WriteFileAtomically(const std::string& path, std::string_view contents) override {
+    return inner_.WriteFileAtomically(path, contents);
+  }
+  Status ListFolder(const std::string& path, std::vector<std::string>* names) override {
+    return inner_.ListFolder(path, names);
+  }
+  Status LockFolder(const std::string& path, std::chrono::milliseconds timeout,
+                    std::unique_ptr<FileLock>* lock) override {
+    return inner_.LockFolder(path, timeout, lock);
+  }
+  Status CreateFolder(const std::string& path) override { return inner_.CreateFolder(path); }
+  Status Rename(const std::string& from, const std::string& to) override {
+    inner_.files[to + "/W1.Dat"] = "the other copy's";
+    return inner_.Rename(from, to);
+  }
+
+ private:
+  FakeFileSystem& inner_;
+};
+
+TEST(DataFolderCopyTest, ABaseAnotherCopyPutInPlaceMeanwhileIsUsed) {
+  FakeFileSystem fake;
+  fake.folders = {"/data"};
+  fake.files = {{"/opt/share/sobesednik/Base/W1.Dat", "one"}};
+  RacingFileSystem fs(fake);
+  const DataFolderInputs inputs{"/data", "/work", "", "/home", "/opt/bin/sobesednik"};
+  DataFolder chosen;
+  const Status s = ChooseDataFolder(fs, inputs, &chosen);
+  EXPECT_TRUE(s.ok()) << s.message();
+  EXPECT_FALSE(chosen.seeded);
+  EXPECT_EQ(fake.files["/data/Base/W1.Dat"], "the other copy's");
+}
+
+TEST(StarterKnowledgeTest, IsFoundBesideTheProgramWhereverTheTreeLies) {
+  EXPECT_EQ(StarterKnowledgePath("/usr/bin/sobesednik"), "/usr/share/sobesednik/Base");
+  EXPECT_EQ(StarterKnowledgePath("/home/u/moved/bin/sobesednik"),
+            "/home/u/moved/share/sobesednik/Base");
+  EXPECT_EQ(StarterKnowledgePath("/b/app/sobesednik"), "/b/share/sobesednik/Base");
+}
+
+TEST(ExchangePathTest, ARelativePathKeepsItsMeaningFromTheStartingFolder) {
+  struct Case {
+    std::string working, data, given, expected;
+  };
+  const std::vector<Case> cases = {
+      {"/w", "/d", "Txt.Dat", "/w/Txt.Dat"},
+      {"/w", "/d", "sub\\x.dat", "/w/sub/x.dat"},
+      {"/w/a", "/d", "..\\x.dat", "/w/x.dat"},
+      {"/w", "/d", "/abs/x.dat", "/abs/x.dat"},
+      {"/w", "/d", "\\abs\\x.dat", "\\abs\\x.dat"},
+      {"/w", "/w", "sub\\x.dat", "sub\\x.dat"},  // the same folder: left as given
+      {"/папка", "/d", "обмен.dat", "/папка/обмен.dat"},
+  };
+  for (const Case& c : cases) {
+    std::string path = Utf8ToCp1251(c.given);
+    ASSERT_TRUE(ExchangePathFromDataFolder(c.working, c.data, &path).ok()) << c.given;
+    EXPECT_EQ(Cp1251ToUtf8(path), c.expected) << c.given;
+  }
+  std::string path = "x.dat";
+  const Status s = ExchangePathFromDataFolder("/家", "/d", &path);
+  EXPECT_FALSE(s.ok());
+  EXPECT_NE(s.message().find("code page 1251"), std::string::npos) << s.message();
+  EXPECT_EQ(path, "x.dat");
+}
+
+}  // namespace
+}  // namespace sobesednik

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Installs the built program into a temporary prefix and starts the installed
+# copy as a user would: with a fresh home, no XDG_DATA_HOME and no "Base" in
+# its working folder. Checks the first start's data folder, that what it
+# learns stays, that --data and a working folder with "Base" each win, that a
+# moved install tree still finds its starter knowledge, and that a relative
+# --exchange starts from the folder the program was started in.
+#
+#   install_test.sh BUILD_DIR
+set -euo pipefail
+build="$1"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+unset XDG_DATA_HOME DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# expect_in TEXT NEEDLE WHAT
+expect_in() { grep -qF -- "$2" <<<"$1" || fail "$3: no \"$2\" in: $1"; }
+expect_not_in() { ! grep -qF -- "$2" <<<"$1" || fail "$3: \"$2\" in: $1"; }
+sum() { md5sum "$1" | cut -d' ' -f1; }
+
+cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
+for f in bin/sobesednik share/sobesednik/Base/Words.Dat share/man/man1/sobesednik.1.gz \
+         share/icons/hicolor/scalable/apps/sobesednik.svg \
+         share/icons/hicolor/48x48/apps/sobesednik.png share/doc/sobesednik/copyright; do
+  [ -f "$tmp/prefix/$f" ] || fail "not installed: $f"
+done
+ls "$tmp/prefix"/share/applications/*.desktop "$tmp/prefix"/share/metainfo/*.metainfo.xml \
+  >/dev/null || fail "no desktop entry or metainfo installed"
+
+# run FOLDER HOME PROGRAM ARGS... < input: runs the program, leaving its
+# standard output in $out, standard error in $err and its exit code in $code.
+run() {
+  local folder="$1" home="$2" program="$3"
+  shift 3
+  code=0
+  (cd "$folder" && HOME="$home" "$program" "$@" >"$tmp/out" 2>"$tmp/err") || code=$?
+  out="$(cat "$tmp/out")"
+  err="$(cat "$tmp/err")"
+}
+figure() { sed -n 's/^Загружено фраз выученных программой: //p' <<<"$err"; }
+
+program="$tmp/prefix/bin/sobesednik"
+mkdir -p "$tmp/home" "$tmp/work"
+data="$tmp/home/.local/share/sobesednik"
+
+echo "== first start: the user's data folder is made and given the starter knowledge"
+run "$tmp/work" "$tmp/home" "$program" --console <<<"привет
+фраза проверки установки номер один"
+[ "$code" -eq 0 ] || fail "first start exited $code: $err"
+[ -n "$out" ] || fail "first start gave no reply: $err"
+expect_in "$err" "data folder $data (the user's data folder); the starter knowledge was copied" \
+  "first start"
+cmp -s "$data/Base/X.Dat" "$tmp/prefix/share/sobesednik/Base/X.Dat" || fail "X.Dat not copied"
+[ -z "$(ls -A "$tmp/work")" ] || fail "the working folder was written to: $(ls -A "$tmp/work")"
+first_figure="$(figure)"
+
+echo "== second start: what the first learned is still there"
+log_before="$(sum "$data/Base/Log.Dornel")"
+run "$tmp/work" "$tmp/home" "$program" --console <<<"привет"
+[ "$code" -eq 0 ] || fail "second start exited $code: $err"
+expect_in "$err" "data folder $data (the user's data folder)" "second start"
+expect_not_in "$err" "copied" "second start"
+# The phrase the first start learned counts in the learned-phrase figure.
+[ "$(figure)" -eq "$((first_figure + 1))" ] || fail "figure $(figure) after $first_figure"
+[ "$(sum "$data/Base/Log.Dornel")" != "$log_before" ] || fail "second start logged nothing"
+
+echo "== --data wins, relative to the working folder"
+mkdir "$tmp/other"
+home_log="$(sum "$data/Base/Log.Dornel")"
+run "$tmp/work" "$tmp/home" "$program" --data ../other --console <<<"привет"
+[ "$code" -eq 0 ] || fail "--data exited $code: $err"
+expect_in "$err" "data folder $tmp/other (given with --data); the starter knowledge was copied" \
+  "--data"
+[ -s "$tmp/other/Base/Log.Dornel" ] || fail "no log in the --data folder"
+[ "$(sum "$data/Base/Log.Dornel")" = "$home_log" ] || fail "--data wrote to the user's folder"
+
+echo "== a working folder with Base wins over the user's data folder"
+mkdir "$tmp/shared"
+cp -R "$tmp/prefix/share/sobesednik/Base" "$tmp/shared/Base"
+shared_log="$(sum "$tmp/shared/Base/Log.Dornel")"
+run "$tmp/shared" "$tmp/home" "$program" --console <<<"привет"
+[ "$code" -eq 0 ] || fail "working folder exited $code: $err"
+expect_in "$err" "data folder $tmp/shared (the working folder holds Base)" "working folder"
+[ "$(sum "$tmp/shared/Base/Log.Dornel")" != "$shared_log" ] || fail "nothing logged in Base"
+[ "$(sum "$data/Base/Log.Dornel")" = "$home_log" ] || fail "wrote to the user's folder"
+
+echo "== a relative --exchange starts from the working folder, not the data folder"
+printf 'Привет, как дела?\r\n' | iconv -t cp1251 >"$tmp/work/x.dat"
+before="$(sum "$tmp/work/x.dat")"
+run "$tmp/work" "$tmp/home" "$program" --cpu-cpu --exchange x.dat --interval 200 < <(sleep 6)
+[ "$code" -eq 0 ] || fail "--cpu-cpu exited $code: $err"
+[ -n "$out" ] || fail "--cpu-cpu wrote no reply: $err"
+[ "$(sum "$tmp/work/x.dat")" != "$before" ] || fail "the exchange file was not answered: $err"
+[ ! -e "$data/x.dat" ] || fail "the exchange file went to the data folder"
+
+echo "== a moved install tree still finds its starter knowledge"
+mv "$tmp/prefix" "$tmp/moved"
+mkdir "$tmp/home2"
+run "$tmp/work" "$tmp/home2" "$tmp/moved/bin/sobesednik" --console <<<"привет"
+[ "$code" -eq 0 ] || fail "moved tree exited $code: $err"
+[ -n "$out" ] || fail "moved tree gave no reply: $err"
+expect_in "$err" "the starter knowledge was copied" "moved tree"
+[ -f "$tmp/home2/.local/share/sobesednik/Base/Words.Dat" ] || fail "moved tree: no Base"
+
+echo "== without starter knowledge the program says where it looked and fails"
+rm -rf "$tmp/moved/share/sobesednik"
+mkdir "$tmp/home3"
+run "$tmp/work" "$tmp/home3" "$tmp/moved/bin/sobesednik" --console <<<"привет"
+[ "$code" -eq 1 ] || fail "no starter knowledge exited $code"
+expect_in "$err" "no starter knowledge at $tmp/moved/share/sobesednik/Base" "no starter"
+[ ! -e "$tmp/home3/.local/share/sobesednik/Base" ] || fail "a Base was made of nothing"
+echo "all passed"
