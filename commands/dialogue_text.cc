@@ -12,30 +12,41 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// The next code point of well-formed UTF-8 at *i, moving *i past it; -1 (and
-// one byte on) for a byte that starts no well-formed sequence.
-int32_t NextCodePoint(std::string_view utf8, size_t* i) {
-  const auto byte = static_cast<unsigned char>(utf8[*i]);
-  size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 0;
-  if (length == 0 || *i + length > utf8.size() || !IsValidUtf8(utf8.substr(*i, length))) {
-    ++*i;
-    return -1;
-  }
-  int32_t code = length == 1 ? byte : byte & (0x7F >> length);
-  for (size_t k = 1; k < length; ++k) code = (code << 6) | (utf8[*i + k] & 0x3F);
-  *i += length;
+// The code point of the well-formed UTF-8 sequence of `length` bytes at `p`.
+int32_t CodePointAt(const unsigned char* p, size_t length) {
+  int32_t code = length == 1 ? p[0] : p[0] & (0x7F >> length);
+  for (size_t k = 1; k < length; ++k) code = (code << 6) | (p[k] & 0x3F);
   return code;
 }
 
-// UTF-8 as CP1251, dropping what CP1251 cannot hold.
+size_t SequenceLength(unsigned char lead) {
+  return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+}
+
+// UTF-8 as CP1251, dropping what CP1251 cannot hold (and, in text that is
+// not well-formed throughout, every byte that starts no well-formed sequence).
 std::string Utf8Dropping(std::string_view utf8) {
-  std::string text;
-  text.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size();) {
-    const int32_t code = NextCodePoint(utf8, &i);
-    const int byte = code < 0 ? -1 : UnicodeToCp1251(static_cast<char32_t>(code));
-    if (byte >= 0) text += static_cast<char>(byte);
+  const bool well_formed = IsValidUtf8(utf8);
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const unsigned char* const end = p + utf8.size();
+  std::string text(utf8.size(), '\0');
+  char* out = text.data();
+  while (p < end) {
+    if (*p < 0x80) {
+      *out++ = static_cast<char>(*p++);
+      continue;
+    }
+    const size_t length = SequenceLength(*p);
+    if (length == 0 || length > static_cast<size_t>(end - p) ||
+        (!well_formed && !IsValidUtf8(std::string_view(reinterpret_cast<const char*>(p), length)))) {
+      ++p;
+      continue;
+    }
+    const int byte = UnicodeToCp1251(static_cast<char32_t>(CodePointAt(p, length)));
+    if (byte >= 0) *out++ = static_cast<char>(byte);
+    p += length;
   }
+  text.resize(static_cast<size_t>(out - text.data()));
   return text;
 }
 
