@@ -1,6 +1,8 @@
 // Learner: the batches, and one phrase learned against the indexed files.
 #include "commands/learner.h"
 
+#include <algorithm>
+
 #include "commands/association_index.h"
 #include "commands/pool_index.h"
 #include "engine/learning_rules.h"
@@ -124,13 +126,19 @@ Status LearnDialogues(const KnowledgeFolder& folder, const std::vector<Dialogue>
     }
   };
   skip_finished();
+  // What reading and saving the files took in the last batch; the first
+  // batch guesses half its time.
+  int64_t file_work_ms = options.batch_ms / 2;
   while (d < dialogues.size()) {
     LearnCounts batch;
     {
       std::unique_ptr<KnowledgeFolder::Lock> lock;
       if (Status s = folder.LockFor(texts::kWordsFile, &lock); !s.ok()) return s;
+      const int64_t locked = options.now_ms ? options.now_ms() : 0;
       if (Status s = knowledge.Refresh(); !s.ok()) return s;
       const int64_t start = options.now_ms ? options.now_ms() : 0;
+      const int64_t learning_ms =
+          std::max(options.min_learning_ms, options.batch_ms - file_work_ms);
       while (d < dialogues.size() && batch.phrases_learned < options.batch_phrases) {
         knowledge.Learn(dialogues[d][i - 1], dialogues[d][i], &batch);
         ++batch.phrases_learned;
@@ -138,11 +146,13 @@ Status LearnDialogues(const KnowledgeFolder& folder, const std::vector<Dialogue>
         skip_finished();
         // The clock is read now and then: a phrase takes microseconds.
         if (options.now_ms && batch.phrases_learned % 256 == 0 &&
-            options.now_ms() - start >= options.batch_ms) {
+            options.now_ms() - start >= learning_ms) {
           break;
         }
       }
+      const int64_t learned = options.now_ms ? options.now_ms() : 0;
       if (Status s = knowledge.Save(); !s.ok()) return s;
+      if (options.now_ms) file_work_ms = (start - locked) + (options.now_ms() - learned);
     }
     Add(counts, batch);
     if (options.after_batch) options.after_batch(*counts, total);

@@ -36,9 +36,13 @@ struct LearnCounts {
 };
 
 struct LearnOptions {
-  // A batch ends after this many phrases, or once it has run `batch_ms`.
+  // A batch ends after this many phrases, or once the lock has been held
+  // `batch_ms`, counting the time the last batch took to read and save the
+  // files as what this one will take (at least `min_learning_ms` is left for
+  // learning).
   int64_t batch_phrases = INT64_MAX;
-  int64_t batch_ms = 300;
+  int64_t batch_ms = 700;
+  int64_t min_learning_ms = 100;
   // Milliseconds of a steady clock. Null: batches end by their phrase count.
   std::function<int64_t()> now_ms;
   // Asked after every batch's save; true ends the learning there.

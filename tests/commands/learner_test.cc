@@ -115,9 +115,12 @@ TEST_F(LearnerTest, AFailureBeforeTheFirstSaveChangesNothing) {
 TEST_F(LearnerTest, BatchesEndOnTheClock) {
   int64_t now = 0;
   LearnOptions options;
-  options.batch_ms = 100;
-  // Every reading of the clock is 60 ms later: the clock is read after every
-  // 256 phrases, so a batch ends at the second reading past its start.
+  options.batch_ms = 200;
+  options.min_learning_ms = 100;
+  // Every reading of the clock is 60 ms later. The clock is read when the
+  // lock is taken, when the files are read, then after every 256 phrases:
+  // with file work guessed at 100 ms, a batch learns until the second reading
+  // past its start; it then reads the clock after learning and after saving.
   options.now_ms = [&] { return now += 60; };
   int batches = 0;
   options.after_batch = [&](const LearnCounts&, int64_t) { ++batches; };
