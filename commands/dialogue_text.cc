@@ -25,8 +25,8 @@ size_t SequenceLength(unsigned char lead) {
 
 // UTF-8 as CP1251, dropping what CP1251 cannot hold (and, in text that is
 // not well-formed throughout, every byte that starts no well-formed sequence).
-std::string Utf8Dropping(std::string_view utf8) {
-  const bool well_formed = IsValidUtf8(utf8);
+// `well_formed` says whether the whole text is known to be well-formed UTF-8.
+std::string Utf8Dropping(std::string_view utf8, bool well_formed) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const unsigned char* const end = p + utf8.size();
   std::string text(utf8.size(), '\0');
@@ -56,7 +56,7 @@ std::string TextOf(std::string_view bytes) {
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   const bool ascii = std::all_of(bytes.begin(), bytes.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (!ascii && IsValidUtf8(bytes)) return Utf8Dropping(bytes);
+  if (!ascii && IsValidUtf8(bytes)) return Utf8Dropping(bytes, true);
   return std::string(bytes);
 }
 
@@ -76,7 +76,7 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 }  // namespace
 
 std::string PhraseFromUtf8(std::string_view utf8) {
-  std::string phrase = Utf8Dropping(utf8);
+  std::string phrase = Utf8Dropping(utf8, IsValidUtf8(utf8));
   if (phrase.size() > kLongestPhrase) phrase.resize(kLongestPhrase);
   return phrase;
 }

@@ -50,8 +50,11 @@ class Knowledge {
     return Status::Ok();
   }
 
-  // Learns `phrase` said right after the program said `previous`.
-  void Learn(const std::string& previous, const std::string& phrase, LearnCounts* counts) {
+  // Learns `phrase` said right after the program said `previous`, whose
+  // upper-cased form is `previous_upper`; *upper receives the phrase's.
+  void Learn(const std::string& previous, const std::string& previous_upper,
+             const std::string& phrase, std::string* upper, LearnCounts* counts) {
+    *upper = UpperCased(phrase);
     const std::string display = DisplayForm(phrase);
     if (!PoolOf(PoolDrawnFor(display)).Holds(display)) {
       const char* target = LearningPoolAfter(previous);
@@ -62,11 +65,11 @@ class Knowledge {
                                         : counts->statement_pool_added);
     }
     // The key test compares with the phrase as typed, upper-cased.
-    if (associations_.HasKey(UpperCased(phrase))) return;
+    if (associations_.HasKey(*upper)) return;
     associations_.AppendLine(NewKeyLine(display));
     ++counts->keys_added;
     words_.changed = true;
-    if (associations_.AppendAnswer(UpperCased(previous), display)) ++counts->answers_added;
+    if (associations_.AppendAnswer(previous_upper, display)) ++counts->answers_added;
   }
 
   // Saves the files changed since the last save, the pools first.
@@ -129,6 +132,8 @@ Status LearnDialogues(const KnowledgeFolder& folder, const std::vector<Dialogue>
   // What reading and saving the files took in the last batch; the first
   // batch guesses half its time.
   int64_t file_work_ms = options.batch_ms / 2;
+  std::string previous_upper, upper;
+  const std::string* previous_upper_of = nullptr;  // the phrase previous_upper belongs to
   while (d < dialogues.size()) {
     LearnCounts batch;
     {
@@ -140,7 +145,14 @@ Status LearnDialogues(const KnowledgeFolder& folder, const std::vector<Dialogue>
       const int64_t learning_ms =
           std::max(options.min_learning_ms, options.batch_ms - file_work_ms);
       while (d < dialogues.size() && batch.phrases_learned < options.batch_phrases) {
-        knowledge.Learn(dialogues[d][i - 1], dialogues[d][i], &batch);
+        // The upper form of a phrase serves again as that of the next one's
+        // previous reply.
+        if (i == 1 || previous_upper_of != &dialogues[d][i - 1]) {
+          previous_upper = UpperCased(dialogues[d][i - 1]);
+        }
+        knowledge.Learn(dialogues[d][i - 1], previous_upper, dialogues[d][i], &upper, &batch);
+        previous_upper.swap(upper);
+        previous_upper_of = &dialogues[d][i];
         ++batch.phrases_learned;
         ++i;
         skip_finished();
