@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "commands/progress_bar.h"
 #include "tests/commands/commands_fixture.h"
 #include "tests/fakes/temp_folder.h"
 
@@ -146,6 +147,16 @@ TEST_F(CommandsTest, LearnFailsOnATextItCannotReadAndChangesNothing) {
   EXPECT_EQ(err, "Cannot open file missing.txt\n");
   EXPECT_EQ(fs.files, before);
   EXPECT_TRUE(fs.writes.empty());
+}
+
+TEST(ProgressLineTest, ShowsLinesRateAndTimeLeft) {
+  EXPECT_EQ(ProgressLine(4000, 10000, 2000),
+            "\r[########------------]  4000/10000 lines  2000 lines/s  0:03 left\x1b[K");
+  // Before anything is done there is no rate to tell.
+  EXPECT_EQ(ProgressLine(0, 10000, 0), "\r[--------------------]  0/10000 lines\x1b[K");
+  EXPECT_EQ(ProgressLine(100, 100000, 1000).rfind("\r[--------------------]  100/100000 lines", 0),
+            0u);
+  EXPECT_NE(ProgressLine(100, 100000, 1000).find("16:39 left"), std::string::npos);
 }
 
 TEST(ExportTest, ExportedFilesReadBackAsTheSameEntries) {
