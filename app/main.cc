@@ -12,6 +12,7 @@
 
 #include "app/data_folder.h"
 #include "app/options.h"
+#include "commands/commands.h"
 #include "console/console_front_end.h"
 #include "engine/clock.h"
 #include "engine/conversation.h"
@@ -43,13 +44,15 @@ bool HaveDisplay() {
 
 int main(int argc, char** argv) {
   using namespace sobesednik;
+  // `sobesednik learn ...` and the other knowledge commands.
+  if (argc > 1 && IsCommandName(argv[1])) return RunCommandProcess(argc, argv);
   const Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!options.error.empty()) {
     std::fprintf(stderr, "sobesednik: %s\n%s", options.error.c_str(), HelpText().c_str());
     return 2;
   }
   if (options.help) {
-    std::fputs(HelpText().c_str(), stdout);
+    std::fputs((HelpText() + "\n" + CommandsHelpText()).c_str(), stdout);
     return 0;
   }
   if (options.version) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/learning_rules.h"
 #include "engine/phrase.h"
 #include "engine/step_matcher.h"
 #include "engine/texts.h"
@@ -71,7 +72,7 @@ Status LearnAssociation(const KnowledgeFolder& folder, LineList& scratch, std::s
   // punctuation that the key written below carries.
   if (FindKeyLine(scratch, state.PhraseUpper) >= 0) return Status::Ok();
 
-  scratch.Append(UpperCased(display) + "^");
+  scratch.Append(NewKeyLine(display));
   if (Status s = folder.Save(texts::kWordsFile, scratch); !s.ok()) return s;
   // The lock is still held, so the saved lines are what the file holds now.
 
@@ -80,8 +81,7 @@ Status LearnAssociation(const KnowledgeFolder& folder, LineList& scratch, std::s
   if (answered < 0) return Status::Ok();
   std::string line = scratch.Entry(answered);
   scratch.Remove(answered);
-  line += display;
-  line += ';';
+  AppendAnswer(&line, display);
   scratch.mutable_lines().push_back(std::move(line));
   return folder.Save(texts::kWordsFile, scratch);
 }

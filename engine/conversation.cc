@@ -3,6 +3,7 @@
 #include "engine/conversation.h"
 
 #include "engine/association.h"
+#include "engine/learning_rules.h"
 #include "engine/phrase.h"
 #include "engine/pools.h"
 #include "engine/step_matcher.h"
@@ -94,7 +95,7 @@ Status Conversation::Decide(const std::string& display) {
 }
 
 Status Conversation::AnswerFromPools(const std::string& display) {
-  const char* pool = display.back() == '?' ? texts::kQuestionPool : texts::kStatementPool;
+  const char* pool = PoolDrawnFor(display);
   if (Status s = DrawFromPool(folder_, pool, RichEdit3, random_, &state_.CurrentReply); !s.ok()) {
     return s;
   }

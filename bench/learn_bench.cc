@@ -1,0 +1,194 @@
+// learn_bench: what `sobesednik learn` costs on a generated dialogue, against
+// the floor of its work, and against saying the same lines turn by turn.
+//
+// The dialogue has about 60 bytes of Russian text a line (UTF-8) drawn from a
+// vocabulary in which a few lines are frequent and most are rare, as in real
+// chat. It is learned by the built program, a fresh process, into a copy of
+// the starter knowledge; the floor is a plain read of the text plus an atomic
+// write (with its syncs) of each file learn produced. Peak memory is the
+// learning process's maximum resident set.
+//
+//   learn_bench [LINES]        (default 100000)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/starter_copy.h"
+#include "engine/clock.h"
+#include "engine/conversation.h"
+#include "knowledge/file_system.h"
+#include "knowledge/knowledge_folder.h"
+
+#ifndef SOBESEDNIK_BINARY
+#error "SOBESEDNIK_BINARY must name the built program"
+#endif
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+double MillisecondsSince(Steady::time_point start) {
+  return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
+}
+
+// A small deterministic generator (the benchmark must give the same text).
+struct Lcg {
+  uint64_t state = 88172645463325252ULL;
+  uint32_t Next() {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<uint32_t>(state >> 33);
+  }
+  double Unit() { return Next() / 2147483648.0; }
+};
+
+std::string GenerateDialogue(int lines) {
+  static const char* const kWords[] = {
+      "привет", "как",    "дела",   "хорошо", "сегодня", "погода",    "отличная", "я",
+      "ты",     "думаю",  "что",    "это",    "очень",   "интересно", "расскажи", "мне",
+      "о",      "себе",   "почему", "нет",    "да",      "конечно",   "может",    "быть",
+      "завтра", "пойдём", "гулять", "книга",  "кино",    "музыка",    "люблю",    "работа"};
+  constexpr int kVocabulary = 20000;
+  Lcg random;
+  std::vector<std::string> phrases;
+  for (int p = 0; p < kVocabulary; ++p) {
+    std::string phrase;
+    // About 30 Cyrillic letters and blanks: some 60 bytes of UTF-8.
+    while (phrase.size() < 52) {
+      if (!phrase.empty()) phrase += ' ';
+      phrase += kWords[random.Next() % (sizeof kWords / sizeof kWords[0])];
+    }
+    const uint32_t end = random.Next() % 4;
+    phrase += end == 0 ? "?" : end == 1 ? "." : end == 2 ? "!" : "";
+    phrases.push_back(std::move(phrase));
+  }
+  std::string text;
+  for (int i = 0; i < lines; ++i) {
+    // Cubed: a few phrases come again and again, most seldom.
+    const double u = random.Unit();
+    text += phrases[static_cast<size_t>(kVocabulary * u * u * u)];
+    text += '\n';
+  }
+  return text;
+}
+
+struct Run {
+  double ms = 0;      // wall time
+  double cpu_ms = 0;  // user and system time of the process
+  long peak_kb = 0;
+};
+
+// Runs the built program's `learn` on `text_path` into `root`.
+Run LearnInProcess(const std::string& root, const std::string& text_path) {
+  const Steady::time_point start = Steady::now();
+  const pid_t child = ::fork();
+  if (child < 0) bench::Fail("fork failed");
+  if (child == 0) {
+    std::freopen("/dev/null", "w", stdout);
+    ::execl(SOBESEDNIK_BINARY, SOBESEDNIK_BINARY, "learn", "--data", root.c_str(),
+            text_path.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    bench::Fail("learn failed");
+  }
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+  return {MillisecondsSince(start), ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_maxrss};
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double Least(const std::vector<double>& values) {
+  return *std::min_element(values.begin(), values.end());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace sobesednik;
+  const int lines = argc > 1 ? std::max(2, std::atoi(argv[1])) : 100000;
+  FileSystem& fs = DefaultFileSystem();
+  const std::string text = GenerateDialogue(lines);
+
+  constexpr int kRuns = 5;
+  std::vector<double> learn_ms, learn_cpu_ms, floor_ms;
+  long peak_kb = 0;
+  uintmax_t produced = 0;
+  std::string root;
+  for (int run = 0; run < kRuns; ++run) {
+    bench::RemoveStarterCopy();
+    root = bench::CopyStarterKnowledge();
+    const std::string text_path = root + "/dialogue.txt";
+    if (!fs.WriteFileAtomically(text_path, text).ok()) bench::Fail("cannot write the text");
+    const Run learned = LearnInProcess(root, text_path);
+    learn_ms.push_back(learned.ms);
+    learn_cpu_ms.push_back(learned.cpu_ms);
+    peak_kb = std::max(peak_kb, learned.peak_kb);
+
+    // The floor: read the text, write each file learn produced.
+    std::vector<std::string> files;
+    produced = 0;
+    for (const char* name : {"W1.Dat", "W2.Dat", "Words.Dat"}) {
+      std::string bytes;
+      if (!fs.ReadFile(root + "/Base/" + name, &bytes).ok()) bench::Fail("cannot read " + root);
+      produced += bytes.size();
+      files.push_back(std::move(bytes));
+    }
+    const Steady::time_point start = Steady::now();
+    std::string read_back;
+    if (!fs.ReadFile(text_path, &read_back).ok()) bench::Fail("cannot read the text");
+    for (size_t f = 0; f < files.size(); ++f) {
+      if (!fs.WriteFileAtomically(root + "/floor" + std::to_string(f), files[f]).ok()) {
+        bench::Fail("cannot write the floor's files");
+      }
+    }
+    floor_ms.push_back(MillisecondsSince(start));
+  }
+
+  // The same lines said turn by turn to the engine, on the learned folder:
+  // a sample of turns, to give the cost of a turn at this size.
+  constexpr int kTurns = 50;
+  KnowledgeFolder folder(fs, root);
+  Conversation conversation(folder, SystemClock());
+  std::vector<double> turn_ms;
+  size_t at = 0;
+  for (int t = 0; t < kTurns; ++t) {
+    const size_t end = text.find('\n', at);
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    TurnResult result;
+    const Steady::time_point start = Steady::now();
+    if (!conversation.RunTurn(line, &result).ok()) bench::Fail("a turn failed");
+    turn_ms.push_back(MillisecondsSince(start));
+  }
+  bench::RemoveStarterCopy();
+
+  // The least of the runs: the machine's other work only ever adds time.
+  const double learn = Least(learn_ms), cpu = Least(learn_cpu_ms), floor = Least(floor_ms),
+               turn = Median(turn_ms);
+  std::printf("dialogue: %d lines, %.1f MB of UTF-8 text\n", lines, text.size() / 1e6);
+  std::printf("files learn produced (W1, W2, Words): %.1f MB\n", produced / 1e6);
+  std::printf("learn (fresh process, least of %d): %.0f ms wall, %.0f ms of CPU\n", kRuns, learn,
+              cpu);
+  std::printf("floor (read the text, write the files with syncs, least of %d): %.0f ms\n", kRuns,
+              floor);
+  std::printf("learn / floor: %.2f (CPU of learn / floor: %.2f)\n", learn / floor, cpu / floor);
+  std::printf("peak memory of learn: %.1f MB (%.1f x the files)\n", peak_kb / 1024.0,
+              peak_kb * 1024.0 / static_cast<double>(produced));
+  std::printf("a turn on the learned folder (median of %d): %.1f ms; %d turns: about %.0f s\n",
+              kTurns, turn, lines, turn * lines / 1000.0);
+  return 0;
+}

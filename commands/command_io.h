@@ -1,0 +1,38 @@
+// CommandIo: what a knowledge command works with besides its arguments: the
+// file system, standard input, and where its output and messages go.
+//
+// The program passes the operating system's files and standard streams; tests
+// pass a fake file system and collect the output in strings.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "knowledge/file_system.h"
+
+namespace sobesednik {
+
+struct CommandIo {
+  FileSystem& fs;
+  // Standard input, read by `learn -`.
+  int in_fd = 0;
+  // Standard output (entries, listings, the summary) and standard error
+  // (messages, the progress bar), both UTF-8. Writing never fails.
+  std::function<void(std::string_view)> out;
+  std::function<void(std::string_view)> err;
+  // Whether standard error is a terminal, so a progress bar can be drawn.
+  bool err_is_terminal = false;
+  // Whether the user asked the command to stop (Ctrl+C). Null: never.
+  std::function<bool()> stop_requested;
+  // Whether the command runs as the program's process and may take Ctrl+C
+  // over while it works (see InterruptGuard).
+  bool handle_interrupts = false;
+};
+
+// Exit codes of the commands.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitInterrupted = 130;
+
+}  // namespace sobesednik

@@ -1,0 +1,135 @@
+// The knowledge commands: the table, the dispatch and the process around them.
+#include "commands/commands.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "commands/command_list.h"
+#include "knowledge/cp1251.h"
+
+namespace sobesednik {
+namespace {
+
+const CommandInfo* FindCommand(std::string_view name) {
+  for (const CommandInfo& command : CommandTable()) {
+    if (name == command.name) return &command;
+  }
+  return nullptr;
+}
+
+void WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;  // nobody reads any more; the command goes on regardless
+    }
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+}  // namespace
+
+const std::vector<CommandInfo>& CommandTable() {
+  static const std::vector<CommandInfo> kCommands = {
+      {"learn", "teach the knowledge from dialogue texts",
+       "Usage: sobesednik learn [--data DIR] FILE...\n"
+       "\n"
+       "Teaches the knowledge from texts. A text is a dialogue: every non-empty\n"
+       "line answers the line before it, and is learned as a reply turn learns a\n"
+       "phrase said right after the program said the line before. FILE is plain\n"
+       "text (UTF-8 or CP1251), an RTF document or the dialogue log (Log.Dornel,\n"
+       "whose USER: and CPU: lines are the dialogue); \"-\" reads standard input.\n"
+       "Characters CP1251 cannot hold are dropped; a line is cut to 255 characters.\n"
+       "\n"
+       "Work goes in short batches under the folder's lock, so a running copy of\n"
+       "the program is never kept waiting long; Ctrl+C stops after the current\n"
+       "batch is saved. Ends with a summary of what was added.\n",
+       RunLearn, {}, {"--data"}},
+      {"show", "print a knowledge file's entries, numbered",
+       "Usage: sobesednik show [--data DIR] NAME [--grep TEXT]\n"
+       "\n"
+       "Prints the entries of a knowledge file in UTF-8, one a line, numbered from\n"
+       "0 as the program counts them. NAME is W1, W2, Words, Povtor, X, BigString,\n"
+       "Pause or Log, or the path of a file. --grep keeps the entries that contain\n"
+       "TEXT, Russian letters compared without regard to case.\n",
+       RunShow, {}, {"--data", "--grep"}},
+      {"stats", "print the form, size and entries of every knowledge file",
+       "Usage: sobesednik stats [--data DIR]\n"
+       "\n"
+       "Prints every knowledge file's format (RTF, or text and its encoding), size\n"
+       "and number of entries, the learned-phrase figure, and the keys with the\n"
+       "most answers.\n",
+       RunStats, {}, {"--data"}},
+      {"forget", "remove a phrase everywhere it was learned",
+       "Usage: sobesednik forget [--data DIR] [--dry-run] PHRASE\n"
+       "\n"
+       "Removes the phrase everywhere it was learned: the lines of W1 and W2 equal\n"
+       "to its display form (\"привет\" is learned as \"Привет.\"), the association\n"
+       "lines whose key is its upper display form, and every answer equal to its\n"
+       "display form. Prints each removal (file, entry number, text). --dry-run\n"
+       "prints the same and changes nothing.\n",
+       RunForget, {"--dry-run"}, {"--data"}},
+      {"export", "write every knowledge file as UTF-8 text into a folder",
+       "Usage: sobesednik export [--data DIR] OUTDIR\n"
+       "\n"
+       "Writes every knowledge file as UTF-8 plain text, one entry a line, into\n"
+       "OUTDIR (made when missing), for reading, diffing and version control. A\n"
+       "file so written can be put back into Base as it is.\n",
+       RunExport, {}, {"--data"}},
+  };
+  return kCommands;
+}
+
+bool IsCommandName(std::string_view word) { return FindCommand(word) != nullptr; }
+
+int UsageError(CommandIo& io, std::string_view command, std::string_view problem) {
+  io.err("sobesednik " + std::string(command) + ": " + std::string(problem) + "\n");
+  if (const CommandInfo* info = FindCommand(command)) io.err(info->usage);
+  return kExitUsage;
+}
+
+int Failure(CommandIo& io, const Status& status) {
+  io.err(Cp1251ToUtf8(status.message()) + "\n");
+  return kExitFailure;
+}
+
+int RunCommand(std::string_view name, const std::vector<std::string>& args, CommandIo& io) {
+  const CommandInfo* command = FindCommand(name);
+  if (command == nullptr) {
+    io.err("sobesednik: unknown command: " + std::string(name) + "\n" + CommandsHelpText());
+    return kExitUsage;
+  }
+  const CommandArguments parsed = ParseCommandArguments(args, command->flags, command->valued);
+  if (!parsed.error.empty()) return UsageError(io, name, parsed.error);
+  if (parsed.help) {
+    io.out(command->usage);
+    return kExitOk;
+  }
+  return command->run(parsed, io);
+}
+
+int RunCommandProcess(int argc, char** argv) {
+  CommandIo io{.fs = DefaultFileSystem(),
+               .in_fd = 0,
+               .out = [](std::string_view text) { WriteAll(1, text); },
+               .err = [](std::string_view text) { WriteAll(2, text); },
+               .err_is_terminal = ::isatty(2) == 1,
+               .stop_requested = nullptr,
+               .handle_interrupts = true};
+  return RunCommand(argv[1], std::vector<std::string>(argv + 2, argv + argc), io);
+}
+
+std::string CommandsHelpText() {
+  std::string text = "Knowledge commands (each takes --help and --data DIR):\n";
+  for (const CommandInfo& command : CommandTable()) {
+    std::string name = "  ";
+    name += command.name;
+    name.resize(12, ' ');
+    text += name + command.summary + "\n";
+  }
+  return text;
+}
+
+}  // namespace sobesednik

@@ -1,0 +1,31 @@
+// The knowledge commands: `sobesednik learn`, `show`, `stats`, `forget` and
+// `export`, each run on the data folder (--data DIR, else the working folder).
+//
+// Every command takes --help. A usage error exits 2 with the command's usage;
+// a failure exits 1 with its message; `learn` stopped by Ctrl+C exits 130. A
+// command that fails before its first save changes nothing.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/command_io.h"
+
+namespace sobesednik {
+
+// Whether `word` (the first argument of the program) names a command.
+bool IsCommandName(std::string_view word);
+
+// Runs the command `name` with `args` (the words after its name) and returns
+// its exit code.
+int RunCommand(std::string_view name, const std::vector<std::string>& args, CommandIo& io);
+
+// Runs the command that argv[1] names, as the program's process: the
+// system's files, the standard streams, Ctrl+C. Returns the exit code.
+int RunCommandProcess(int argc, char** argv);
+
+// The list of commands for the program's --help.
+std::string CommandsHelpText();
+
+}  // namespace sobesednik

@@ -1,0 +1,27 @@
+// The phrases of a text to learn from.
+//
+// A text is plain UTF-8 or CP1251, an RTF document, or the program's own
+// dialogue log, whose "USER:" and "CPU:" lines are the dialogue and whose other
+// lines are skipped. Every non-empty line is one phrase, made as the console
+// makes a typed line: characters CP1251 cannot hold are dropped and the phrase
+// is cut to 255 characters.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sobesednik {
+
+// The longest phrase, in characters, as the input field takes it.
+inline constexpr size_t kLongestPhrase = 255;
+
+// A line of UTF-8 text as a phrase: CP1251, characters it cannot hold (and
+// bytes that are not UTF-8) dropped, cut to kLongestPhrase. Never fails.
+std::string PhraseFromUtf8(std::string_view utf8);
+
+// The phrases of a text's bytes, in order, empty lines left out. Never fails:
+// bytes that are not UTF-8 are read as CP1251.
+std::vector<std::string> DialoguePhrases(std::string_view bytes);
+
+}  // namespace sobesednik

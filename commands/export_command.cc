@@ -1,0 +1,45 @@
+// `sobesednik export DIR`: every knowledge file as UTF-8 plain text, one entry
+// a line, which the program reads back as the same entries.
+#include <filesystem>
+#include <system_error>
+
+#include "commands/command_list.h"
+#include "commands/data_folder.h"
+#include "commands/knowledge_files.h"
+#include "knowledge/cp1251.h"
+
+namespace sobesednik {
+
+int RunExport(const CommandArguments& args, CommandIo& io) {
+  if (args.operands.size() != 1) return UsageError(io, "export", "give exactly one OUTDIR");
+  const std::string& out_dir = args.operands[0];
+  const KnowledgeFolder folder(io.fs, ChooseDataFolder(args.Value("--data")));
+
+  // Everything is read before anything is written.
+  std::vector<std::string> texts;
+  for (const KnowledgeFile& file : KnowledgeFiles()) {
+    LineList entries;
+    if (Status s = ReadEntries(folder, file.short_name, &entries); !s.ok()) return Failure(io, s);
+    std::string text;
+    for (const std::string& entry : entries.lines()) text += Cp1251ToUtf8(entry) + "\n";
+    texts.push_back(std::move(text));
+  }
+
+  std::error_code error;
+  std::filesystem::create_directories(out_dir, error);
+  if (error) {
+    io.err("Cannot create folder " + out_dir + ": " + error.message() + "\n");
+    return kExitFailure;
+  }
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const std::string path = out_dir + "/" + KnowledgeFiles()[i].file_name;
+    if (!io.fs.WriteFileAtomically(path, texts[i]).ok()) {
+      io.err("Cannot create file " + path + "\n");
+      return kExitFailure;
+    }
+  }
+  io.out("export: " + std::to_string(texts.size()) + " files written to " + out_dir + "\n");
+  return kExitOk;
+}
+
+}  // namespace sobesednik

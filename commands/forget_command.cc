@@ -1,0 +1,126 @@
+// `sobesednik forget PHRASE [--dry-run]`: removes a phrase from the pools it
+// was learned into, its key line from the association file, and every answer
+// that it is.
+#include <memory>
+
+#include "commands/command_list.h"
+#include "commands/data_folder.h"
+#include "commands/dialogue_text.h"
+#include "engine/association.h"
+#include "engine/phrase.h"
+#include "engine/texts.h"
+#include "knowledge/cp1251.h"
+#include "knowledge/knowledge_folder.h"
+
+namespace sobesednik {
+namespace {
+
+// The file name alone, as removals are reported: "W2.Dat".
+std::string ShortName(const char* name) { return std::string(name).substr(5); }
+
+std::string Removal(const char* file, int entry, std::string_view what) {
+  return ShortName(file) + "\t" + std::to_string(entry) + "\t" + Cp1251ToUtf8(what) + "\n";
+}
+
+// Drops the pool lines equal to `display`; reports each. True if any.
+bool ForgetInPool(const char* file, LineList* pool, const std::string& display,
+                  std::string* report) {
+  std::vector<std::string> kept;
+  for (int i = 0; i < pool->Count(); ++i) {
+    if (pool->Entry(i) == display) {
+      *report += Removal(file, i, display);
+    } else {
+      kept.push_back(pool->Entry(i));
+    }
+  }
+  if (static_cast<int>(kept.size()) == pool->Count()) return false;
+  pool->mutable_lines() = std::move(kept);
+  return true;
+}
+
+// Drops, from line 1 on, the lines whose key is `key` and the answers equal
+// to `display`; reports each. True if any.
+bool ForgetInAssociations(LineList* words, const std::string& key, const std::string& display,
+                          std::string* report) {
+  const char* file = texts::kWordsFile;
+  std::vector<std::string> kept;
+  bool changed = false;
+  for (int i = 0; i < words->Count(); ++i) {
+    const std::string& line = words->Entry(i);
+    const size_t separator = i == 0 ? std::string::npos : KeySeparatorOf(line);
+    if (separator == std::string::npos) {
+      kept.push_back(line);
+      continue;
+    }
+    if (std::string_view(line).substr(0, separator) == key) {
+      *report += Removal(file, i, line);
+      changed = true;
+      continue;
+    }
+    // Each answer ends at its ";"; what follows the last ";" stays as it is.
+    std::string rebuilt = line.substr(0, separator + 1);
+    size_t start = separator + 1;
+    for (size_t end; (end = line.find(';', start)) != std::string::npos; start = end + 1) {
+      const std::string_view answer = std::string_view(line).substr(start, end - start);
+      if (answer == display) {
+        *report += Removal(file, i, "answer " + display + " under " + line.substr(0, separator));
+        changed = true;
+      } else {
+        rebuilt += answer;
+        rebuilt += ';';
+      }
+    }
+    rebuilt += line.substr(start);
+    kept.push_back(std::move(rebuilt));
+  }
+  if (changed) words->mutable_lines() = std::move(kept);
+  return changed;
+}
+
+}  // namespace
+
+int RunForget(const CommandArguments& args, CommandIo& io) {
+  if (args.operands.size() != 1) return UsageError(io, "forget", "give exactly one PHRASE");
+  const std::string phrase = PhraseFromUtf8(args.operands[0]);
+  if (phrase.empty()) return UsageError(io, "forget", "the PHRASE has no character CP1251 holds");
+  const bool dry_run = args.Has("--dry-run");
+  const std::string display = DisplayForm(phrase);
+  const std::string key = UpperCased(display);
+
+  const KnowledgeFolder folder(io.fs, ChooseDataFolder(args.Value("--data")));
+  std::unique_ptr<KnowledgeFolder::Lock> lock;
+  if (!dry_run) {
+    if (Status s = folder.LockFor(texts::kWordsFile, &lock); !s.ok()) return Failure(io, s);
+  }
+  LineList questions, statements, words;
+  for (auto [name, list] : {std::pair{texts::kQuestionPool, &questions},
+                            std::pair{texts::kStatementPool, &statements},
+                            std::pair{texts::kWordsFile, &words}}) {
+    if (Status s = folder.Load(name, list); !s.ok()) return Failure(io, s);
+  }
+
+  std::string report;
+  const bool questions_changed = ForgetInPool(texts::kQuestionPool, &questions, display, &report);
+  const bool statements_changed =
+      ForgetInPool(texts::kStatementPool, &statements, display, &report);
+  const bool words_changed = ForgetInAssociations(&words, key, display, &report);
+  io.out(report);
+  if (report.empty()) {
+    io.out("forget: " + Cp1251ToUtf8(display) + " was not learned\n");
+    return kExitOk;
+  }
+  if (dry_run) {
+    io.out("forget: nothing changed (--dry-run)\n");
+    return kExitOk;
+  }
+  for (auto [name, list, changed] :
+       {std::tuple{texts::kQuestionPool, &questions, questions_changed},
+        std::tuple{texts::kStatementPool, &statements, statements_changed},
+        std::tuple{texts::kWordsFile, &words, words_changed}}) {
+    if (!changed) continue;
+    if (Status s = folder.Save(name, *list); !s.ok()) return Failure(io, s);
+  }
+  return kExitOk;
+}
+
+}  // namespace sobesednik

@@ -1,0 +1,67 @@
+// The knowledge files by their short names.
+#include "commands/knowledge_files.h"
+
+#include <algorithm>
+
+#include "knowledge/cp1251.h"
+#include "knowledge/rtf_reader.h"
+#include "knowledge/text_file.h"
+
+namespace sobesednik {
+namespace {
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return AsciiLower(x) == AsciiLower(y);
+         });
+}
+
+}  // namespace
+
+const std::vector<KnowledgeFile>& KnowledgeFiles() {
+  static const std::vector<KnowledgeFile> kFiles = {
+      {"Words", "Base\\Words.Dat", "Words.Dat"},
+      {"W1", "Base\\W1.Dat", "W1.Dat"},
+      {"W2", "Base\\W2.Dat", "W2.Dat"},
+      {"Povtor", "Base\\Povtor.Dat", "Povtor.Dat"},
+      {"X", "Base\\X.Dat", "X.Dat"},
+      {"BigString", "Base\\BigString.Dat", "BigString.Dat"},
+      {"Pause", "Base\\Pause.Dat", "Pause.Dat"},
+      {"Log", "Base\\Log.Dornel", "Log.Dornel"},
+  };
+  return kFiles;
+}
+
+const KnowledgeFile* FindKnowledgeFile(std::string_view short_name) {
+  for (const KnowledgeFile& file : KnowledgeFiles()) {
+    if (EqualIgnoringCase(file.short_name, short_name)) return &file;
+  }
+  return nullptr;
+}
+
+Status ReadEntries(const KnowledgeFolder& folder, std::string_view name_or_path, LineList* entries,
+                   std::string* bytes) {
+  const KnowledgeFile* known = FindKnowledgeFile(name_or_path);
+  const std::string path = known != nullptr ? folder.Resolve(known->name) : std::string(name_or_path);
+  std::string read;
+  if (!folder.fs().ReadFile(path, &read).ok()) {
+    return Status::CannotOpen(known != nullptr ? known->name : name_or_path);
+  }
+  entries->SetText(DecodeTextFile(read));
+  if (bytes != nullptr) *bytes = std::move(read);
+  return Status::Ok();
+}
+
+std::string DescribeFormat(std::string_view bytes) {
+  if (bytes.empty()) return "empty";
+  if (LooksLikeRtf(bytes)) return "RTF";
+  if (bytes.starts_with("\xEF\xBB\xBF") && IsValidUtf8(bytes)) return "text, UTF-8 with BOM";
+  const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return "text, ASCII";
+  return IsValidUtf8(bytes) ? "text, UTF-8" : "text, CP1251";
+}
+
+}  // namespace sobesednik

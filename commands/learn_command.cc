@@ -1,0 +1,101 @@
+// `sobesednik learn FILE...`: reads every text first, then learns them in
+// batches, with a progress line on a terminal and a summary at the end.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <optional>
+
+#include "commands/command_list.h"
+#include "commands/data_folder.h"
+#include "commands/dialogue_text.h"
+#include "commands/interrupt_guard.h"
+#include "commands/learner.h"
+#include "commands/progress_bar.h"
+#include "knowledge/knowledge_folder.h"
+
+namespace sobesednik {
+namespace {
+
+// Reads all of standard input; false on a read error.
+bool ReadAll(int fd, std::string* bytes) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes->append(buffer, static_cast<size_t>(n));
+  }
+}
+
+int64_t SteadyMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string Summary(int64_t lines_read, const LearnCounts& counts) {
+  return "learn: " + std::to_string(lines_read) + " lines read; phrases added: " +
+         std::to_string(counts.question_pool_added) + " to W1, " +
+         std::to_string(counts.statement_pool_added) + " to W2; " +
+         std::to_string(counts.keys_added) + " keys added; " +
+         std::to_string(counts.answers_added) + " answers added\n";
+}
+
+}  // namespace
+
+int RunLearn(const CommandArguments& args, CommandIo& io) {
+  if (args.operands.empty()) return UsageError(io, "learn", "no FILE given");
+  if (std::count(args.operands.begin(), args.operands.end(), "-") > 1) {
+    return UsageError(io, "learn", "standard input (-) can be read only once");
+  }
+
+  // Every text is read before anything is learned, so that a text that
+  // cannot be read changes nothing.
+  std::vector<Dialogue> dialogues;
+  int64_t lines_read = 0;
+  for (const std::string& file : args.operands) {
+    std::string bytes;
+    const bool read =
+        file == "-" ? ReadAll(io.in_fd, &bytes) : io.fs.ReadFile(file, &bytes).ok();
+    if (!read) {
+      io.err("Cannot open file " + (file == "-" ? std::string("(standard input)") : file) + "\n");
+      return kExitFailure;
+    }
+    dialogues.push_back(DialoguePhrases(bytes));
+    lines_read += static_cast<int64_t>(dialogues.back().size());
+  }
+
+  std::optional<InterruptGuard> guard;
+  if (io.handle_interrupts) guard.emplace();
+  const int64_t start = SteadyMilliseconds();
+  LearnOptions options;
+  options.now_ms = SteadyMilliseconds;
+  options.stop_requested = [&] {
+    return (guard && guard->Requested()) || (io.stop_requested && io.stop_requested());
+  };
+  if (io.err_is_terminal) {
+    options.after_batch = [&](const LearnCounts& counts, int64_t total) {
+      io.err(ProgressLine(counts.phrases_learned, total, SteadyMilliseconds() - start));
+    };
+  }
+
+  const KnowledgeFolder folder(io.fs, ChooseDataFolder(args.Value("--data")));
+  LearnCounts counts;
+  bool stopped = false;
+  const Status status = LearnDialogues(folder, dialogues, options, &counts, &stopped);
+  if (io.err_is_terminal) io.err(ClearProgressLine());
+  io.out(Summary(lines_read, counts));
+  if (!status.ok()) return Failure(io, status);
+  if (stopped) {
+    io.err("learn: stopped by Ctrl+C; what was learned so far is saved\n");
+    return kExitInterrupted;
+  }
+  return kExitOk;
+}
+
+}  // namespace sobesednik

@@ -1,0 +1,179 @@
+// Learner: the batches, and one phrase learned against the indexed files.
+#include "commands/learner.h"
+
+#include <algorithm>
+
+#include "commands/association_index.h"
+#include "commands/pool_index.h"
+#include "engine/learning_rules.h"
+#include "engine/phrase.h"
+#include "engine/pools.h"
+#include "engine/texts.h"
+#include "knowledge/rtf_writer.h"
+#include "knowledge/text_file.h"
+
+namespace sobesednik {
+namespace {
+
+// A file the learner changes, with the bytes it last read or wrote, so that
+// a batch reads it again only when another copy has changed it.
+struct Tracked {
+  explicit Tracked(const char* file) : name(file) {}
+  const char* name;
+  std::string bytes;
+  bool known = false;  // bytes hold what the file held at the last read or save
+  bool changed = false;
+};
+
+class Knowledge {
+ public:
+  explicit Knowledge(const KnowledgeFolder& folder) : folder_(folder) {}
+
+  // Reads every file that is not as this learner left it.
+  Status Refresh() {
+    for (Tracked* file : {&words_, &questions_, &statements_}) {
+      std::string bytes;
+      if (!folder_.fs().ReadFile(folder_.Resolve(file->name), &bytes).ok()) {
+        return Status::CannotOpen(file->name);
+      }
+      if (file->known && bytes == file->bytes) continue;
+      LineList lines;
+      lines.SetText(DecodeTextFile(bytes));
+      if (file == &words_) {
+        associations_.Reset(std::move(lines));
+      } else {
+        PoolOf(file->name).Reset(std::move(lines));
+      }
+      file->bytes = std::move(bytes);
+      file->known = true;
+    }
+    return Status::Ok();
+  }
+
+  // Learns `phrase` said right after the program said `previous`, whose
+  // upper-cased form is `previous_upper`; *upper receives the phrase's.
+  void Learn(const std::string& previous, const std::string& previous_upper,
+             const std::string& phrase, std::string* upper, LearnCounts* counts) {
+    *upper = UpperCased(phrase);
+    const std::string display = DisplayForm(phrase);
+    if (!PoolOf(PoolDrawnFor(display)).Holds(display)) {
+      const char* target = LearningPoolAfter(previous);
+      PoolOf(target).Append(display);
+      Tracked& file = target == texts::kQuestionPool ? questions_ : statements_;
+      file.changed = true;
+      ++(target == texts::kQuestionPool ? counts->question_pool_added
+                                        : counts->statement_pool_added);
+    }
+    // The key test compares with the phrase as typed, upper-cased.
+    if (associations_.HasKey(*upper)) return;
+    associations_.AppendLine(NewKeyLine(display));
+    ++counts->keys_added;
+    words_.changed = true;
+    if (associations_.AppendAnswer(previous_upper, display)) ++counts->answers_added;
+  }
+
+  // Saves the files changed since the last save, the pools first.
+  Status Save() {
+    for (Tracked* file : {&questions_, &statements_, &words_}) {
+      if (!file->changed) continue;
+      const LineList& lines =
+          file == &words_ ? associations_.lines() : PoolOf(file->name).lines();
+      EncodeRtf(lines.lines(), &file->bytes);
+      file->changed = false;
+      if (!folder_.fs().WriteFileAtomically(folder_.Resolve(file->name), file->bytes).ok()) {
+        file->known = false;
+        return Status::CannotCreate(file->name);
+      }
+    }
+    return Status::Ok();
+  }
+
+ private:
+  PoolIndex& PoolOf(const char* name) {
+    return name == texts::kQuestionPool ? question_pool_ : statement_pool_;
+  }
+
+  const KnowledgeFolder& folder_;
+  Tracked words_{texts::kWordsFile};
+  Tracked questions_{texts::kQuestionPool};
+  Tracked statements_{texts::kStatementPool};
+  AssociationIndex associations_;
+  PoolIndex question_pool_, statement_pool_;
+};
+
+void Add(LearnCounts* total, const LearnCounts& batch) {
+  total->phrases_learned += batch.phrases_learned;
+  total->question_pool_added += batch.question_pool_added;
+  total->statement_pool_added += batch.statement_pool_added;
+  total->keys_added += batch.keys_added;
+  total->answers_added += batch.answers_added;
+}
+
+}  // namespace
+
+Status LearnDialogues(const KnowledgeFolder& folder, const std::vector<Dialogue>& dialogues,
+                      const LearnOptions& options, LearnCounts* counts, bool* stopped) {
+  *counts = LearnCounts{};
+  *stopped = false;
+  int64_t total = 0;
+  for (const Dialogue& dialogue : dialogues) {
+    if (dialogue.size() > 1) total += static_cast<int64_t>(dialogue.size()) - 1;
+  }
+
+  Knowledge knowledge(folder);
+  size_t d = 0, i = 1;  // the next phrase to learn: dialogues[d][i]
+  auto skip_finished = [&] {
+    while (d < dialogues.size() && i >= dialogues[d].size()) {
+      ++d;
+      i = 1;
+    }
+  };
+  skip_finished();
+  // What reading and saving the files took in the last batch; the first
+  // batch guesses half its time.
+  int64_t file_work_ms = options.batch_ms / 2;
+  std::string previous_upper, upper;
+  const std::string* previous_upper_of = nullptr;  // the phrase previous_upper belongs to
+  while (d < dialogues.size()) {
+    LearnCounts batch;
+    {
+      std::unique_ptr<KnowledgeFolder::Lock> lock;
+      if (Status s = folder.LockFor(texts::kWordsFile, &lock); !s.ok()) return s;
+      const int64_t locked = options.now_ms ? options.now_ms() : 0;
+      if (Status s = knowledge.Refresh(); !s.ok()) return s;
+      const int64_t start = options.now_ms ? options.now_ms() : 0;
+      const int64_t learning_ms =
+          std::max(options.min_learning_ms, options.batch_ms - file_work_ms);
+      while (d < dialogues.size() && batch.phrases_learned < options.batch_phrases) {
+        // The upper form of a phrase serves again as that of the next one's
+        // previous reply.
+        if (i == 1 || previous_upper_of != &dialogues[d][i - 1]) {
+          previous_upper = UpperCased(dialogues[d][i - 1]);
+        }
+        knowledge.Learn(dialogues[d][i - 1], previous_upper, dialogues[d][i], &upper, &batch);
+        previous_upper.swap(upper);
+        previous_upper_of = &dialogues[d][i];
+        ++batch.phrases_learned;
+        ++i;
+        skip_finished();
+        // The clock is read now and then: a phrase takes microseconds.
+        if (options.now_ms && batch.phrases_learned % 256 == 0 &&
+            options.now_ms() - start >= learning_ms) {
+          break;
+        }
+      }
+      const int64_t learned = options.now_ms ? options.now_ms() : 0;
+      if (Status s = knowledge.Save(); !s.ok()) return s;
+      if (options.now_ms) file_work_ms = (start - locked) + (options.now_ms() - learned);
+    }
+    Add(counts, batch);
+    if (options.after_batch) options.after_batch(*counts, total);
+    if (d < dialogues.size() && options.stop_requested && options.stop_requested()) {
+      *stopped = true;
+      break;
+    }
+  }
+  return Status::Ok();
+}
+
+}  // namespace sobesednik

@@ -1,0 +1,63 @@
+// Learner: teaches the knowledge folder from dialogues, in batches.
+//
+// Every phrase after the first of a dialogue is learned as a reply turn that
+// reaches the question and statement pools learns it when the user says it
+// right after the program said the phrase before it: the membership test in
+// the pool its display phrase draws from, pool learning into the pool the
+// previous phrase chooses, the key test and key line, and the answer appended
+// to the previous phrase's key line.
+//
+// Work goes in batches. A batch takes the folder's lock, reads the three
+// files it changes (again only when another copy has changed them since the
+// last save), learns phrases until its line count or time is used up, saves
+// what changed (each save atomic) and lets the lock go, so that a copy of the
+// program waiting for the lock waits about one batch at most.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "knowledge/knowledge_folder.h"
+#include "knowledge/status.h"
+
+namespace sobesednik {
+
+// One text's phrases; each answers the one before it.
+using Dialogue = std::vector<std::string>;
+
+struct LearnCounts {
+  int64_t phrases_learned = 0;  // phrases after the first of their dialogue, learned and saved
+  int64_t question_pool_added = 0;
+  int64_t statement_pool_added = 0;
+  int64_t keys_added = 0;
+  int64_t answers_added = 0;
+};
+
+struct LearnOptions {
+  // A batch ends after this many phrases, or once the lock has been held
+  // `batch_ms`, counting the time the last batch took to read and save the
+  // files as what this one will take (at least `min_learning_ms` is left for
+  // learning).
+  int64_t batch_phrases = INT64_MAX;
+  int64_t batch_ms = 700;
+  int64_t min_learning_ms = 100;
+  // Milliseconds of a steady clock. Null: batches end by their phrase count.
+  std::function<int64_t()> now_ms;
+  // Asked after every batch's save; true ends the learning there.
+  std::function<bool()> stop_requested;
+  // Called after every batch's save (outside the lock) with the counts so
+  // far and the number of phrases to learn in all.
+  std::function<void(const LearnCounts&, int64_t total)> after_batch;
+};
+
+// Learns `dialogues` into `folder`; *counts says what was learned and saved.
+// Returns the first failure: "Cannot open file <name>" when the lock cannot
+// be had or a file cannot be read, "Cannot create file <name>" when a save
+// fails. Batches saved before a failure stay saved; a failing batch may have
+// saved some of its files. *stopped tells whether stop_requested ended it.
+Status LearnDialogues(const KnowledgeFolder& folder, const std::vector<Dialogue>& dialogues,
+                      const LearnOptions& options, LearnCounts* counts, bool* stopped);
+
+}  // namespace sobesednik

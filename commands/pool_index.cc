@@ -1,0 +1,19 @@
+// PoolIndex: a pool and its membership set.
+#include "commands/pool_index.h"
+
+namespace sobesednik {
+
+void PoolIndex::Reset(LineList lines) {
+  lines_ = std::move(lines);
+  members_.clear();
+  members_.reserve(lines_.lines().size());
+  for (size_t i = 1; i < lines_.lines().size(); ++i) members_.insert(lines_.lines()[i]);
+}
+
+void PoolIndex::Append(std::string_view display) {
+  // A line that lands on line 0 of an empty pool takes no part in the test.
+  if (!lines_.lines().empty()) members_.emplace(display);
+  lines_.mutable_lines().emplace_back(display);
+}
+
+}  // namespace sobesednik

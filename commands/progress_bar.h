@@ -1,0 +1,18 @@
+// The progress line `learn` draws on a terminal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sobesednik {
+
+// One redraw of the progress line: a carriage return, a bar, the lines done
+// of `total`, lines per second and the time left, e.g.
+// "\r[########------------]  4000/10000 lines  2000 lines/s  0:03 left".
+// `elapsed_ms` is the time since learning began. Never fails.
+std::string ProgressLine(int64_t done, int64_t total, int64_t elapsed_ms);
+
+// What clears the progress line before the summary is printed.
+std::string ClearProgressLine();
+
+}  // namespace sobesednik

@@ -1,0 +1,139 @@
+// The knowledge commands as real processes of the built program: the help
+// that lists them, exit codes, standard input, and Ctrl+C in the middle of a
+// long `learn`.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "knowledge/file_system.h"
+#include "knowledge/knowledge_folder.h"
+#include "tests/fakes/temp_folder.h"
+
+#ifndef SOBESEDNIK_BINARY
+#error "SOBESEDNIK_BINARY must name the built program"
+#endif
+
+extern char** environ;
+
+namespace sobesednik {
+namespace {
+
+// The program started in `folder` with standard input from `input` (a path
+// in the folder, or /dev/null) and its output in the folder's "out" and "err".
+pid_t Start(const TempFolder& folder, const std::vector<std::string>& args,
+            const std::string& input = "/dev/null") {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const std::string in = input == "/dev/null" ? input : folder / input;
+  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, (folder / "out").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, (folder / "err").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.path().c_str());
+  std::vector<std::string> words = {SOBESEDNIK_BINARY};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  EXPECT_EQ(posix_spawn(&pid, SOBESEDNIK_BINARY, &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int RunProgram(const TempFolder& folder, const std::vector<std::string>& args,
+               const std::string& input = "/dev/null") {
+  return Wait(Start(folder, args, input));
+}
+
+void CopyStarter(const TempFolder& folder, const std::string& to = "Base") {
+  const char* source = std::getenv("SOBESEDNIK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::filesystem::create_directories(folder / to);
+  std::filesystem::copy(std::string(source) + "/Base", folder / to);
+}
+
+int Entries(const TempFolder& folder, const char* name) {
+  LineList list;
+  EXPECT_TRUE(KnowledgeFolder(DefaultFileSystem(), folder.path()).Load(name, &list).ok());
+  return list.Count();
+}
+
+TEST(CommandsProcessTest, HelpListsTheCommandsAndUsageErrorsExit2) {
+  TempFolder folder;
+  ASSERT_EQ(RunProgram(folder, {"--help"}), 0);
+  for (const char* command : {"learn", "show", "stats", "forget", "export"}) {
+    EXPECT_NE(folder.Read("out").find(std::string("\n  ") + command + " "), std::string::npos)
+        << command;
+  }
+  EXPECT_EQ(RunProgram(folder, {"forget", "--help"}), 0);
+  EXPECT_EQ(folder.Read("out").rfind("Usage: sobesednik forget", 0), 0u);
+  EXPECT_EQ(RunProgram(folder, {"show", "W1", "--no-such-option"}), 2);
+  EXPECT_NE(folder.Read("err").find("unknown option: --no-such-option"), std::string::npos);
+  // No Base here: a failure, with the program's message.
+  EXPECT_EQ(RunProgram(folder, {"show", "W1"}), 1);
+  EXPECT_EQ(folder.Read("err"), "Cannot open file Base\\W1.Dat\n");
+}
+
+TEST(CommandsProcessTest, LearnFromStandardInputIntoTheDataFolder) {
+  TempFolder folder;
+  CopyStarter(folder, "knowledge/Base");
+  folder.Write("input.txt", "Погода хорошая.\nДа, отличная.\n");
+  const int words = Entries(folder, "knowledge/Base\\Words.Dat");
+  ASSERT_EQ(RunProgram(folder, {"learn", "--data", "knowledge", "-"}, "input.txt"), 0)
+      << folder.Read("err");
+  EXPECT_EQ(folder.Read("out"),
+            "learn: 2 lines read; phrases added: 0 to W1, 1 to W2; 1 keys added; 0 answers "
+            "added\n");
+  EXPECT_EQ(Entries(folder, "knowledge/Base\\Words.Dat"), words + 1);
+}
+
+TEST(CommandsProcessTest, CtrlCStopsAfterABatchIsSaved) {
+  TempFolder folder;
+  CopyStarter(folder);
+  // Enough distinct lines that learning runs for several batches.
+  std::string text;
+  for (int i = 0; i < 400000; ++i) text += "строка номер " + std::to_string(i) + "\n";
+  folder.Write("big.txt", text);
+  const std::string words_path = folder / "Base/Words.Dat";
+  const auto shipped = std::filesystem::last_write_time(words_path);
+
+  const pid_t pid = Start(folder, {"learn", "big.txt"});
+  // Wait for the first batch's save, then press Ctrl+C.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (std::filesystem::last_write_time(words_path) == shipped &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(::kill(pid, SIGINT), 0);
+  const int code = Wait(pid);
+  const std::string err = folder.Read("err");
+  if (code == 0) GTEST_SKIP() << "learning ended before Ctrl+C arrived";
+  EXPECT_EQ(code, 130) << err;
+  EXPECT_NE(err.find("stopped by Ctrl+C"), std::string::npos) << err;
+  // What was saved is whole, and is part of the text.
+  const int learned = Entries(folder, "Base\\Words.Dat");
+  EXPECT_GT(learned, 26);
+  EXPECT_LT(learned, 400000);
+  EXPECT_NE(folder.Read("out").find("lines read"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sobesednik

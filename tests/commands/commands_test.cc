@@ -1,0 +1,195 @@
+// The commands as a user calls them: forget and its dry run, show and its
+// grep, stats, export read back, learn from standard input, usage errors.
+#include "commands/commands.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "commands/progress_bar.h"
+#include "tests/commands/commands_fixture.h"
+#include "tests/fakes/temp_folder.h"
+
+namespace sobesednik {
+namespace {
+
+class CommandsTest : public CommandsFixture {
+ protected:
+  // "Привет." is a line of both pools, a key (twice) and an answer at once.
+  void PutPrivet() {
+    Put("W1.Dat", {"Вопрос?", "Привет."});
+    Put("W2.Dat", {"Привет.", "Ясно.", "Привет.", "привет."});
+    Put("Words.Dat", {"Привет.^заголовок", "ПРИВЕТ.^Здравствуй.;", "КАК ДЕЛА?^Привет.;Хорошо.;",
+                      "ПРИВЕТ.^", "ДРУГОЕ^Привет!;Привет.;", "ПРИВЕТ^Ага.;"});
+  }
+};
+
+const char kPrivetRemovals[] =
+    "W1.Dat\t1\tПривет.\n"
+    "W2.Dat\t0\tПривет.\n"
+    "W2.Dat\t2\tПривет.\n"
+    "Words.Dat\t1\tПРИВЕТ.^Здравствуй.;\n"
+    "Words.Dat\t2\tanswer Привет. under КАК ДЕЛА?\n"
+    "Words.Dat\t3\tПРИВЕТ.^\n"
+    "Words.Dat\t4\tanswer Привет. under ДРУГОЕ\n";
+
+TEST_F(CommandsTest, ForgetRemovesThePhraseEverywhereItWasLearned) {
+  PutPrivet();
+  ASSERT_EQ(Run({"forget", "привет"}), 0) << err;
+  EXPECT_EQ(out, kPrivetRemovals);
+  EXPECT_EQ(Lines("W1.Dat"), (std::vector<std::string>{"Вопрос?"}));
+  EXPECT_EQ(Lines("W2.Dat"), (std::vector<std::string>{"Ясно.", "привет."}));
+  EXPECT_EQ(Lines("Words.Dat"), (std::vector<std::string>{"Привет.^заголовок", "КАК ДЕЛА?^Хорошо.;",
+                                                          "ДРУГОЕ^Привет!;", "ПРИВЕТ^Ага.;"}));
+  EXPECT_TRUE(fs.locked.empty());
+
+  // Nothing left to forget: nothing is written.
+  fs.writes.clear();
+  ASSERT_EQ(Run({"forget", "Привет."}), 0) << err;
+  EXPECT_EQ(out, "forget: Привет. was not learned\n");
+  EXPECT_TRUE(fs.writes.empty());
+}
+
+TEST_F(CommandsTest, ForgetDryRunPrintsTheSameAndChangesNothing) {
+  PutPrivet();
+  const auto before = fs.files;
+  // A dry run needs no lock: it works while another copy holds the folder.
+  fs.unlockable.insert("root/Base");
+  ASSERT_EQ(Run({"forget", "--dry-run", "привет"}), 0) << err;
+  EXPECT_EQ(out, std::string(kPrivetRemovals) + "forget: nothing changed (--dry-run)\n");
+  EXPECT_EQ(fs.files, before);
+  EXPECT_TRUE(fs.writes.empty());
+
+  EXPECT_EQ(Run({"forget", "привет"}), 1);
+  EXPECT_EQ(err, "Cannot open file Base\\Words.Dat\n");
+  EXPECT_EQ(fs.files, before);
+}
+
+TEST_F(CommandsTest, ShowGrepComparesAsTheProgramDoes) {
+  Put("W2.Dat", {"Привет, Мир.", "ПРИВЕТСТВУЮ!", "Пока.", "hello World", "ёлка и ЁЖ"});
+  ASSERT_EQ(Run({"show", "W2", "--grep", "пРиВеТ"}), 0) << err;
+  EXPECT_EQ(out, "0\tПривет, Мир.\n1\tПРИВЕТСТВУЮ!\n");
+  // Only Russian letters change case.
+  ASSERT_EQ(Run({"show", "w2", "--grep=world"}), 0) << err;
+  EXPECT_EQ(out, "");
+  ASSERT_EQ(Run({"show", "W2", "--grep", "ЁЛКА И ёж"}), 0) << err;
+  EXPECT_EQ(out, "4\tёлка и ЁЖ\n");
+  ASSERT_EQ(Run({"show", "Words"}), 0) << err;
+  EXPECT_EQ(out, "0\tАссоциации: КЛЮЧ^ответ;\n");
+  // A path instead of a short name.
+  fs.files["notes.txt"] = "раз\nдва\n";
+  ASSERT_EQ(Run({"show", "notes.txt", "--grep", "ДВ"}), 0) << err;
+  EXPECT_EQ(out, "1\tдва\n");
+}
+
+TEST_F(CommandsTest, StatsDescribesEveryFile) {
+  Put("Words.Dat", {"Заголовок", "А^1;2;3;", "Б^1;", "В^", "Г;Д^1;2;"});
+  fs.files["root/Base/Pause.Dat"] = "\xEF\xBB\xBFТы здесь?\n";
+  fs.files["root/Base/X.Dat"] = "{\\rtf1 Hi\\par}";
+  ASSERT_EQ(Run({"stats"}), 0) << err;
+  EXPECT_NE(out.find("Pause.Dat      text, UTF-8 with BOM"), std::string::npos) << out;
+  EXPECT_NE(out.find("X.Dat          RTF"), std::string::npos) << out;
+  EXPECT_NE(out.find("Log.Dornel     empty"), std::string::npos) << out;
+  EXPECT_NE(out.find("Загружено фраз выученных программой: 4\n"), std::string::npos) << out;
+  // Answers are counted after the key separator; ties keep the file's order.
+  EXPECT_NE(out.find("       3  А\n       2  Г;Д\n       1  Б\n"), std::string::npos) << out;
+
+  fs.files.erase("root/Base/X.Dat");
+  EXPECT_EQ(Run({"stats"}), 1);
+  EXPECT_EQ(err, "Cannot open file Base\\X.Dat\n");
+}
+
+TEST_F(CommandsTest, LearnReadsStandardInputForDash) {
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const std::string text = "привет\nкак дела?\n";
+  ASSERT_EQ(::write(pipe_fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ::close(pipe_fds[1]);
+  const int code = Run({"learn", "-"}, pipe_fds[0]);
+  ::close(pipe_fds[0]);
+  ASSERT_EQ(code, 0) << err;
+  EXPECT_EQ(
+      out, "learn: 2 lines read; phrases added: 0 to W1, 1 to W2; 1 keys added; 0 answers added\n");
+  EXPECT_EQ(Lines("W2.Dat"), (std::vector<std::string>{"Ясно.", "Как дела?"}));
+}
+
+TEST_F(CommandsTest, UsageErrorsExit2AndChangeNothing) {
+  const std::vector<std::vector<std::string>> calls = {
+      {"learn"},
+      {"learn", "-", "-"},
+      {"learn", "--bogus", "a.txt"},
+      {"show"},
+      {"show", "W1", "W2"},
+      {"show", "W1", "--grep"},
+      {"stats", "extra"},
+      {"forget"},
+      {"forget", "a", "b"},
+      {"forget", "日本"},
+      {"forget", "--dry-run", "--dry-run", "a"},
+      {"export"},
+  };
+  const auto before = fs.files;
+  for (const auto& call : calls) {
+    EXPECT_EQ(Run(call), 2) << call.front() << " " << call.size();
+    EXPECT_NE(err.find("Usage: sobesednik " + call.front()), std::string::npos) << err;
+  }
+  EXPECT_EQ(fs.files, before);
+  EXPECT_TRUE(fs.writes.empty());
+  EXPECT_EQ(Run({"learn", "--help"}), 0);
+  EXPECT_EQ(out.rfind("Usage: sobesednik learn", 0), 0u);
+}
+
+TEST_F(CommandsTest, LearnFailsOnATextItCannotReadAndChangesNothing) {
+  fs.files["a.txt"] = "раз\nдва\n";
+  const auto before = fs.files;
+  EXPECT_EQ(Run({"learn", "a.txt", "missing.txt"}), 1);
+  EXPECT_EQ(err, "Cannot open file missing.txt\n");
+  EXPECT_EQ(fs.files, before);
+  EXPECT_TRUE(fs.writes.empty());
+}
+
+TEST(ProgressLineTest, ShowsLinesRateAndTimeLeft) {
+  EXPECT_EQ(ProgressLine(4000, 10000, 2000),
+            "\r[########------------]  4000/10000 lines  2000 lines/s  0:03 left\x1b[K");
+  // Before anything is done there is no rate to tell.
+  EXPECT_EQ(ProgressLine(0, 10000, 0), "\r[--------------------]  0/10000 lines\x1b[K");
+  EXPECT_EQ(ProgressLine(100, 100000, 1000).rfind("\r[--------------------]  100/100000 lines", 0),
+            0u);
+  EXPECT_NE(ProgressLine(100, 100000, 1000).find("16:39 left"), std::string::npos);
+}
+
+TEST(ExportTest, ExportedFilesReadBackAsTheSameEntries) {
+  const char* source = std::getenv("SOBESEDNIK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  TempFolder data, back;
+  std::filesystem::copy(std::string(source) + "/Base", data / "Base");
+  FileSystem& system = DefaultFileSystem();
+  // Learned files are RTF; the log holds an empty entry and a last one.
+  data.Write("dialogue.txt", "привет\nкак дела?\nа у тебя; ^ {\\rtf}\n");
+  data.Write("Base/Log.Dornel", Cp("строка\r\n\r\nUSER:     Да.\r\n"));
+  CommandIo io{.fs = system,
+               .in_fd = -1,
+               .out = [](std::string_view) {},
+               .err = [](std::string_view text) { ADD_FAILURE() << text; },
+               .err_is_terminal = false,
+               .stop_requested = nullptr,
+               .handle_interrupts = false};
+  ASSERT_EQ(RunCommand("learn", {data / "dialogue.txt", "--data", data.path()}, io), 0);
+  ASSERT_EQ(RunCommand("export", {back / "Base", "--data", data.path()}, io), 0);
+
+  const KnowledgeFolder original(system, data.path()), exported(system, back.path());
+  for (const char* name :
+       {"Base\\Words.Dat", "Base\\W1.Dat", "Base\\W2.Dat", "Base\\Povtor.Dat", "Base\\X.Dat",
+        "Base\\BigString.Dat", "Base\\Pause.Dat", "Base\\Log.Dornel"}) {
+    LineList want, got;
+    ASSERT_TRUE(original.Load(name, &want).ok()) << name;
+    ASSERT_TRUE(exported.Load(name, &got).ok()) << name;
+    EXPECT_EQ(got.lines(), want.lines()) << name;
+  }
+  // Plain UTF-8 text, one entry a line.
+  EXPECT_EQ(back.Read("Base/Log.Dornel"), "строка\n\nUSER:     Да.\n");
+}
+
+}  // namespace
+}  // namespace sobesednik

@@ -1,0 +1,63 @@
+// The phrases `learn` takes from a text, whatever its form.
+#include "commands/dialogue_text.h"
+
+#include <gtest/gtest.h>
+
+#include "knowledge/rtf_writer.h"
+#include "tests/fakes/fake_knowledge.h"
+
+namespace sobesednik {
+namespace {
+
+std::vector<std::string> Phrases(std::string_view bytes) {
+  std::vector<std::string> utf8;
+  for (const std::string& phrase : DialoguePhrases(bytes)) utf8.push_back(Utf(phrase));
+  return utf8;
+}
+
+TEST(DialogueTextTest, EveryFormGivesItsLines) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> phrases;
+  };
+  const Case cases[] = {
+      {"UTF-8, mixed line ends, empty lines left out",
+       "привет\r\n\r\nкак дела?\nхорошо\rещё",
+       {"привет", "как дела?", "хорошо", "ещё"}},
+      {"CP1251", Cp("привет\r\nпока\r\n"), {"привет", "пока"}},
+      {"UTF-8 with a byte order mark", "\xEF\xBB\xBFда\nнет\n", {"да", "нет"}},
+      {"characters CP1251 has not are dropped",
+       "ну \xF0\x9F\x98\x80 да\n日本\nок\n",
+       {"ну  да", "ок"}},
+      {"RTF", EncodeRtf({Cp("Привет."), Cp("Как дела?")}), {"Привет.", "Как дела?"}},
+      {"the dialogue log: its transcript lines, prefixes taken off",
+       Cp("\r\n" + std::string(80, '-') +
+          "\r\n                      Дата - 15.12.2026\r\n"
+          "//Загружено фраз выученных программой: 5\r\nUSER:     Привет.\r\n"
+          "CPU:     Здравствуй!\r\nUSER:     Как дела?\r\nCPU:     \r\n" +
+          std::string(53, '=') + "\r\n"),
+       {"Привет.", "Здравствуй!", "Как дела?"}},
+      {"the dialogue log saved as RTF",
+       EncodeRtf({Cp("USER:     Да."), Cp("CPU:     Нет.")}),
+       {"Да.", "Нет."}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Phrases(c.bytes), c.phrases) << c.what;
+}
+
+TEST(DialogueTextTest, LinesAreCutTo255Characters) {
+  const std::string long_line(300, 'a');
+  const std::string cyrillic = [] {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "я";
+    return text;
+  }();
+  const auto phrases = DialoguePhrases(long_line + "\n" + cyrillic + "\n");
+  ASSERT_EQ(phrases.size(), 2u);
+  EXPECT_EQ(phrases[0], std::string(255, 'a'));
+  EXPECT_EQ(phrases[1], std::string(255, '\xFF'));
+  EXPECT_EQ(PhraseFromUtf8(cyrillic).size(), 255u);
+}
+
+}  // namespace
+}  // namespace sobesednik

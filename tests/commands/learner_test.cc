@@ -1,0 +1,136 @@
+// The learner's batches: answers going round the lines of one key, another
+// copy's turn between two batches, stopping after a batch, and failures that
+// change nothing.
+#include "commands/learner.h"
+
+#include <gtest/gtest.h>
+
+#include "commands/dialogue_text.h"
+#include "engine/conversation.h"
+#include "tests/commands/commands_fixture.h"
+#include "tests/fakes/fake_clock.h"
+
+namespace sobesednik {
+namespace {
+
+class LearnerTest : public CommandsFixture {
+ protected:
+  Status Learn(const std::vector<std::string>& utf8_lines, LearnOptions options = {}) {
+    Dialogue dialogue;
+    for (const std::string& line : utf8_lines) dialogue.push_back(PhraseFromUtf8(line));
+    return LearnDialogues(folder, {dialogue}, options, &counts, &stopped);
+  }
+
+  LearnCounts counts;
+  bool stopped = false;
+};
+
+// A key on two lines: each answer goes to the one that stands first, which
+// then moves to the end, so answers take the lines in turn. (A turn would
+// answer "Да." from the association file once it has answers; learn treats
+// every line as a turn that reached learning.)
+TEST_F(LearnerTest, AnswersToAKeyOnSeveralLinesTakeThemInTurn) {
+  for (int64_t batch : {INT64_MAX, int64_t{1}}) {
+    Put("Words.Dat", {"H", "ДА.^", "ДА.^"});
+    LearnOptions options;
+    options.batch_phrases = batch;
+    ASSERT_TRUE(Learn({"Да.", "раз", "Да.", "два", "Да.", "три"}, options).ok());
+    EXPECT_EQ(Lines("Words.Dat"), (std::vector<std::string>{"H", "РАЗ.^", "ДВА.^", "ДА.^Два.;",
+                                                            "ТРИ.^", "ДА.^Раз.;Три.;"}))
+        << "batch " << batch;
+    EXPECT_EQ(counts.keys_added, 3);
+    EXPECT_EQ(counts.answers_added, 3);
+    EXPECT_EQ(counts.phrases_learned, 5);
+  }
+}
+
+TEST_F(LearnerTest, ATurnOfAnotherCopyBetweenBatchesIsKept) {
+  FakeClock clock;
+  clock.now = SeedForDieRoll(2);
+  KnowledgeFolder other_folder(fs, "root");
+  Conversation other(other_folder, clock);
+  LearnOptions options;
+  options.batch_phrases = 1;
+  int batches = 0;
+  options.after_batch = [&](const LearnCounts&, int64_t total) {
+    EXPECT_EQ(total, 3);
+    EXPECT_TRUE(fs.locked.empty()) << "the lock is let go between batches";
+    if (++batches != 1) return;
+    TurnResult result;
+    // The first turn learns nothing (no reply before it) and replies
+    // "Ясно."; the second learns after that reply.
+    ASSERT_TRUE(other.RunTurn(Cp("здравствуй"), &result).ok());
+    ASSERT_TRUE(other.RunTurn(Cp("погода хорошая"), &result).ok());
+  };
+  ASSERT_TRUE(Learn({"раз", "два", "три", "четыре"}, options).ok());
+  EXPECT_EQ(batches, 3);
+  EXPECT_EQ(Lines("W2.Dat"),
+            (std::vector<std::string>{"Ясно.", "Два.", "Погода хорошая.", "Три.", "Четыре."}));
+  EXPECT_EQ(Lines("Words.Dat"),
+            (std::vector<std::string>{"Ассоциации: КЛЮЧ^ответ;", "ДВА.^", "ПОГОДА ХОРОШАЯ.^",
+                                      "ТРИ.^", "ЧЕТЫРЕ.^"}));
+}
+
+TEST_F(LearnerTest, AStopRequestEndsAfterTheBatchIsSaved) {
+  LearnOptions options;
+  options.batch_phrases = 2;
+  options.stop_requested = [] { return true; };
+  ASSERT_TRUE(Learn({"раз", "два", "три", "четыре", "пять"}, options).ok());
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(counts.phrases_learned, 2);
+  EXPECT_EQ(Lines("Words.Dat"),
+            (std::vector<std::string>{"Ассоциации: КЛЮЧ^ответ;", "ДВА.^", "ТРИ.^"}));
+  EXPECT_EQ(Lines("W2.Dat"), (std::vector<std::string>{"Ясно.", "Два.", "Три."}));
+
+  // A request that comes with the last batch stops nothing.
+  Put("Words.Dat", {"H"});
+  ASSERT_TRUE(Learn({"раз", "два"}, options).ok());
+  EXPECT_FALSE(stopped);
+}
+
+TEST_F(LearnerTest, AFailureBeforeTheFirstSaveChangesNothing) {
+  struct Fault {
+    const char* what;
+    std::set<std::string>* set;
+    std::string path;
+    std::string message;
+  };
+  const Fault faults[] = {
+      {"folder busy", &fs.unlockable, "root/Base", "Cannot open file Base\\Words.Dat"},
+      {"pool unreadable", &fs.unreadable, "root/Base/W1.Dat", "Cannot open file Base\\W1.Dat"},
+      {"first save fails", &fs.unwritable, "root/Base/W2.Dat", "Cannot create file Base\\W2.Dat"},
+  };
+  for (const Fault& fault : faults) {
+    PutDefaultKnowledge(fs);
+    const auto before = fs.files;
+    fault.set->insert(fault.path);
+    const Status s = Learn({"раз", "два", "три"});
+    fault.set->erase(fault.path);
+    EXPECT_EQ(s.message(), fault.message) << fault.what;
+    EXPECT_EQ(fs.files, before) << fault.what;
+    EXPECT_EQ(counts.phrases_learned, 0) << fault.what;
+  }
+}
+
+TEST_F(LearnerTest, BatchesEndOnTheClock) {
+  int64_t now = 0;
+  LearnOptions options;
+  options.batch_ms = 200;
+  options.min_learning_ms = 100;
+  // Every reading of the clock is 60 ms later. The clock is read when the
+  // lock is taken, when the files are read, then after every 256 phrases:
+  // with file work guessed at 100 ms, a batch learns until the second reading
+  // past its start; it then reads the clock after learning and after saving.
+  options.now_ms = [&] { return now += 60; };
+  int batches = 0;
+  options.after_batch = [&](const LearnCounts&, int64_t) { ++batches; };
+  std::vector<std::string> lines;
+  for (int i = 0; i < 1025; ++i) lines.push_back("фраза " + std::to_string(i));
+  ASSERT_TRUE(Learn(lines, options).ok());
+  EXPECT_EQ(batches, 2);
+  EXPECT_EQ(counts.phrases_learned, 1024);
+  EXPECT_EQ(counts.keys_added, 1024);
+}
+
+}  // namespace
+}  // namespace sobesednik
