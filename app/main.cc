@@ -45,7 +45,17 @@ bool HaveDisplay() {
 int main(int argc, char** argv) {
   using namespace sobesednik;
   // `sobesednik learn ...` and the other knowledge commands.
-  if (argc > 1 && IsCommandName(argv[1])) return RunCommandProcess(argc, argv);
+  // They work on the data folder the program would choose, without entering it.
+  if (argc > 1 && IsCommandName(argv[1])) {
+    return RunCommandProcess(
+        argc, argv, [](const std::optional<std::string>& data_option, std::string* folder) {
+          DataFolder chosen;
+          const Status status = ChooseDataFolder(
+              DefaultFileSystem(), ProcessDataFolderInputs(data_option.value_or("")), &chosen);
+          if (status.ok()) *folder = chosen.path;
+          return status;
+        });
+  }
   const Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!options.error.empty()) {
     std::fprintf(stderr, "sobesednik: %s\n%s", options.error.c_str(), HelpText().c_str());

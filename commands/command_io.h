@@ -6,9 +6,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "knowledge/file_system.h"
+#include "knowledge/status.h"
 
 namespace sobesednik {
 
@@ -27,6 +30,11 @@ struct CommandIo {
   // Whether the command runs as the program's process and may take Ctrl+C
   // over while it works (see InterruptGuard).
   bool handle_interrupts = false;
+  // Chooses the folder that holds "Base" for a --data value (nullopt when
+  // absent), as the program chooses its data folder. Null: the --data folder
+  // as given, else the working folder.
+  std::function<Status(const std::optional<std::string>& data_option, std::string* folder)>
+      choose_folder;
 };
 
 // Exit codes of the commands.

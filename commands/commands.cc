@@ -1,6 +1,8 @@
 // The knowledge commands: the table, the dispatch and the process around them.
 #include "commands/commands.h"
 
+#include <utility>
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -110,14 +112,17 @@ int RunCommand(std::string_view name, const std::vector<std::string>& args, Comm
   return command->run(parsed, io);
 }
 
-int RunCommandProcess(int argc, char** argv) {
+int RunCommandProcess(int argc, char** argv,
+                      std::function<Status(const std::optional<std::string>&, std::string*)>
+                          choose_folder) {
   CommandIo io{.fs = DefaultFileSystem(),
                .in_fd = 0,
                .out = [](std::string_view text) { WriteAll(1, text); },
                .err = [](std::string_view text) { WriteAll(2, text); },
                .err_is_terminal = ::isatty(2) == 1,
                .stop_requested = nullptr,
-               .handle_interrupts = true};
+               .handle_interrupts = true,
+               .choose_folder = std::move(choose_folder)};
   return RunCommand(argv[1], std::vector<std::string>(argv + 2, argv + argc), io);
 }
 

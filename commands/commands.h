@@ -6,6 +6,9 @@
 // command that fails before its first save changes nothing.
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +25,11 @@ bool IsCommandName(std::string_view word);
 int RunCommand(std::string_view name, const std::vector<std::string>& args, CommandIo& io);
 
 // Runs the command that argv[1] names, as the program's process: the
-// system's files, the standard streams, Ctrl+C. Returns the exit code.
-int RunCommandProcess(int argc, char** argv);
+// system's files, the standard streams, Ctrl+C, and `choose_folder` to find
+// the folder that holds "Base" (see CommandIo). Returns the exit code.
+int RunCommandProcess(int argc, char** argv,
+                      std::function<Status(const std::optional<std::string>&, std::string*)>
+                          choose_folder);
 
 // The list of commands for the program's --help.
 std::string CommandsHelpText();

@@ -3,8 +3,11 @@
 
 namespace sobesednik {
 
-std::string ChooseDataFolder(const std::optional<std::string>& data_option) {
-  return data_option ? *data_option : std::string(".");
+Status CommandDataFolder(const CommandIo& io, const std::optional<std::string>& data_option,
+                         std::string* folder) {
+  if (io.choose_folder) return io.choose_folder(data_option, folder);
+  *folder = data_option ? *data_option : std::string(".");
+  return Status::Ok();
 }
 
 }  // namespace sobesednik

@@ -4,10 +4,18 @@
 #include <optional>
 #include <string>
 
+#include "commands/command_io.h"
+#include "knowledge/status.h"
+
 namespace sobesednik {
 
-// The folder given with --data when there is one, else the working folder
-// ("."). Never fails; a folder without "Base" is reported by the first load.
-std::string ChooseDataFolder(const std::optional<std::string>& data_option);
+// Puts in *folder the folder whose "Base" the command works on, for the
+// --data value `data_option` (nullopt when absent): the answer of
+// io.choose_folder when the program set one, else `data_option` itself or the
+// working folder ("."). On failure (the chooser's: a missing --data folder,
+// no home folder, no starter knowledge) returns its message and leaves
+// *folder as it was; nothing of the knowledge has been touched then.
+Status CommandDataFolder(const CommandIo& io, const std::optional<std::string>& data_option,
+                         std::string* folder);
 
 }  // namespace sobesednik

@@ -13,7 +13,11 @@ namespace sobesednik {
 int RunExport(const CommandArguments& args, CommandIo& io) {
   if (args.operands.size() != 1) return UsageError(io, "export", "give exactly one OUTDIR");
   const std::string& out_dir = args.operands[0];
-  const KnowledgeFolder folder(io.fs, ChooseDataFolder(args.Value("--data")));
+  std::string root;
+  if (Status s = CommandDataFolder(io, args.Value("--data"), &root); !s.ok()) {
+    return Failure(io, s);
+  }
+  const KnowledgeFolder folder(io.fs, root);
 
   // Everything is read before anything is written.
   std::vector<std::string> texts;

@@ -87,7 +87,11 @@ int RunForget(const CommandArguments& args, CommandIo& io) {
   const std::string display = DisplayForm(phrase);
   const std::string key = UpperCased(display);
 
-  const KnowledgeFolder folder(io.fs, ChooseDataFolder(args.Value("--data")));
+  std::string root;
+  if (Status s = CommandDataFolder(io, args.Value("--data"), &root); !s.ok()) {
+    return Failure(io, s);
+  }
+  const KnowledgeFolder folder(io.fs, root);
   std::unique_ptr<KnowledgeFolder::Lock> lock;
   if (!dry_run) {
     if (Status s = folder.LockFor(texts::kWordsFile, &lock); !s.ok()) return Failure(io, s);

@@ -84,7 +84,11 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
     };
   }
 
-  const KnowledgeFolder folder(io.fs, ChooseDataFolder(args.Value("--data")));
+  std::string root;
+  if (Status s = CommandDataFolder(io, args.Value("--data"), &root); !s.ok()) {
+    return Failure(io, s);
+  }
+  const KnowledgeFolder folder(io.fs, root);
   LearnCounts counts;
   bool stopped = false;
   const Status status = LearnDialogues(folder, dialogues, options, &counts, &stopped);

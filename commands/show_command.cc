@@ -16,7 +16,11 @@ int RunShow(const CommandArguments& args, CommandIo& io) {
   const std::string needle = grep ? UpperCased(PhraseFromUtf8(*grep)) : std::string();
   if (grep && needle.empty()) return UsageError(io, "show", "--grep needs text CP1251 can hold");
 
-  const KnowledgeFolder folder(io.fs, ChooseDataFolder(args.Value("--data")));
+  std::string root;
+  if (Status s = CommandDataFolder(io, args.Value("--data"), &root); !s.ok()) {
+    return Failure(io, s);
+  }
+  const KnowledgeFolder folder(io.fs, root);
   LineList entries;
   if (Status s = ReadEntries(folder, args.operands[0], &entries); !s.ok()) return Failure(io, s);
   std::string text;

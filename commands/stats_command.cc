@@ -45,7 +45,11 @@ std::vector<KeyAnswers> TopKeys(const LineList& words) {
 
 int RunStats(const CommandArguments& args, CommandIo& io) {
   if (!args.operands.empty()) return UsageError(io, "stats", "takes no operand");
-  const KnowledgeFolder folder(io.fs, ChooseDataFolder(args.Value("--data")));
+  std::string root;
+  if (Status s = CommandDataFolder(io, args.Value("--data"), &root); !s.ok()) {
+    return Failure(io, s);
+  }
+  const KnowledgeFolder folder(io.fs, root);
 
   int code = kExitOk;
   std::string text;

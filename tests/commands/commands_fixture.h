@@ -46,7 +46,8 @@ class CommandsFixture : public ::testing::Test {
                  .err = [this](std::string_view text) { err += text; },
                  .err_is_terminal = false,
                  .stop_requested = nullptr,
-                 .handle_interrupts = false};
+                 .handle_interrupts = false,
+                 .choose_folder = nullptr};
     return RunCommand(name, args, io);
   }
 

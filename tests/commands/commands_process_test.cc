@@ -87,9 +87,13 @@ TEST(CommandsProcessTest, HelpListsTheCommandsAndUsageErrorsExit2) {
   EXPECT_EQ(folder.Read("out").rfind("Usage: sobesednik forget", 0), 0u);
   EXPECT_EQ(RunProgram(folder, {"show", "W1", "--no-such-option"}), 2);
   EXPECT_NE(folder.Read("err").find("unknown option: --no-such-option"), std::string::npos);
-  // No Base here: a failure, with the program's message.
+  // A --data folder that is not there, and a Base without the file: failures,
+  // with the program's messages.
+  EXPECT_EQ(RunProgram(folder, {"show", "W1", "--data", "missing"}), 1);
+  EXPECT_NE(folder.Read("err").find("missing"), std::string::npos) << folder.Read("err");
+  std::filesystem::create_directory(folder / "Base");
   EXPECT_EQ(RunProgram(folder, {"show", "W1"}), 1);
-  EXPECT_EQ(folder.Read("err"), "Cannot open file Base\\W1.Dat\n");
+  EXPECT_EQ(folder.Read("err").rfind("Cannot open file Base\\W1.Dat", 0), 0u) << folder.Read("err");
 }
 
 TEST(CommandsProcessTest, LearnFromStandardInputIntoTheDataFolder) {

@@ -174,7 +174,8 @@ TEST(ExportTest, ExportedFilesReadBackAsTheSameEntries) {
                .err = [](std::string_view text) { ADD_FAILURE() << text; },
                .err_is_terminal = false,
                .stop_requested = nullptr,
-               .handle_interrupts = false};
+               .handle_interrupts = false,
+               .choose_folder = nullptr};
   ASSERT_EQ(RunCommand("learn", {data / "dialogue.txt", "--data", data.path()}, io), 0);
   ASSERT_EQ(RunCommand("export", {back / "Base", "--data", data.path()}, io), 0);
 
