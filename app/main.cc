@@ -42,7 +42,9 @@ bool HaveDisplay() {
 
 int main(int argc, char** argv) {
   using namespace sobesednik;
-  const Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  KnowledgeFolder folder(DefaultFileSystem(), ".");
+  Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  RefuseKnowledgeExchange(folder, &options);
   if (!options.error.empty()) {
     std::fprintf(stderr, "sobesednik: %s\n%s", options.error.c_str(), HelpText().c_str());
     return 2;
@@ -61,7 +63,8 @@ int main(int argc, char** argv) {
   // A reader that goes away must not end the dialogue half-way through a save.
   std::signal(SIGPIPE, SIG_IGN);
 
-  KnowledgeFolder folder(DefaultFileSystem(), ".");
+  // Saves killed part-way in earlier runs may have left temporary files.
+  folder.RemoveDeadTemporaries();
   Conversation conversation(folder, SystemClock());
 #ifdef SOBESEDNIK_WINDOW
   if (!options.console && HaveDisplay()) return RunWindow(conversation, SystemClock(), argc, argv);

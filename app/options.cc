@@ -93,6 +93,16 @@ Options ParseOptions(const std::vector<std::string>& args) {
   return options;
 }
 
+void RefuseKnowledgeExchange(const KnowledgeFolder& folder, Options* options) {
+  if (!options->error.empty() || !options->cpu_cpu) return;
+  if (folder.HoldsPath(ExchangeSystemPath(options->exchange_path))) {
+    options->error =
+        "--exchange: the path names a file of the knowledge folder, which the "
+        "exchange would overwrite: " +
+        Cp1251ToUtf8(options->exchange_path);
+  }
+}
+
 std::string HelpText() {
   return "Usage: sobesednik [--console]\n"
          "       sobesednik --cpu-cpu [--exchange PATH] [--interval MS]\n"
@@ -111,7 +121,8 @@ std::string HelpText() {
          "                   at once; the end of input ends it\n"
          "  --exchange PATH  the exchange file (default Txt.Dat in the working\n"
          "                   directory; \"\\\" and \"/\" both separate folders; only\n"
-         "                   characters of code page 1251); with --cpu-cpu only\n"
+         "                   characters of code page 1251; never a file of the\n"
+         "                   folder \"Base\"); with --cpu-cpu only\n"
          "  --interval MS    milliseconds between exchange ticks once the file has\n"
          "                   been read, 1 to 60000 (default 1000); with --cpu-cpu only\n"
          "  --help           show this text\n"

@@ -9,9 +9,10 @@
 namespace sobesednik {
 
 ErrorReporter::ErrorReporter() {
-  show_ = [this](const QString& message) {
+  show_ = [this](const QString& message, const QString& detail) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Собеседник"), message, QMessageBox::Ok,
                     parent_.data());
+    if (!detail.isEmpty()) box.setDetailedText(detail);
     box.exec();
   };
 }
@@ -31,7 +32,7 @@ void ErrorReporter::ReportTick(TickSource source, const Status& status) {
 void ErrorReporter::Show(const Status& status) {
   // The box runs its own event loop, in which timers go on ticking.
   ++open_boxes_;
-  show_(ToQt(status.message()));
+  show_(ToQt(status.message()), ToQt(status.reason()));
   --open_boxes_;
 }
 

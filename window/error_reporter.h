@@ -4,7 +4,8 @@
 // A timer tick can fail again at every tick, so its failures are reported once
 // per streak: the first failure of a source is shown, the same source stays
 // quiet until it succeeds again, and no box for a tick ever opens while
-// another box is open.
+// another box is open. A box says the failure's message; its reason, when it
+// has one, is the box's detail text.
 #pragma once
 
 #include <QPointer>
@@ -22,8 +23,9 @@ enum class TickSource { kStartupLoad, kIdleRemark, kExchange, kFarewell };
 
 class ErrorReporter {
  public:
-  // Shows one message and returns when the user has dismissed it.
-  using ShowBox = std::function<void(const QString& message)>;
+  // Shows one message, with the reason as its detail ("" when there is
+  // none), and returns when the user has dismissed it.
+  using ShowBox = std::function<void(const QString& message, const QString& detail)>;
 
   // Message boxes, over the window given to SetParent.
   ErrorReporter();

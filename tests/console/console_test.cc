@@ -602,7 +602,9 @@ TEST_F(ConsoleTest, MissingInsultPoolIsReportedAndTheDialogueGoesOn) {
   fs::remove(PathOf("X.Dat"));
   auto p = Run("привет\nты дура\nфраза альфа номер 3\n");
   EXPECT_EQ(p->exit_code(), 0);
-  EXPECT_NE(p->err().find("Cannot open file Base\\X.Dat\n"), std::string::npos) << p->err();
+  EXPECT_NE(p->err().find("Cannot open file Base\\X.Dat: no such file or directory\n"),
+            std::string::npos)
+      << p->err();
   const std::vector<std::string> replies = p->OutLines();
   ASSERT_EQ(replies.size(), 2u) << p->out();
   for (const std::string& reply : replies)
@@ -619,13 +621,15 @@ TEST_F(ConsoleTest, NoPhraseIsTakenUntilTheKnowledgeCanBeLoaded) {
   Process p(root_, {"--console"});
   p.Feed("привет\n", false);
   // Once at start, once more for the phrase.
-  const std::string failure = "Cannot open file Base\\Words.Dat\n";
+  const std::string failure = "Cannot open file Base\\Words.Dat: no such file or directory\n";
   const auto tried_twice = [&] {
     const size_t first = p.err().find(failure);
     return first != std::string::npos && p.err().find(failure, first + 1) != std::string::npos;
   };
   ASSERT_TRUE(Process::Pump({&p}, tried_twice, Clock::now() + kDeadline)) << p.err();
-  EXPECT_NE(p.err().find("Cannot open file Base\\Words.dat\n"), std::string::npos) << p.err();
+  EXPECT_NE(p.err().find("Cannot open file Base\\Words.dat: no such file or directory\n"),
+            std::string::npos)
+      << p.err();
   EXPECT_EQ(p.out(), "");  // the phrase was not answered
 
   std::ofstream(PathOf("Words.Dat"), std::ios::binary) << words;
@@ -697,7 +701,9 @@ TEST_F(ConsoleTest, LogThatCannotBeWrittenGivesExitCodeOne) {
   auto p = Run("привет\n");
   EXPECT_EQ(p->exit_code(), 1);
   EXPECT_EQ(p->OutLines().size(), 1u);
-  EXPECT_NE(p->err().find("Cannot open file Base\\Log.Dornel\n"), std::string::npos) << p->err();
+  EXPECT_NE(p->err().find("Cannot open file Base\\Log.Dornel: not a regular file\n"),
+            std::string::npos)
+      << p->err();
 }
 
 TEST_F(ConsoleTest, CommandLine) {
@@ -808,7 +814,7 @@ TEST_F(ConsoleTest, CpuCpuCopiesTalkThroughOneExchangeFile) {
   const std::vector<Process*> both = {&a, &b};
 
   // The first tick, 3 s after start, finds no file; both go on.
-  const std::string missing = "Cannot open file Txt.Dat\n";
+  const std::string missing = "Cannot open file Txt.Dat: no such file or directory\n";
   ASSERT_TRUE(Process::Pump(
       both, [&] { return Occurrences(a.err(), missing) > 0 && Occurrences(b.err(), missing) > 0; },
       Clock::now() + kDeadline))
@@ -888,7 +894,7 @@ TEST_F(ConsoleTest, CpuCpuCopiesTalkThroughOneExchangeFile) {
 // it there, each turn the reply of the turn before.
 TEST_F(ConsoleTest, CpuCpuExchangeInASubfolderAndFailuresOncePerStreak) {
   Process p(root_, {"--cpu-cpu", "--exchange=sub\\x.dat", "--interval", "20"});
-  const std::string missing = "Cannot open file sub\\x.dat\n";
+  const std::string missing = "Cannot open file sub\\x.dat: no such file or directory\n";
   ASSERT_TRUE(Process::Pump(
       {&p}, [&] { return Occurrences(p.err(), missing) > 0; }, Clock::now() + kDeadline))
       << p.err();
@@ -920,7 +926,9 @@ TEST_F(ConsoleTest, CpuCpuExchangeInASubfolderAndFailuresOncePerStreak) {
   ASSERT_EQ(log.size(), 1u);
   // A turn that had read the file just before the folder went could not
   // write its reply there.
-  const bool unwritten = p.err().find("Cannot create file sub\\x.dat\n") != std::string::npos;
+  const bool unwritten =
+      p.err().find("Cannot create file sub\\x.dat: no such file or directory\n") !=
+      std::string::npos;
   ExpectAnsweredInTurn(log[0], kSeed, p.OutLines(), unwritten);
 }
 
@@ -959,7 +967,7 @@ TEST_F(ConsoleTest, CpuCpuReplyIsPrintedOnlyOnceWritten) {
   const std::string name(250, 'x');
   WriteExchange(root_ + "/" + name, kSeed);
   Process p(root_, {"--cpu-cpu", "--exchange", name, "--interval", "20"});
-  const std::string failure = "Cannot create file " + name + "\n";
+  const std::string failure = "Cannot create file " + name + ": file name too long\n";
   ASSERT_TRUE(Process::Pump(
       {&p}, [&] { return Occurrences(p.err(), failure) > 0; }, Clock::now() + kDeadline))
       << p.err();

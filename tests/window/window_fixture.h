@@ -84,10 +84,12 @@ class WindowFixture {
   KnowledgeFolder folder{fs, "root"};
   Conversation conversation{folder, clock};
   QStringList messages;  // what the message boxes said, in order
+  QStringList details;   // their detail texts, in the same order
   // What showing a box does besides recording it (a box's own event loop).
   std::function<void()> while_box_open;
-  ErrorReporter reporter{[this](const QString& message) {
+  ErrorReporter reporter{[this](const QString& message, const QString& detail) {
     messages << message;
+    details << detail;
     if (while_box_open) while_box_open();
   }};
   std::unique_ptr<TForm1> form;
