@@ -86,9 +86,10 @@ class FakeFileSystem final : public FileSystem {
 
   Status LockFolder(const std::string& path, std::chrono::milliseconds,
                     std::unique_ptr<FileLock>* lock) override {
-    if (unlockable.count(path) != 0 || !FolderExists(path) || locked.count(path) != 0) {
-      return Status::IoError("cannot lock " + path);
+    if (unlockable.count(path) != 0 || !FolderExists(path)) {
+      return Status::IoError("cannot lock " + path, "no such file or directory");
     }
+    if (locked.count(path) != 0) return Status::TimedOut("already locked " + path);
     locked.insert(path);
     *lock = std::make_unique<Held>(this, path);
     return Status::Ok();
