@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
           return status;
         });
   }
-  const Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!options.error.empty()) {
     std::fprintf(stderr, "sobesednik: %s\n%s", options.error.c_str(), HelpText().c_str());
     return 2;
@@ -93,13 +93,25 @@ int main(int argc, char** argv) {
   }
 
   KnowledgeFolder folder(DefaultFileSystem(), ".");
+  // The exchange file is never one of the knowledge files it would overwrite.
+  options.exchange_path = exchange_path;
+  RefuseKnowledgeExchange(folder, &options);
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "sobesednik: %s\n%s", options.error.c_str(), HelpText().c_str());
+    return 2;
+  }
+  // Saves killed part-way in earlier runs may have left temporary files. A
+  // failure to remove them costs disk space only: say so and go on.
+  if (Status s = folder.RemoveDeadTemporaries(); !s.ok()) {
+    std::fprintf(stderr, "sobesednik: %s\n", s.MessageWithReason().c_str());
+  }
   Conversation conversation(folder, SystemClock());
 #ifdef SOBESEDNIK_WINDOW
   if (!options.console && HaveDisplay()) return RunWindow(conversation, SystemClock(), argc, argv);
 #endif
   std::fputs(DescribeDataFolder(data).c_str(), stderr);
   std::optional<ConsoleExchange> exchange;
-  if (options.cpu_cpu) exchange = ConsoleExchange{exchange_path, options.interval_ms};
+  if (options.cpu_cpu) exchange = ConsoleExchange{options.exchange_path, options.interval_ms};
   ConsoleFrontEnd console(conversation, SystemClock(), 0, 1, 2, exchange);
   return console.Run();
 }

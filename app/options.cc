@@ -97,6 +97,16 @@ Options ParseOptions(const std::vector<std::string>& args) {
   return options;
 }
 
+void RefuseKnowledgeExchange(const KnowledgeFolder& folder, Options* options) {
+  if (!options->error.empty() || !options->cpu_cpu) return;
+  if (folder.HoldsPath(ExchangeSystemPath(options->exchange_path))) {
+    options->error =
+        "--exchange: the path names a file of the knowledge folder, which the "
+        "exchange would overwrite: " +
+        Cp1251ToUtf8(options->exchange_path);
+  }
+}
+
 std::string HelpText() {
   return "Usage: sobesednik [--data DIR] [--console]\n"
          "       sobesednik [--data DIR] --cpu-cpu [--exchange PATH] [--interval MS]\n"
@@ -121,8 +131,8 @@ std::string HelpText() {
          "  --exchange PATH  the exchange file (default Txt.Dat in the data\n"
          "                   folder, beside \"Base\"; a relative PATH starts from\n"
          "                   the working folder; \"\\\" and \"/\" both separate\n"
-         "                   folders; only characters of code page 1251); with\n"
-         "                   --cpu-cpu only\n"
+         "                   folders; only characters of code page 1251; never a\n"
+         "                   file of the folder \"Base\"); with --cpu-cpu only\n"
          "  --interval MS    milliseconds between exchange ticks once the file has\n"
          "                   been read, 1 to 60000 (default 1000); with --cpu-cpu only\n"
          "  --help           show this text\n"

@@ -6,6 +6,7 @@
 
 #include "exchange/exchange_file.h"
 #include "exchange/interval.h"
+#include "knowledge/knowledge_folder.h"
 
 namespace sobesednik {
 
@@ -31,6 +32,10 @@ struct Options {
 // --cpu-cpu) `error` is set to a message naming the problem; the other fields
 // are then unspecified.
 Options ParseOptions(const std::vector<std::string>& args);
+
+// Sets options->error when the exchange path names a file of `folder`, which
+// an exchange would overwrite with one reply; otherwise changes nothing.
+void RefuseKnowledgeExchange(const KnowledgeFolder& folder, Options* options);
 
 // The text --help prints.
 std::string HelpText();

@@ -77,9 +77,10 @@ class CountingFileSystem final : public FileSystem {
     write_seconds = 0;
   }
 
-  Status ReadFile(const std::string& path, std::string* contents) override {
+  Status ReadFile(const std::string& path, const sobesednik::ReadLimits& limits,
+                  std::string* contents) override {
     const auto start = Steady::now();
-    Status s = inner_.ReadFile(path, contents);
+    Status s = inner_.ReadFile(path, limits, contents);
     read_seconds += SecondsSince(start);
     if (s.ok()) reads.push_back({path, contents->size()});
     return s;
@@ -96,6 +97,12 @@ class CountingFileSystem final : public FileSystem {
   Status ListFolder(const std::string& path, std::vector<std::string>* names) override {
     return inner_.ListFolder(path, names);
   }
+
+  Status Identify(const std::string& path, sobesednik::FileId* id) override {
+    return inner_.Identify(path, id);
+  }
+
+  Status RemoveFile(const std::string& path) override { return inner_.RemoveFile(path); }
 
   Status LockFolder(const std::string& path, std::chrono::milliseconds timeout,
                     std::unique_ptr<sobesednik::FileLock>* lock) override {

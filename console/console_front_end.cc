@@ -44,13 +44,15 @@ ConsoleFrontEnd::ConsoleFrontEnd(Conversation& conversation, SteadyClock& clock,
   if (exchange_) exchange_->interval_ms = ClampInterval(exchange_->interval_ms);
 }
 
-void ConsoleFrontEnd::Report(const Status& status) { Note(Cp1251ToUtf8(status.message()) + "\n"); }
+void ConsoleFrontEnd::Report(const Status& status) {
+  Note(Cp1251ToUtf8(status.MessageWithReason()) + "\n");
+}
 
 void ConsoleFrontEnd::ReportTick(const Status& status, std::string* last) {
   // The same failure comes back at every tick until the tick succeeds:
   // report it once.
-  if (status.message() != *last) Report(status);
-  *last = status.message();
+  if (status.MessageWithReason() != *last) Report(status);
+  *last = status.MessageWithReason();
 }
 
 void ConsoleFrontEnd::Say(const std::string& cp1251_line) {

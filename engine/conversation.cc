@@ -118,6 +118,9 @@ Status Conversation::Output(const std::string& display, TurnResult* result) {
 
   if (mode_ == DialogueMode::kCpuCpu) {
     exchange_buffer_ = state_.CurrentReply + "\r\n";
+    if (ExchangeIsKnowledge()) {
+      return Status::CannotCreate(exchange_path_).WithReason(kKnowledgeExchangeReason);
+    }
     if (Status s = WriteExchangeFile(folder_.fs(), exchange_path_, exchange_buffer_); !s.ok()) {
       return s;
     }
@@ -188,7 +191,14 @@ void Conversation::ChooseCpuCpu() {
   mode_ = DialogueMode::kCpuCpu;
 }
 
+bool Conversation::ExchangeIsKnowledge() const {
+  return folder_.HoldsPath(ExchangeSystemPath(exchange_path_));
+}
+
 Status Conversation::ReadExchange() {
+  if (ExchangeIsKnowledge()) {
+    return Status::CannotOpen(exchange_path_).WithReason(kKnowledgeExchangeReason);
+  }
   return ReadExchangeFile(folder_.fs(), exchange_path_, &exchange_buffer_);
 }
 

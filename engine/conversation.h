@@ -22,6 +22,9 @@
 
 namespace sobesednik {
 
+// Why an exchange path inside the knowledge folder is refused.
+inline constexpr const char* kKnowledgeExchangeReason = "it is a file of the knowledge folder";
+
 enum class DialogueMode { kCpuUser, kCpuCpu };
 
 // What a reply turn asks of its front end.
@@ -75,7 +78,10 @@ class Conversation {
   void ChooseCpuCpu();
 
   // Reads the exchange file at the exchange path into the exchange buffer.
-  // On failure returns "Cannot open file <path>" and the buffer keeps its text.
+  // On failure returns "Cannot open file <path>" with the reason and the
+  // buffer keeps its text. A path that names a file of the knowledge folder
+  // is never read (nor written by a turn, which fails with "Cannot create
+  // file <path>"): the reason is kKnowledgeExchangeReason.
   Status ReadExchange();
 
   // The exit log: appends the dated log block with the transcript to
@@ -104,6 +110,8 @@ class Conversation {
  private:
   // The decisions of a turn, up to the reply in state_.CurrentReply.
   Status Decide(const std::string& display);
+  // Whether the exchange path names a file of the knowledge folder.
+  bool ExchangeIsKnowledge() const;
   // The question or statement reply, with the learning that follows it.
   Status AnswerFromPools(const std::string& display);
   // Shows the phrase and the reply, passes the reply on, updates the state.

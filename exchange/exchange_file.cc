@@ -4,6 +4,15 @@
 #include "knowledge/cp1251.h"
 
 namespace sobesednik {
+namespace {
+
+// The exchange file is one line of a few hundred bytes at most: anything
+// much larger is not a reply, and is refused rather than read in part. A
+// symbolic link in its place (which whoever can write the folder can plant)
+// is refused too, so the copy never reads out a file it was pointed at.
+constexpr ReadLimits kExchangeLimits{kMaxExchangeFileSize, "64 KiB", true, false};
+
+}  // namespace
 
 std::string ExchangeSystemPath(std::string_view field_path) {
   std::string path = Cp1251ToUtf8(field_path);
@@ -14,9 +23,10 @@ std::string ExchangeSystemPath(std::string_view field_path) {
 }
 
 Status ReadExchangeFile(FileSystem& fs, std::string_view field_path, std::string* text) {
+  if (field_path.empty()) return Status::CannotOpen(field_path);
   std::string bytes;
-  if (field_path.empty() || !fs.ReadFile(ExchangeSystemPath(field_path), &bytes).ok()) {
-    return Status::CannotOpen(field_path);
+  if (Status s = fs.ReadFile(ExchangeSystemPath(field_path), kExchangeLimits, &bytes); !s.ok()) {
+    return Status::CannotOpen(field_path).WithReason(s.reason());
   }
   std::string normalised;
   normalised.reserve(bytes.size() + 16);
@@ -34,8 +44,9 @@ Status ReadExchangeFile(FileSystem& fs, std::string_view field_path, std::string
 }
 
 Status WriteExchangeFile(FileSystem& fs, std::string_view field_path, std::string_view text) {
-  if (field_path.empty() || !fs.WriteFileAtomically(ExchangeSystemPath(field_path), text).ok()) {
-    return Status::CannotCreate(field_path);
+  if (field_path.empty()) return Status::CannotCreate(field_path);
+  if (Status s = fs.WriteFileAtomically(ExchangeSystemPath(field_path), text); !s.ok()) {
+    return Status::CannotCreate(field_path).WithReason(s.reason());
   }
   return Status::Ok();
 }

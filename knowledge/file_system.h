@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,38 @@
 #include "knowledge/steady_clock.h"
 
 namespace sobesednik {
+
+// What a read accepts. Whatever it refuses fails with a reason, and no read
+// ever blocks on what is not a regular file (a FIFO, a device).
+struct ReadLimits {
+  // A file larger than this is refused ("larger than ..."), whether it was
+  // so when opened or grew so while being read.
+  uint64_t max_size = 0;
+  // The same bound in words, for the reason: "512 MiB".
+  const char* max_size_text = "";
+  // Read no further than the size the file had when it was opened, so a file
+  // that keeps growing is not read forever.
+  bool stop_at_size_at_open = false;
+  // Whether a symbolic link as the path's last part is followed; when not, it
+  // is refused ("a symbolic link").
+  bool follow_last_link = true;
+};
+
+// A knowledge file: up to 512 MiB, read to its end, links followed.
+inline constexpr ReadLimits kKnowledgeFileLimits{512ull << 20, "512 MiB", false, true};
+
+// Which file a path reaches: equal identities are one file or folder.
+struct FileId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+// Whether `name` (a name in a folder, no separator) is the name of a
+// temporary file that a save of WriteFileAtomically makes beside its target:
+// "<target>.tmp.<12 random letters and digits>". The names of earlier
+// versions, "<target>.tmp.<pid>.<n>", count too.
+bool IsSaveTemporaryName(std::string_view name);
 
 // A held cross-process lock; destroying it releases the lock.
 class FileLock {
@@ -27,25 +60,42 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Reads the whole file into *contents. On failure returns an IoError with
-  // the system's reason and leaves *contents unspecified.
-  virtual Status ReadFile(const std::string& path, std::string* contents) = 0;
+  // Reads the file into *contents within `limits`: only a regular file,
+  // opened without waiting. On failure (no such file, no right to read, not
+  // a regular file, a symbolic link `limits` refuses, larger than allowed)
+  // returns an IoError with the reason and leaves *contents unspecified.
+  virtual Status ReadFile(const std::string& path, const ReadLimits& limits,
+                          std::string* contents) = 0;
 
   // Replaces the file with `contents` so that a reader, a crash or a kill at
   // any moment sees either the old file or the new one, never a torn or empty
   // one: the bytes go to a temporary file beside it, are synced to disk and
-  // renamed over it, and the folder is synced. On failure returns an IoError,
-  // the old file is left as it was and no temporary file is left behind.
+  // renamed over it, and the folder is synced. The temporary file has a
+  // random name (see IsSaveTemporaryName) that no other file had. The new
+  // file keeps the old one's permission bits and, where the system allows,
+  // its owner. An old file without any write bit in its mode is read-only and
+  // is not replaced, whoever runs the program. On failure returns an IoError
+  // with the reason, the old file is left as it was and no temporary file is
+  // left behind.
   virtual Status WriteFileAtomically(const std::string& path, std::string_view contents) = 0;
 
   // The names of the entries of a folder, "." and ".." left out. On failure
   // returns an IoError and leaves *names empty.
   virtual Status ListFolder(const std::string& path, std::vector<std::string>* names) = 0;
 
+  // Which file or folder `path` reaches, links followed. On failure (nothing
+  // there, no right to look) returns an IoError and leaves *id unspecified.
+  virtual Status Identify(const std::string& path, FileId* id) = 0;
+
+  // Removes the file `path` (a link itself, not what it points to). On
+  // failure returns an IoError with the reason.
+  virtual Status RemoveFile(const std::string& path) = 0;
+
   // Takes an exclusive lock on an existing folder, shared with every process
   // of the machine that locks the same folder. Waits up to `timeout` while
-  // another holder has it, trying again every few milliseconds. On failure (no such folder, or the
-  // wait ran out) returns an IoError and leaves *lock null.
+  // another holder has it, trying again every few milliseconds. On failure returns an IoError
+  // (no such folder) or, when another holder kept it past the wait, a TimedOut status, and leaves
+  // *lock null.
   virtual Status LockFolder(const std::string& path, std::chrono::milliseconds timeout,
                             std::unique_ptr<FileLock>* lock) = 0;
 

@@ -38,11 +38,15 @@ KnowledgeFolder::KnowledgeFolder(FileSystem& fs, std::string root)
     : fs_(fs), root_(root.empty() ? "." : std::move(root)) {}
 
 std::string KnowledgeFolder::Resolve(std::string_view name) const {
-  std::string path = root_;
+  return ResolveFrom(root_, name);
+}
+
+std::string KnowledgeFolder::ResolveFrom(std::string start, std::string_view name) const {
+  std::string path = std::move(start);
   std::vector<std::string> names;
   for (std::string_view part : PartsOf(name)) {
     std::string chosen(part);
-    if (part != "." && part != ".." && fs_.ListFolder(path, &names).ok()) {
+    if (part != "." && part != ".." && fs_.ListFolder(path.empty() ? "/" : path, &names).ok()) {
       const bool exact = std::find(names.begin(), names.end(), part) != names.end();
       if (!exact) {
         // Several spellings of one name can exist side by side: take the
@@ -61,7 +65,9 @@ std::string KnowledgeFolder::Resolve(std::string_view name) const {
 }
 
 Status KnowledgeFolder::Load(std::string_view name, LineList* list) const {
-  if (!fs_.ReadFile(Resolve(name), &bytes_).ok()) return Status::CannotOpen(name);
+  if (Status s = fs_.ReadFile(Resolve(name), kKnowledgeFileLimits, &bytes_); !s.ok()) {
+    return Status::CannotOpen(name).WithReason(s.reason());
+  }
   DecodeTextFile(bytes_, &text_);
   list->SetText(text_);
   return Status::Ok();
@@ -69,8 +75,8 @@ Status KnowledgeFolder::Load(std::string_view name, LineList* list) const {
 
 Status KnowledgeFolder::Save(std::string_view name, const LineList& list) const {
   EncodeRtf(list.lines(), &bytes_);
-  if (!fs_.WriteFileAtomically(Resolve(name), bytes_).ok()) {
-    return Status::CannotCreate(name);
+  if (Status s = fs_.WriteFileAtomically(Resolve(name), bytes_); !s.ok()) {
+    return Status::CannotCreate(name).WithReason(s.reason());
   }
   return Status::Ok();
 }
@@ -81,9 +87,40 @@ Status KnowledgeFolder::LockFor(std::string_view name, std::unique_ptr<Lock>* lo
   const std::string folder =
       parts.size() > 1 ? Resolve(name.substr(0, name.size() - parts.back().size() - 1)) : root_;
   std::unique_ptr<FileLock> held;
-  if (!fs_.LockFolder(folder, kLockWait, &held).ok()) return Status::CannotOpen(name);
+  if (Status s = fs_.LockFolder(folder, kLockWait, &held); !s.ok()) {
+    return Status::CannotOpen(name).WithReason(
+        s.code() == Status::Code::kTimedOut ? "the knowledge folder is busy" : s.reason());
+  }
   *lock = std::make_unique<Lock>(std::move(held));
   return Status::Ok();
+}
+
+Status KnowledgeFolder::RemoveDeadTemporaries() const {
+  const std::string folder = Resolve(kFolderName);
+  std::unique_ptr<FileLock> held;
+  if (Status s = fs_.LockFolder(folder, kLockWait, &held); !s.ok()) return s;
+  std::vector<std::string> names;
+  if (Status s = fs_.ListFolder(folder, &names); !s.ok()) return s;
+  Status result;
+  for (const std::string& name : names) {
+    if (!IsSaveTemporaryName(name)) continue;
+    if (Status s = fs_.RemoveFile(folder + "/" + name); !s.ok() && result.ok()) result = s;
+  }
+  return result;
+}
+
+bool KnowledgeFolder::HoldsPath(const std::string& path) const {
+  const size_t slash = path.rfind('/');
+  // The folder part as written; "" for a name alone, "/" for the top.
+  const std::string folder_part = slash == std::string::npos ? "" : path.substr(0, slash);
+  const bool absolute = path.starts_with('/');
+  FileId knowledge, holder;
+  if (!fs_.Identify(Resolve(kFolderName), &knowledge).ok()) return false;
+  // The exact spelling first, as Resolve prefers it; then any letter case.
+  const std::string exact = folder_part.empty() ? (absolute ? "/" : ".") : folder_part;
+  if (fs_.Identify(exact, &holder).ok()) return holder == knowledge;
+  const std::string resolved = ResolveFrom(absolute ? "" : ".", folder_part);
+  return fs_.Identify(resolved.empty() ? "/" : resolved, &holder).ok() && holder == knowledge;
 }
 
 }  // namespace sobesednik

@@ -11,6 +11,10 @@
 // under a lock shared by every copy of the program that uses the folder, so
 // two copies never lose each other's lines.
 //
+// The folder takes only regular files of at most 512 MiB, so a FIFO, a
+// device or a mistaken huge file fails with its file's message instead of
+// hanging or taking all memory. Failures carry the reason after the message.
+//
 // One folder object serves one thread: it keeps its read and write buffers
 // between uses, so that large files do not take fresh memory every time.
 #pragma once
@@ -39,13 +43,15 @@ class KnowledgeFolder {
   // program's. Never fails.
   std::string Resolve(std::string_view name) const;
 
-  // Replaces *list with the entries of the file. On failure returns
-  // "Cannot open file <name>" and leaves *list unchanged.
+  // Replaces *list with the entries of the file. On failure (no such file,
+  // not a regular file, larger than 512 MiB, no right to read) returns
+  // "Cannot open file <name>" with the reason and leaves *list unchanged.
   Status Load(std::string_view name, LineList* list) const;
 
   // Writes *list to the file as an RTF document, replacing it atomically. On
-  // failure returns "Cannot create file <name>"; the file keeps its old
-  // content.
+  // failure (the file is read-only, the folder is missing or not writable)
+  // returns "Cannot create file <name>" with the reason; the file keeps its
+  // old content. The new file keeps the old one's mode.
   Status Save(std::string_view name, const LineList& list) const;
 
   // Holds the folder's cross-process lock for one learning step. While it is
@@ -61,8 +67,26 @@ class KnowledgeFolder {
   // Takes the folder's lock before a learning step on the file `name`,
   // waiting while another copy holds it. On failure (no folder, or the other
   // copy held it past the wait) returns "Cannot open file <name>", since the
-  // step's first act would be to load that file.
+  // step's first act would be to load that file, with the reason: "the
+  // knowledge folder is busy" when the wait ran out.
   Status LockFor(std::string_view name, std::unique_ptr<Lock>* lock) const;
+
+  // Removes, under the lock of the knowledge folder "Base", the temporary
+  // files that saves killed part-way left there (see IsSaveTemporaryName).
+  // Every save in the folder runs under that lock, so none found while it is
+  // held can belong to a live save. On failure (the lock cannot be had, the
+  // folder cannot be listed, a file cannot be removed) returns the failure
+  // with its reason and removes what it could.
+  Status RemoveDeadTemporaries() const;
+
+  // Whether the system path `path` (relative to the process's working
+  // folder unless it starts with "/") names a file of the knowledge folder
+  // "Base": its folder, matched without regard to letter case as names are,
+  // is the knowledge folder itself. False when either folder does not exist.
+  bool HoldsPath(const std::string& path) const;
+
+  // The name of the knowledge folder within the working folder.
+  static constexpr std::string_view kFolderName = "Base";
 
   // How long LockFor waits for another copy's learning step.
   static constexpr std::chrono::milliseconds kLockWait{5000};
@@ -70,6 +94,10 @@ class KnowledgeFolder {
   FileSystem& fs() const { return fs_; }
 
  private:
+  // The system path of `name` as Resolve finds it, starting from `start`
+  // ("" for the top of the file system).
+  std::string ResolveFrom(std::string start, std::string_view name) const;
+
   FileSystem& fs_;
   std::string root_;
   // The bytes of the file last read or written, and its decoded text.

@@ -1,17 +1,20 @@
 // The operating system's file system: POSIX calls behind the FileSystem
 // interface.
 //
-// Saves go to a temporary file in the same folder, are synced and renamed over
-// the target, so a crash leaves the old file or the new one. Folder locks are
-// flock() locks on the folder itself; the kernel drops them when the process
-// ends, however it ends.
+// Reads open without waiting and take only regular files, so a FIFO or a
+// device in a file's place fails instead of hanging. Saves go to a temporary
+// file of a random name in the same folder, created exclusively, are synced
+// and renamed over the target, so a crash leaves the old file or the new one;
+// the new file takes the old one's mode and owner. Folder locks are flock()
+// locks on the folder itself; the kernel drops them when the process ends,
+// however it ends.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,8 +25,47 @@
 namespace sobesednik {
 namespace {
 
+// The system's reason for `error`, as a phrase: "permission denied".
+std::string ReasonOf(int error) {
+  std::string reason = std::strerror(error);
+  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] += 'a' - 'A';
+  return reason;
+}
+
 Status Errno(const std::string& what, const std::string& path) {
-  return Status::IoError(what + " " + path + ": " + std::strerror(errno));
+  const int error = errno;
+  return Status::IoError(what + " " + path + ": " + std::strerror(error), ReasonOf(error));
+}
+
+Status Refused(const std::string& path, const std::string& reason) {
+  return Status::IoError("cannot use " + path + ": " + reason, reason);
+}
+
+// Letters of the random part of a temporary name.
+constexpr std::string_view kNameLetters = "0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr size_t kRandomLength = 12;
+constexpr std::string_view kTemporaryMark = ".tmp.";
+
+bool AllOf(std::string_view text, std::string_view letters) {
+  return !text.empty() && text.find_first_not_of(letters) == std::string_view::npos;
+}
+
+// A fresh random name for a temporary file beside `path`. On failure of the
+// system's random source returns an IoError.
+Status TemporaryName(const std::string& path, std::string* name) {
+  unsigned char bytes[kRandomLength];
+  size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Errno("no random name for a temporary file of", path);
+    }
+    got += static_cast<size_t>(n);
+  }
+  *name = path + std::string(kTemporaryMark);
+  for (unsigned char b : bytes) *name += kNameLetters[b % kNameLetters.size()];
+  return Status::Ok();
 }
 
 std::string FolderOf(const std::string& path) {
@@ -61,6 +103,20 @@ Status WriteAll(int fd, std::string_view data, const std::string& path) {
   return Status::Ok();
 }
 
+// Gives the temporary file `fd` the owner and the mode of the file it will
+// replace. A user who may not give a file away keeps it as their own.
+Status KeepModeAndOwner(int fd, const struct stat& old, const std::string& temp) {
+  struct stat now;
+  if (::fstat(fd, &now) != 0) return Errno("cannot stat", temp);
+  if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+      ::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) {
+    return Errno("cannot change the owner of", temp);
+  }
+  // After fchown, which may clear the set-user-ID and set-group-ID bits.
+  if (::fchmod(fd, old.st_mode & 07777) != 0) return Errno("cannot change the mode of", temp);
+  return Status::Ok();
+}
+
 class FolderLock final : public FileLock {
  public:
   explicit FolderLock(int fd) : fd_(fd) {}
@@ -77,19 +133,35 @@ class PosixFileSystem final : public FileSystem {
  public:
   explicit PosixFileSystem(SteadyClock& clock) : clock_(clock) {}
 
-  Status ReadFile(const std::string& path, std::string* contents) override {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return Errno("cannot open", path);
+  Status ReadFile(const std::string& path, const ReadLimits& limits,
+                  std::string* contents) override {
+    // Without O_NONBLOCK opening a FIFO waits for a writer that may never come.
+    const int flags =
+        O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (limits.follow_last_link ? 0 : O_NOFOLLOW);
+    Fd fd(::open(path.c_str(), flags));
+    if (fd.get() < 0) {
+      struct stat link;
+      if (errno == ELOOP && !limits.follow_last_link && ::lstat(path.c_str(), &link) == 0 &&
+          S_ISLNK(link.st_mode)) {
+        return Refused(path, "a symbolic link");
+      }
+      return Errno("cannot open", path);
+    }
     struct stat st;
     if (::fstat(fd.get(), &st) != 0) return Errno("cannot stat", path);
-    if (!S_ISREG(st.st_mode)) return Status::IoError("not a regular file: " + path);
-    // Read the size the file has now; a file that grows meanwhile is read on
-    // to its new end through a small probe, never by doubling a large buffer.
-    contents->resize(static_cast<size_t>(st.st_size));
+    if (!S_ISREG(st.st_mode)) return Refused(path, "not a regular file");
+    const std::string too_large = std::string("larger than ") + limits.max_size_text;
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    if (size > limits.max_size) return Refused(path, too_large);
+    // Read the size the file has now; unless told to stop there, a file that
+    // grows meanwhile is read on to its new end through a small probe, never
+    // by doubling a large buffer.
+    contents->resize(static_cast<size_t>(size));
     size_t filled = 0;
     char probe[4096];
     for (;;) {
       const bool room = filled < contents->size();
+      if (!room && limits.stop_at_size_at_open) break;
       char* into = room ? contents->data() + filled : probe;
       const size_t want = room ? contents->size() - filled : sizeof probe;
       const ssize_t n = ::read(fd.get(), into, want);
@@ -101,6 +173,7 @@ class PosixFileSystem final : public FileSystem {
       if (room) {
         filled += static_cast<size_t>(n);
       } else {
+        if (filled + static_cast<size_t>(n) > limits.max_size) return Refused(path, too_large);
         contents->append(probe, static_cast<size_t>(n));
         filled = contents->size();
       }
@@ -110,13 +183,31 @@ class PosixFileSystem final : public FileSystem {
   }
 
   Status WriteFileAtomically(const std::string& path, std::string_view contents) override {
-    static std::atomic<unsigned> counter{0};
     const std::string folder = FolderOf(path);
-    const std::string temp =
-        path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1));
-    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (fd.get() < 0) return Errno("cannot create", temp);
-    Status s = WriteAll(fd.get(), contents, temp);
+    // The old file's mode and owner pass to the new one; a file with no write
+    // bit is read-only, even to a user whom the system would let write it.
+    struct stat old;
+    const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    if (replacing && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+      return Status::IoError("cannot replace " + path + ": the file is read-only",
+                             "the file is read-only");
+    }
+    // Created no more open than the old file, so its bytes are never readable
+    // by more users than before, not even for a moment.
+    const mode_t create_mode = replacing ? (old.st_mode & 0777) : 0644;
+    std::string temp;
+    int created = -1;
+    // A name that exists already (planted, or a rare collision) is skipped.
+    for (int attempt = 0; created < 0 && attempt < 100; ++attempt) {
+      if (Status s = TemporaryName(path, &temp); !s.ok()) return s;
+      created =
+          ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, create_mode);
+      if (created < 0 && errno != EEXIST) return Errno("cannot create", temp);
+    }
+    if (created < 0) return Errno("cannot create", temp);
+    Fd fd(created);
+    Status s = replacing ? KeepModeAndOwner(fd.get(), old, temp) : Status::Ok();
+    if (s.ok()) s = WriteAll(fd.get(), contents, temp);
     if (s.ok() && ::fsync(fd.get()) != 0) s = Errno("cannot sync", temp);
     if (s.ok() && ::close(fd.release()) != 0) s = Errno("cannot close", temp);
     if (s.ok() && ::rename(temp.c_str(), path.c_str()) != 0) s = Errno("cannot rename", path);
@@ -127,6 +218,18 @@ class PosixFileSystem final : public FileSystem {
     // The rename is durable only once the folder itself is synced.
     Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) ::fsync(dir.get());
+    return Status::Ok();
+  }
+
+  Status Identify(const std::string& path, FileId* id) override {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return Errno("cannot stat", path);
+    *id = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    return Status::Ok();
+  }
+
+  Status RemoveFile(const std::string& path) override {
+    if (::unlink(path.c_str()) != 0) return Errno("cannot remove", path);
     return Status::Ok();
   }
 
@@ -151,7 +254,7 @@ class PosixFileSystem final : public FileSystem {
     while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
       if (errno != EWOULDBLOCK && errno != EINTR) return Errno("cannot lock", path);
       if (clock_.SteadyNow() >= deadline) {
-        return Status::IoError("timed out waiting for the lock on " + path);
+        return Status::TimedOut("timed out waiting for the lock on " + path);
       }
       clock_.SleepFor(std::chrono::milliseconds(2));
     }
@@ -187,6 +290,18 @@ class PosixFileSystem final : public FileSystem {
 };
 
 }  // namespace
+
+bool IsSaveTemporaryName(std::string_view name) {
+  const size_t mark = name.rfind(kTemporaryMark);
+  if (mark == std::string_view::npos || mark == 0) return false;
+  const std::string_view tail = name.substr(mark + kTemporaryMark.size());
+  if (tail.size() == kRandomLength && AllOf(tail, kNameLetters)) return true;
+  // An earlier version's name: "<target>.tmp.<pid>.<n>".
+  const size_t dot = tail.find('.');
+  constexpr std::string_view kDigits = "0123456789";
+  return dot != std::string_view::npos && AllOf(tail.substr(0, dot), kDigits) &&
+         AllOf(tail.substr(dot + 1), kDigits);
+}
 
 FileSystem& DefaultFileSystem() {
   static PosixFileSystem* fs = new PosixFileSystem(SystemSteadyClock());

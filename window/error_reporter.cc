@@ -11,8 +11,8 @@ namespace sobesednik {
 
 ErrorReporter::ErrorReporter(OpenBox open) : open_(std::move(open)) {
   if (!open_) {
-    open_ = [this](const QString& message, std::function<void()> closed) {
-      OpenMessageBox(message, std::move(closed));
+    open_ = [this](const QString& message, const QString& detail, std::function<void()> closed) {
+      OpenMessageBox(message, detail, std::move(closed));
     };
   }
 }
@@ -30,15 +30,17 @@ void ErrorReporter::ReportTick(TickSource source, const Status& status) {
 void ErrorReporter::Show(const Status& status) {
   // The box counts as open from now on, so that no tick's box opens over it.
   ++open_boxes_;
-  open_(ToQt(status.message()), [this] { --open_boxes_; });
+  open_(ToQt(status.message()), ToQt(status.reason()), [this] { --open_boxes_; });
 }
 
-void ErrorReporter::OpenMessageBox(const QString& message, std::function<void()> closed) {
+void ErrorReporter::OpenMessageBox(const QString& message, const QString& detail,
+                                   std::function<void()> closed) {
   // Not from here: the handler that failed returns first, and the box runs no
   // event loop of its own, so no timer waits for the user.
-  QTimer::singleShot(0, &boxes_, [this, message, closed = std::move(closed)] {
+  QTimer::singleShot(0, &boxes_, [this, message, detail, closed = std::move(closed)] {
     auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Собеседник"), message,
                                 QMessageBox::Ok, parent_.data());
+    if (!detail.isEmpty()) box->setDetailedText(detail);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     QObject::connect(box, &QObject::destroyed, &boxes_, closed);

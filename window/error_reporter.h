@@ -4,7 +4,8 @@
 // A timer tick can fail again at every tick, so its failures are reported once
 // per streak: the first failure of a source is shown, the same source stays
 // quiet until it succeeds again, and no box for a tick ever opens while
-// another box is open.
+// another box is open. A box says the failure's message; its reason, when it
+// has one, is the box's detail text.
 //
 // A box never holds up the handler that failed: it opens from the event loop
 // once that handler has returned, and while it is up every timer keeps its
@@ -27,9 +28,11 @@ enum class TickSource { kStartupLoad, kIdleRemark, kExchange, kFarewell };
 
 class ErrorReporter {
  public:
-  // Opens a box that says `message` and returns at once; `closed` is to be
-  // called once, when the box is gone.
-  using OpenBox = std::function<void(const QString& message, std::function<void()> closed)>;
+  // Opens a box that says `message`, with `detail` as its detail text ("" when
+  // there is none), and returns at once; `closed` is to be called once, when
+  // the box is gone.
+  using OpenBox = std::function<void(const QString& message, const QString& detail,
+                                     std::function<void()> closed)>;
 
   // Boxes are opened by `open`, as in tests; with none, they are message
   // boxes over the window given to SetParent, modal but never blocking.
@@ -55,7 +58,7 @@ class ErrorReporter {
  private:
   void Show(const Status& status);
   // The message box of `message`, opened from the event loop.
-  void OpenMessageBox(const QString& message, std::function<void()> closed);
+  void OpenMessageBox(const QString& message, const QString& detail, std::function<void()> closed);
 
   QPointer<QWidget> parent_;
   OpenBox open_;

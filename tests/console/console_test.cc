@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -577,7 +578,9 @@ TEST_F(ConsoleTest, MissingInsultPoolIsReportedAndTheDialogueGoesOn) {
   fs::remove(PathOf("X.Dat"));
   auto p = Run("привет\nты дура\nфраза альфа номер 3\n");
   EXPECT_EQ(p->exit_code(), 0);
-  EXPECT_NE(p->err().find("Cannot open file Base\\X.Dat\n"), std::string::npos) << p->err();
+  EXPECT_NE(p->err().find("Cannot open file Base\\X.Dat: no such file or directory\n"),
+            std::string::npos)
+      << p->err();
   const std::vector<std::string> replies = p->OutLines();
   ASSERT_EQ(replies.size(), 2u) << p->out();
   for (const std::string& reply : replies)
@@ -594,13 +597,15 @@ TEST_F(ConsoleTest, NoPhraseIsTakenUntilTheKnowledgeCanBeLoaded) {
   Process p(root_, {"--console"});
   p.Feed("привет\n", false);
   // Once at start, once more for the phrase.
-  const std::string failure = "Cannot open file Base\\Words.Dat\n";
+  const std::string failure = "Cannot open file Base\\Words.Dat: no such file or directory\n";
   const auto tried_twice = [&] {
     const size_t first = p.err().find(failure);
     return first != std::string::npos && p.err().find(failure, first + 1) != std::string::npos;
   };
   ASSERT_TRUE(Process::Pump({&p}, tried_twice, Clock::now() + kDeadline)) << p.err();
-  EXPECT_NE(p.err().find("Cannot open file Base\\Words.dat\n"), std::string::npos) << p.err();
+  EXPECT_NE(p.err().find("Cannot open file Base\\Words.dat: no such file or directory\n"),
+            std::string::npos)
+      << p.err();
   EXPECT_EQ(p.out(), "");  // the phrase was not answered
 
   std::ofstream(PathOf("Words.Dat"), std::ios::binary) << words;
@@ -672,7 +677,9 @@ TEST_F(ConsoleTest, LogThatCannotBeWrittenGivesExitCodeOne) {
   auto p = Run("привет\n");
   EXPECT_EQ(p->exit_code(), 1);
   EXPECT_EQ(p->OutLines().size(), 1u);
-  EXPECT_NE(p->err().find("Cannot open file Base\\Log.Dornel\n"), std::string::npos) << p->err();
+  EXPECT_NE(p->err().find("Cannot open file Base\\Log.Dornel: not a regular file\n"),
+            std::string::npos)
+      << p->err();
 }
 
 TEST_F(ConsoleTest, CommandLine) {
@@ -789,7 +796,7 @@ TEST_F(ConsoleTest, CpuCpuCopiesTalkThroughOneExchangeFile) {
   const std::vector<Process*> both = {&a, &b};
 
   // The first tick, 3 s after start, finds no file; both go on.
-  const std::string missing = "Cannot open file Txt.Dat\n";
+  const std::string missing = "Cannot open file Txt.Dat: no such file or directory\n";
   ASSERT_TRUE(Process::Pump(
       both, [&] { return Occurrences(a.err(), missing) > 0 && Occurrences(b.err(), missing) > 0; },
       Clock::now() + kDeadline))
@@ -918,6 +925,10 @@ TEST_F(ConsoleTest, CpuCpuFarewellFromTheExchangeEndsTheProgram) {
   EXPECT_EQ(log[0].transcript, Transcript({"Пока."}, p.OutLines()));
 }
 
+const std::string kIntoTheFolder =
+    "--exchange: the path names a file of the knowledge folder, which the exchange would "
+    "overwrite: ";
+
 TEST_F(ConsoleTest, CpuCpuCommandLineErrors) {
   const std::string range = "--interval must be a whole number of milliseconds from 1 to 60000: ";
   struct Case {
@@ -939,8 +950,12 @@ TEST_F(ConsoleTest, CpuCpuCommandLineErrors) {
       {{"--interval", "5"}, "--interval is accepted only with --cpu-cpu"},
       {{"--console", "--exchange", "x.dat"}, "--exchange is accepted only with --cpu-cpu"},
       {{"--cpu-cpu", "--bogus"}, "unknown argument: --bogus"},
+      {{"--cpu-cpu", "--exchange", "Base\\Words.Dat"}, kIntoTheFolder + "Base\\Words.Dat"},
+      {{"--cpu-cpu", "--exchange=base/words.dat"}, kIntoTheFolder + "base/words.dat"},
+      {{"--cpu-cpu", "--exchange", "./BASE/Новый.dat"}, kIntoTheFolder + "./BASE/Новый.dat"},
   };
   const std::string log_before = RawBytes("Log.Dornel");
+  const std::string words_before = RawBytes("Words.Dat");
   for (const Case& c : cases) {
     std::string command;
     for (const std::string& arg : c.args) command += " " + arg;
@@ -950,7 +965,96 @@ TEST_F(ConsoleTest, CpuCpuCommandLineErrors) {
     EXPECT_EQ(p->out(), "");
     EXPECT_NE(p->err().find("sobesednik: " + c.err_holds + "\n"), std::string::npos) << p->err();
     EXPECT_EQ(RawBytes("Log.Dornel"), log_before);
+    EXPECT_EQ(RawBytes("Words.Dat"), words_before);
   }
+}
+
+// What another user can put at the exchange path: a FIFO (which once held
+// the program in open() for good), a link to the owner's private file (which
+// it once read, answered and learned), a file far larger than a reply. Each
+// is refused with its reason at every tick, reported once, and the end of
+// input still ends the program.
+TEST_F(ConsoleTest, CpuCpuRefusesHostileExchangeFiles) {
+  const std::string secret = "Секретная строка владельца";
+  WriteExchange(root_ + "/private.txt", secret);
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> plant;
+    const char* reason;
+  } cases[] = {
+      {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+       "not a regular file"},
+      {"a link to a private file",
+       [&](const std::string& path) { fs::create_symlink(root_ + "/private.txt", path); },
+       "a symbolic link"},
+      {"a file of 70 KiB",
+       [](const std::string& path) { std::ofstream(path) << std::string(70 << 10, 'a'); },
+       "larger than 64 KiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(root_ + "/Txt.Dat");
+    c.plant(root_ + "/Txt.Dat");
+    Process p(root_, {"--cpu-cpu", "--interval", "20"});
+    const std::string failure = std::string("Cannot open file Txt.Dat: ") + c.reason + "\n";
+    ASSERT_TRUE(Process::Pump(
+        {&p}, [&] { return Occurrences(p.err(), failure) > 0; }, Clock::now() + kDeadline))
+        << p.err();
+    Process::Pump({&p}, nullptr, Clock::now() + std::chrono::milliseconds(300));
+    p.Feed("", true);
+    ASSERT_TRUE(p.Finish(Clock::now() + kDeadline)) << "the program did not end; stderr:\n"
+                                                    << p.err();
+    EXPECT_EQ(p.exit_code(), 0) << p.err();
+    EXPECT_EQ(p.out(), "");
+    EXPECT_EQ(Occurrences(p.err(), failure), 1u) << p.err();
+    EXPECT_EQ(Cp1251ToUtf8(FileBytes(root_ + "/private.txt")), secret + "\r\n");
+    for (const char* file : {"Log.Dornel", "Words.Dat", "W1.Dat", "W2.Dat"}) {
+      for (const std::string& line : Knowledge(file)) {
+        EXPECT_EQ(line.find("Секретная"), std::string::npos) << file;
+      }
+    }
+  }
+}
+
+// Saves keep the mode the owner gave a file: a private log stays private,
+// and an association file made read-only is not replaced; the failure
+// says why.
+TEST_F(ConsoleTest, SavesKeepTheModeOfKnowledgeFiles) {
+  fs::permissions(PathOf("Log.Dornel"), fs::perms(0600));
+  fs::permissions(PathOf("Words.Dat"), fs::perms(0444));
+  const std::string words_before = RawBytes("Words.Dat");
+  auto p = Run("фраза альфа номер 3\nкак тебя зовут?\nя люблю кошек\n");
+  EXPECT_EQ(p->exit_code(), 0) << p->err();
+  EXPECT_NE(p->err().find("Cannot create file Base\\Words.Dat: the file is read-only\n"),
+            std::string::npos)
+      << p->err();
+  EXPECT_EQ(fs::status(PathOf("Log.Dornel")).permissions(), fs::perms(0600));
+  EXPECT_EQ(ParseLog(Knowledge("Log.Dornel")).size(), 1u);
+  EXPECT_EQ(fs::status(PathOf("Words.Dat")).permissions(), fs::perms(0444));
+  EXPECT_EQ(RawBytes("Words.Dat"), words_before);
+}
+
+// Temporary files that killed saves left in the folder are gone after the
+// next start; nothing else is touched.
+TEST_F(ConsoleTest, StartRemovesTheTemporariesOfKilledSaves) {
+  std::ofstream(PathOf("W2.Dat.tmp.4242.0")) << "left by a kill";
+  std::ofstream(PathOf("Log.Dornel.tmp.7x0k2m9q4a1z")) << "left by a kill";
+  std::ofstream(PathOf("notes.tmp")) << "the owner's";
+  std::vector<std::string> before;
+  for (const auto& entry : fs::directory_iterator(root_ + "/Base")) {
+    before.push_back(entry.path().filename().string());
+  }
+  auto p = Run("");
+  EXPECT_EQ(p->exit_code(), 0) << p->err();
+  std::vector<std::string> after;
+  for (const auto& entry : fs::directory_iterator(root_ + "/Base")) {
+    after.push_back(entry.path().filename().string());
+  }
+  std::erase(before, "W2.Dat.tmp.4242.0");
+  std::erase(before, "Log.Dornel.tmp.7x0k2m9q4a1z");
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before);
 }
 
 }  // namespace

@@ -291,6 +291,32 @@ TEST_F(Turn, CpuCpuReplyThatCannotBeWrittenIsShownButNotTaken) {
   EXPECT_FALSE(result.clear_input);
 }
 
+// An exchange path set to a file of the knowledge folder is neither read nor
+// written: no knowledge file is ever replaced by one reply.
+TEST_F(Turn, CpuCpuExchangeNeverTouchesAKnowledgeFile) {
+  Warm();
+  conversation.ChooseCpuCpu();
+  fs.files["Txt.Dat"] = Cp("что\r\n");
+  ASSERT_TRUE(conversation.ReadExchange().ok());
+  for (const char* path :
+       {"root\\Base\\Words.Dat", "root/Base/Log.Dornel", "root\\Base\\New.Dat"}) {
+    conversation.SetExchangePath(path);
+    const std::string before = conversation.exchange_buffer();
+    fs.reads.clear();
+    EXPECT_EQ(conversation.ReadExchange().MessageWithReason(),
+              std::string("Cannot open file ") + path + ": it is a file of the knowledge folder");
+    EXPECT_EQ(conversation.exchange_buffer(), before) << path;
+    EXPECT_EQ(fs.reads, std::vector<std::string>{}) << path;
+
+    EXPECT_EQ(conversation.RunTurn("", &result).MessageWithReason(),
+              std::string("Cannot create file ") + path + ": it is a file of the knowledge folder");
+    for (const auto& [file, bytes] : fs.files) {
+      EXPECT_NE(bytes, conversation.exchange_buffer()) << file << " holds the reply";
+    }
+  }
+  EXPECT_EQ(fs.files.count(PathOf("New.Dat")), 0u);
+}
+
 TEST_F(Turn, ModeCommandsAddTealServiceLines) {
   conversation.ChooseCpuCpu();
   conversation.ChooseCpuCpu();

@@ -2,6 +2,7 @@
 // be made to fail, for tests of everything that reaches files.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,11 +27,16 @@ class FakeFileSystem final : public FileSystem {
   // Folders locked right now.
   std::set<std::string> locked;
 
-  Status ReadFile(const std::string& path, std::string* contents) override {
+  Status ReadFile(const std::string& path, const ReadLimits& limits,
+                  std::string* contents) override {
     reads.push_back(path);
     auto it = files.find(path);
     if (it == files.end() || unreadable.count(path) != 0)
-      return Status::IoError("cannot read " + path);
+      return Status::IoError("cannot read " + path, "no such file");
+    if (it->second.size() > limits.max_size) {
+      return Status::IoError("too large " + path,
+                             std::string("larger than ") + limits.max_size_text);
+    }
     *contents = it->second;
     return Status::Ok();
   }
@@ -40,7 +46,7 @@ class FakeFileSystem final : public FileSystem {
     const size_t slash = path.rfind('/');
     if (unwritable.count(path) != 0 ||
         (slash != std::string::npos && !FolderExists(path.substr(0, slash)))) {
-      return Status::IoError("cannot write " + path);
+      return Status::IoError("cannot write " + path, "permission denied");
     }
     files[path] = std::string(contents);
     return Status::Ok();
@@ -62,11 +68,29 @@ class FakeFileSystem final : public FileSystem {
     return Status::Ok();
   }
 
+  // Files and folders are told apart by their path, "./" in front or not.
+  Status Identify(const std::string& path, FileId* id) override {
+    std::string_view p = path;
+    while (p.starts_with("./")) p.remove_prefix(2);
+    const std::string plain(p);
+    if (files.count(plain) == 0 && !FolderExists(plain)) {
+      return Status::IoError("no such path " + path, "no such file");
+    }
+    *id = FileId{0, std::hash<std::string>()(plain)};
+    return Status::Ok();
+  }
+
+  Status RemoveFile(const std::string& path) override {
+    if (files.erase(path) == 0) return Status::IoError("cannot remove " + path, "no such file");
+    return Status::Ok();
+  }
+
   Status LockFolder(const std::string& path, std::chrono::milliseconds,
                     std::unique_ptr<FileLock>* lock) override {
-    if (unlockable.count(path) != 0 || !FolderExists(path) || locked.count(path) != 0) {
-      return Status::IoError("cannot lock " + path);
+    if (unlockable.count(path) != 0 || !FolderExists(path)) {
+      return Status::IoError("cannot lock " + path, "no such file or directory");
     }
+    if (locked.count(path) != 0) return Status::TimedOut("already locked " + path);
     locked.insert(path);
     *lock = std::make_unique<Held>(this, path);
     return Status::Ok();

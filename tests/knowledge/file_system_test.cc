@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,7 +77,7 @@ TEST(PosixFileSystem, SaveKilledAtAnyMomentLeavesOneWholeVersion) {
     // Read while it writes; the number of reads moves the moment of the kill.
     std::string contents;
     for (int i = 0; i < round % 4; ++i) {
-      ASSERT_TRUE(Posix().ReadFile(path, &contents).ok());
+      ASSERT_TRUE(Posix().ReadFile(path, kKnowledgeFileLimits, &contents).ok());
       expect_whole(contents, "while saving, round " + std::to_string(round));
     }
     // Give the writer a few milliseconds more, a different number each round.
@@ -86,13 +87,14 @@ TEST(PosixFileSystem, SaveKilledAtAnyMomentLeavesOneWholeVersion) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed before it was killed, status " << status;
 
-    ASSERT_TRUE(Posix().ReadFile(path, &contents).ok());
+    ASSERT_TRUE(Posix().ReadFile(path, kKnowledgeFileLimits, &contents).ok());
     expect_whole(contents, "after the kill, round " + std::to_string(round));
     // A kill can leave the temporary file of the save it stopped; it never
     // takes the target's name.
     for (const std::string& name : dir.Names()) {
       if (name == "Big.Dat") continue;
       EXPECT_EQ(name.rfind("Big.Dat.", 0), 0u) << name;
+      EXPECT_TRUE(IsSaveTemporaryName(name)) << name;
       fs::remove(dir / name);
     }
   }
@@ -107,7 +109,7 @@ TEST(PosixFileSystem, SaveCreatesOrReplacesWithExactBytesAndNoLeftovers) {
        {std::string("first"), binary, std::string(), std::string("last")}) {
     ASSERT_TRUE(Posix().WriteFileAtomically(path, contents).ok());
     std::string read_back = "junk";
-    ASSERT_TRUE(Posix().ReadFile(path, &read_back).ok());
+    ASSERT_TRUE(Posix().ReadFile(path, kKnowledgeFileLimits, &read_back).ok());
     EXPECT_EQ(read_back, contents);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"W2.Dat"});
   }
@@ -130,7 +132,7 @@ TEST(PosixFileSystem, SavesFromManyThreadsAllSucceed) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(failures.load(), 0);
   std::string contents;
-  ASSERT_TRUE(Posix().ReadFile(path, &contents).ok());
+  ASSERT_TRUE(Posix().ReadFile(path, kKnowledgeFileLimits, &contents).ok());
   ASSERT_FALSE(contents.empty());
   EXPECT_EQ(contents, std::string(contents.size(), contents[0]));
   EXPECT_EQ(contents.size(), 10000u + static_cast<size_t>(contents[0] - 'a'));
@@ -155,20 +157,189 @@ TEST(PosixFileSystem, FailedSaveLeavesWhatWasThereAndNoTemporaryFile) {
     EXPECT_EQ(s.code(), Status::Code::kIoError) << c.what;
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"Target"}) << c.what;
     std::string inside;
-    ASSERT_TRUE(Posix().ReadFile(dir / "Target/inside", &inside).ok());
+    ASSERT_TRUE(Posix().ReadFile(dir / "Target/inside", kKnowledgeFileLimits, &inside).ok());
     EXPECT_EQ(inside, "kept");
   }
 }
 
+// Names of temporary files that another user, or an earlier process with the
+// same PID, planted beside the target (links to a victim, plain files) do not
+// stop a save, and nothing planted is followed or overwritten.
+TEST(PosixFileSystem, PlantedTemporaryNamesNeitherBlockNorRedirectASave) {
+  TempFolder dir;
+  dir.Write("Victim", "private");
+  dir.Write("W2.Dat", "old");
+  const std::string pid = std::to_string(::getpid());
+  for (int n = 0; n < 256; ++n) {
+    const std::string planted = dir / ("W2.Dat.tmp." + pid + "." + std::to_string(n));
+    if (n % 2 == 0) {
+      fs::create_symlink(dir / "Victim", planted);
+    } else {
+      dir.Write(fs::path(planted).filename().string(), "planted");
+    }
+  }
+  const size_t before = dir.Names().size();
+  for (int i = 0; i < 3; ++i) {
+    const Status s = Posix().WriteFileAtomically(dir / "W2.Dat", "new " + std::to_string(i));
+    ASSERT_TRUE(s.ok()) << s.message();
+  }
+  EXPECT_EQ(dir.Read("W2.Dat"), "new 2");
+  EXPECT_EQ(dir.Read("Victim"), "private");
+  EXPECT_EQ(dir.Names().size(), before);
+}
+
+TEST(PosixFileSystem, SaveTemporaryNamesAreRecognisedAndNothingElse) {
+  struct Case {
+    const char* name;
+    bool temporary;
+  } cases[] = {
+      {"W2.Dat.tmp.0a9zk3m1x7qe", true},   // a save's own name
+      {"Log.Dornel.tmp.4242.17", true},    // an earlier version's name
+      {".tmp.0a9zk3m1x7qe", false},        // no target
+      {"W2.Dat.tmp.0A9ZK3M1X7QE", false},  // capitals are never drawn
+      {"W2.Dat.tmp.0a9zk3m1x7q", false},   // one letter short
+      {"W2.Dat.tmp.0a9zk3m1x7qe1", false},
+      {"W2.Dat.tmp.12.", false},
+      {"W2.Dat.tmp.12.x", false},
+      {"W2.Dat", false},
+      {"notes.tmp", false},
+      {"W2.Dat.tmp.", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsSaveTemporaryName(c.name), c.temporary) << c.name;
+}
+
+// A save keeps the permission bits (and, for a user who may give files away,
+// the owner) of the file it replaces. A file with no write bit is read-only
+// and stays as it is, whoever runs the program: the mode decides, so this
+// holds for root as well.
+TEST(PosixFileSystem, SaveKeepsTheModeAndRefusesReadOnlyFiles) {
+  struct Case {
+    fs::perms mode;
+    bool replaced;
+  } cases[] = {
+      {fs::perms(0600), true},  {fs::perms(0640), true}, {fs::perms(0604), true},
+      {fs::perms(0666), true},  {fs::perms(0200), true}, {fs::perms(0444), false},
+      {fs::perms(0400), false}, {fs::perms(0), false},
+  };
+  for (const Case& c : cases) {
+    TempFolder dir;
+    dir.Write("Log.Dornel", "old");
+    fs::permissions(dir / "Log.Dornel", c.mode);
+    const Status s = Posix().WriteFileAtomically(dir / "Log.Dornel", "new");
+    const auto octal = static_cast<unsigned>(c.mode);
+    EXPECT_EQ(s.ok(), c.replaced) << std::oct << octal;
+    EXPECT_EQ(fs::status(dir / "Log.Dornel").permissions(), c.mode) << std::oct << octal;
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"Log.Dornel"}) << std::oct << octal;
+    fs::permissions(dir / "Log.Dornel", fs::perms(0600));
+    EXPECT_EQ(dir.Read("Log.Dornel"), c.replaced ? "new" : "old") << std::oct << octal;
+    if (!c.replaced) {
+      EXPECT_EQ(s.reason(), "the file is read-only");
+    }
+  }
+}
+
+TEST(PosixFileSystem, SaveKeepsTheOwnerWhereItMay) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only a privileged user may give a file away";
+  TempFolder dir;
+  dir.Write("W1.Dat", "old");
+  ASSERT_EQ(::chown((dir / "W1.Dat").c_str(), 4321, 8765), 0);
+  ASSERT_TRUE(Posix().WriteFileAtomically(dir / "W1.Dat", "new").ok());
+  struct stat st;
+  ASSERT_EQ(::stat((dir / "W1.Dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 8765u);
+}
+
 // ---------------------------------------------------------------------------
 // Reading and listing.
+
+// Ends the test process if a read blocks, instead of hanging the test run.
+class ReadWatchdog {
+ public:
+  ReadWatchdog() { ::alarm(20); }
+  ~ReadWatchdog() { ::alarm(0); }
+};
+
+// Limits like the exchange file's: small, no further than the size at open,
+// no link followed.
+constexpr ReadLimits kSmallLimits{16, "16 bytes", true, false};
+
+// What is not a regular file is refused at once, never waited on: a FIFO
+// without a writer, a device, a folder; a link is refused only when links
+// are not followed.
+TEST(PosixFileSystem, ReadTakesOnlyRegularFilesAndNeverWaits) {
+  TempFolder dir;
+  dir.Write("Private", "secret");
+  ASSERT_EQ(::mkfifo((dir / "Fifo").c_str(), 0600), 0);
+  fs::create_directory(dir / "Folder");
+  fs::create_symlink(dir / "Private", dir / "LinkToFile");
+  fs::create_symlink(dir / "Fifo", dir / "LinkToFifo");
+  struct Case {
+    std::string path;
+    ReadLimits limits;
+    std::string reason;  // "" for a read that succeeds
+  } cases[] = {
+      {dir / "Fifo", kKnowledgeFileLimits, "not a regular file"},
+      {dir / "Fifo", kSmallLimits, "not a regular file"},
+      {"/dev/zero", kKnowledgeFileLimits, "not a regular file"},
+      {dir / "Folder", kKnowledgeFileLimits, "not a regular file"},
+      {dir / "LinkToFifo", kKnowledgeFileLimits, "not a regular file"},
+      {dir / "LinkToFifo", kSmallLimits, "a symbolic link"},
+      {dir / "LinkToFile", kSmallLimits, "a symbolic link"},
+      {dir / "LinkToFile", kKnowledgeFileLimits, ""},
+      {dir / "Private", kSmallLimits, ""},
+  };
+  ReadWatchdog watchdog;
+  for (const Case& c : cases) {
+    std::string contents;
+    const Status s = Posix().ReadFile(c.path, c.limits, &contents);
+    EXPECT_EQ(s.ok(), c.reason.empty()) << c.path << " " << c.limits.max_size;
+    EXPECT_EQ(s.reason(), c.reason) << c.path << " " << c.limits.max_size;
+    if (s.ok()) {
+      EXPECT_EQ(contents, "secret") << c.path;
+    }
+  }
+}
+
+// A file larger than the limit is refused without being read; with the
+// bound at the size found at open, a file the kernel reports as empty but
+// that has text is read as empty, as a file that grows would be read only
+// to where it was.
+TEST(PosixFileSystem, ReadStaysWithinItsLimits) {
+  TempFolder dir;
+  dir.Write("Seventeen", std::string(17, 'x'));
+  dir.Write("Sixteen", std::string(16, 'x'));
+  // Sparse: one byte more than a knowledge file may be, no disk taken.
+  dir.Write("Huge.Dat", "");
+  fs::resize_file(dir / "Huge.Dat", (512u << 20) + 1);
+  struct Case {
+    std::string path;
+    ReadLimits limits;
+    std::string reason;
+    size_t size;
+  } cases[] = {
+      {dir / "Seventeen", kSmallLimits, "larger than 16 bytes", 0},
+      {dir / "Sixteen", kSmallLimits, "", 16},
+      {dir / "Huge.Dat", kKnowledgeFileLimits, "larger than 512 MiB", 0},
+      {"/proc/self/status", kSmallLimits, "", 0},
+  };
+  ReadWatchdog watchdog;
+  for (const Case& c : cases) {
+    std::string contents = "junk";
+    const Status s = Posix().ReadFile(c.path, c.limits, &contents);
+    EXPECT_EQ(s.reason(), c.reason) << c.path;
+    if (s.ok()) {
+      EXPECT_EQ(contents.size(), c.size) << c.path;
+    }
+  }
+}
 
 TEST(PosixFileSystem, ReadFailsForWhatIsNoFile) {
   TempFolder dir;
   fs::create_directory(dir / "Folder");
   for (const std::string& path : {dir / "Missing.Dat", dir / "Folder", dir / "Missing/W1.Dat"}) {
     std::string contents;
-    const Status s = Posix().ReadFile(path, &contents);
+    const Status s = Posix().ReadFile(path, kKnowledgeFileLimits, &contents);
     EXPECT_FALSE(s.ok()) << path;
     EXPECT_EQ(s.code(), Status::Code::kIoError) << path;
     EXPECT_NE(s.message().find(path), std::string::npos) << s.message();
@@ -179,11 +350,11 @@ TEST(PosixFileSystem, ReadGivesWholeFilesWhateverTheirReportedSize) {
   TempFolder dir;
   dir.Write("Empty.Dat", "");
   std::string contents = "junk";
-  ASSERT_TRUE(Posix().ReadFile(dir / "Empty.Dat", &contents).ok());
+  ASSERT_TRUE(Posix().ReadFile(dir / "Empty.Dat", kKnowledgeFileLimits, &contents).ok());
   EXPECT_EQ(contents, "");
 
   // Files of the kernel report no size but have text.
-  ASSERT_TRUE(Posix().ReadFile("/proc/self/status", &contents).ok());
+  ASSERT_TRUE(Posix().ReadFile("/proc/self/status", kKnowledgeFileLimits, &contents).ok());
   EXPECT_NE(contents.find("Name:"), std::string::npos);
   EXPECT_EQ(contents.back(), '\n');
 }
@@ -236,7 +407,8 @@ TEST(PosixFileSystem, LockIsReleasedWhenDestroyedAndIsPerFolder) {
   EXPECT_TRUE(posix->LockFolder(dir / "Two", milliseconds(100), &two).ok());
   EXPECT_EQ(clock.slept, milliseconds(0));
   // Even within one process a second holder of the same folder is refused.
-  EXPECT_FALSE(posix->LockFolder(dir / "One", milliseconds(100), &again).ok());
+  EXPECT_EQ(posix->LockFolder(dir / "One", milliseconds(100), &again).code(),
+            Status::Code::kTimedOut);
   EXPECT_GE(clock.slept, milliseconds(100));
   one.reset();
   EXPECT_TRUE(posix->LockFolder(dir / "One", milliseconds(100), &again).ok());

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -195,6 +196,37 @@ TEST(KnowledgeFolderLoad, MissingFileFailsInTheProgramsWordsAndKeepsTheList) {
   }
 }
 
+// A FIFO, a device or a file too large to be knowledge in a file's place
+// fails at once with the file's message and the reason; nothing waits for a
+// writer or reads half a gigabyte.
+TEST(KnowledgeFolderLoad, WhatIsNoRegularFileFailsAtOnceWithItsReason) {
+  TempFolder temp;
+  temp.Write("Base/W1.Dat", "x\r\n");
+  ASSERT_EQ(::mkfifo((temp / "Base/X.Dat").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", temp / "Base/Pause.Dat");
+  temp.Write("Base/Log.Dornel", "");
+  fs::resize_file(temp / "Base/Log.Dornel", (512u << 20) + 1);  // sparse
+  KnowledgeFolder folder(DefaultFileSystem(), temp.path());
+  struct Case {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"Base\\X.Dat", "not a regular file"},
+      {"Base\\Pause.Dat", "not a regular file"},
+      {"Base\\Log.Dornel", "larger than 512 MiB"},
+  };
+  ::alarm(20);  // a read that waits ends the test instead of hanging it
+  for (const Case& c : cases) {
+    LineList list({"kept"});
+    const Status s = folder.Load(c.name, &list);
+    EXPECT_EQ(s.message(), std::string("Cannot open file ") + c.name);
+    EXPECT_EQ(s.reason(), c.reason) << c.name;
+    EXPECT_EQ(s.MessageWithReason(), std::string("Cannot open file ") + c.name + ": " + c.reason);
+    EXPECT_EQ(list.lines(), std::vector<std::string>{"kept"}) << c.name;
+  }
+  ::alarm(0);
+}
+
 // ---------------------------------------------------------------------------
 // Saving.
 
@@ -267,18 +299,33 @@ TEST(KnowledgeFolderSave, FailuresReportTheProgramsSpellingAndLeaveNoTemporaryFi
     const char* what;
     std::vector<std::string> on_disk;
     const char* name;
+    const char* reason;
+    fs::perms mode = fs::perms(0644);  // of every file on disk
   } cases[] = {
-      {"the target is a folder", {"Base/W2.Dat/inside"}, "Base\\W2.Dat"},
-      {"the target is a folder spelled otherwise", {"base/w2.dat/inside"}, "Base\\W2.Dat"},
-      {"the folder is missing", {"Other/W2.Dat"}, "Base\\W2.Dat"},
+      {"the target is a folder", {"Base/W2.Dat/inside"}, "Base\\W2.Dat", "is a directory"},
+      {"the target is a folder spelled otherwise",
+       {"base/w2.dat/inside"},
+       "Base\\W2.Dat",
+       "is a directory"},
+      {"the folder is missing", {"Other/W2.Dat"}, "Base\\W2.Dat", "no such file or directory"},
+      // Judged by the mode, so that it holds for every user, root too.
+      {"the target is read-only",
+       {"Base/W2.Dat"},
+       "Base\\W2.Dat",
+       "the file is read-only",
+       fs::perms(0444)},
   };
   for (const Case& c : cases) {
     TempFolder temp;
-    for (const std::string& file : c.on_disk) temp.Write(file, "old");
+    for (const std::string& file : c.on_disk) {
+      temp.Write(file, "old");
+      fs::permissions(temp / file, c.mode);
+    }
     KnowledgeFolder folder(DefaultFileSystem(), temp.path());
     const Status s = folder.Save(c.name, LineList({"new"}));
     EXPECT_EQ(s.code(), Status::Code::kCannotCreate) << c.what;
     EXPECT_EQ(s.message(), std::string("Cannot create file ") + c.name) << c.what;
+    EXPECT_EQ(s.reason(), c.reason) << c.what;
     // Every file is as it was, and nothing new lies anywhere.
     std::vector<std::string> now;
     for (const auto& entry : fs::recursive_directory_iterator(temp.path())) {
@@ -334,6 +381,7 @@ TEST(KnowledgeFolderLock, LocksTheResolvedFolderOnceForAllItsFiles) {
   std::unique_ptr<KnowledgeFolder::Lock> second;
   const Status s = folder.LockFor("Base\\Log.Dornel", &second);
   EXPECT_EQ(s.message(), "Cannot open file Base\\Log.Dornel");
+  EXPECT_EQ(s.reason(), "the knowledge folder is busy");
   EXPECT_EQ(second, nullptr);
 
   held.reset();
@@ -354,6 +402,7 @@ TEST(KnowledgeFolderLock, MissingFolderFailsAtOnce) {
     const Status s = folder.LockFor("Base\\Words.Dat", &lock);
     EXPECT_EQ(s.code(), Status::Code::kCannotOpen) << real;
     EXPECT_EQ(s.message(), "Cannot open file Base\\Words.Dat") << real;
+    EXPECT_NE(s.reason(), "the knowledge folder is busy") << real;
     EXPECT_EQ(lock, nullptr);
     // A folder that is not there is not worth the wait for another copy.
     EXPECT_LT(steady_clock::now() - start, milliseconds(1000)) << real;
@@ -370,7 +419,8 @@ int ReadByte(int fd, milliseconds wait) {
 
 // A child process that takes the lock of `root`'s Base through LockFor and
 // reports on `report`: 'L' once it holds it, 'F' if LockFor failed (with the
-// right message), 'M' if it failed with another message. It keeps the lock
+// right message and the reason that the folder is busy), 'M' if it failed
+// otherwise. It keeps the lock
 // until its parent closes `release`.
 pid_t StartLockingChild(const std::string& root, int report, int release) {
   const pid_t child = ::fork();
@@ -378,7 +428,9 @@ pid_t StartLockingChild(const std::string& root, int report, int release) {
   KnowledgeFolder folder(DefaultFileSystem(), root);
   std::unique_ptr<KnowledgeFolder::Lock> lock;
   const Status s = folder.LockFor("Base\\Words.Dat", &lock);
-  const char byte = s.ok() ? 'L' : s.message() == "Cannot open file Base\\Words.Dat" ? 'F' : 'M';
+  const bool busy =
+      s.MessageWithReason() == "Cannot open file Base\\Words.Dat: the knowledge folder is busy";
+  const char byte = s.ok() ? 'L' : busy ? 'F' : 'M';
   if (::write(report, &byte, 1) != 1) ::_exit(3);
   char ignored;
   while (::read(release, &ignored, 1) > 0) {
@@ -526,6 +578,78 @@ TEST(KnowledgeFolderLockTwoCopies, NoLearningStepIsLost) {
     EXPECT_EQ(line.substr(1), std::to_string(next[who]++)) << line;
   }
   EXPECT_EQ(next, (std::vector<int>{kSteps, kSteps}));
+}
+
+}  // namespace
+}  // namespace sobesednik
+
+namespace sobesednik {
+namespace {
+
+// ---------------------------------------------------------------------------
+// Leftovers of killed saves, and paths that lead into the folder.
+
+TEST(KnowledgeFolderTemporaries, OnlyTheTemporariesOfSavesAreRemoved) {
+  TempFolder temp;
+  const std::vector<std::string> kept = {"Log.Dornel", "W2.Dat", "W2.Dat.tmp", "notes.tmp.1",
+                                         "x.tmp.ABCDEFGHIJKL"};
+  for (const std::string& name : kept) temp.Write("base/" + name, "kept");
+  for (const char* name : {"W2.Dat.tmp.k3j9x0a1b2c3", "Log.Dornel.tmp.812.0"}) {
+    temp.Write("base/" + std::string(name), std::string(1000, 'x'));
+  }
+  temp.Write("Txt.Dat.tmp.k3j9x0a1b2c3", "beside the folder, not in it");
+  KnowledgeFolder folder(DefaultFileSystem(), temp.path());
+  ASSERT_TRUE(folder.RemoveDeadTemporaries().ok());
+  EXPECT_EQ(temp.Names("base"), kept);
+  EXPECT_EQ(temp.Names(), (std::vector<std::string>{"Txt.Dat.tmp.k3j9x0a1b2c3", "base"}));
+}
+
+// A save may be running in the copy that holds the lock: while it is held,
+// nothing is removed.
+TEST(KnowledgeFolderTemporaries, NothingIsRemovedWithoutTheLock) {
+  FakeFileSystem fake;
+  fake.files["root/Base/W1.Dat.tmp.k3j9x0a1b2c3"] = "a live save";
+  fake.files["root/Base/W1.Dat"] = "x";
+  fake.locked.insert("root/Base");
+  KnowledgeFolder folder(fake, "root");
+  EXPECT_FALSE(folder.RemoveDeadTemporaries().ok());
+  EXPECT_EQ(fake.files.size(), 2u);
+  fake.locked.clear();
+  EXPECT_TRUE(folder.RemoveDeadTemporaries().ok());
+  EXPECT_EQ(fake.files.count("root/Base/W1.Dat.tmp.k3j9x0a1b2c3"), 0u);
+  EXPECT_TRUE(fake.locked.empty());
+}
+
+TEST(KnowledgeFolderHoldsPath, PathsIntoTheFolderAreKnownWhateverTheirSpelling) {
+  TempFolder temp;
+  temp.Write("Base/Words.Dat", "x");
+  temp.Write("Other/Words.Dat", "x");
+  temp.Write("Twin/base/Words.Dat", "x");
+  temp.Write("Twin/Base/Words.Dat", "x");
+  fs::create_directory_symlink(temp / "Base", temp / "Link");
+  KnowledgeFolder folder(DefaultFileSystem(), temp.path());
+  KnowledgeFolder twin(DefaultFileSystem(), temp / "Twin");
+  struct Case {
+    const KnowledgeFolder* folder;
+    std::string path;
+    bool held;
+  } cases[] = {
+      {&folder, temp / "Base/Words.Dat", true},
+      {&folder, temp / "base/words.dat", true},
+      {&folder, temp / "BASE/Missing.Dat", true},  // a new file would land there too
+      {&folder, temp / "Other/../Base/Words.Dat", true},
+      {&folder, temp / "Link/Words.Dat", true},
+      {&folder, temp / "Txt.Dat", false},
+      {&folder, temp / "Other/Words.Dat", false},
+      {&folder, temp / "Missing/Words.Dat", false},
+      {&folder, temp / "Base", false},
+      {&folder, "Words.Dat", false},
+      // Where both spellings exist, each is its own folder.
+      {&twin, temp / "Twin/base/Words.Dat", false},
+      {&twin, temp / "Twin/Base/Words.Dat", true},
+      {&twin, temp / "twin/BASE/Words.Dat", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.folder->HoldsPath(c.path), c.held) << c.path;
 }
 
 }  // namespace

@@ -517,6 +517,8 @@ void MainWindowTest::exchangeTickAnswersTheExchangeFile() {
   // No exchange file yet: reported once, however often the tick comes.
   for (int i = 0; i < 5; ++i) w->form->Timer6Timer();
   QCOMPARE(w->messages, QStringList{"Cannot open file Txt.Dat"});
+  // The reason is the box's detail, never part of its message.
+  QCOMPARE(w->details, QStringList{"no such file"});
 
   w->fs.files["Txt.Dat"] = Cp("как дела\r\n");
   Type(w->Edit1(), QStringLiteral("не то"));

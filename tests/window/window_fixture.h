@@ -95,6 +95,7 @@ class WindowFixture {
   // Recorded boxes: what they said, in order. With keep_boxes_open they stay
   // open, holding off the boxes of ticks, until CloseBoxes.
   QStringList messages;
+  QStringList details;  // their detail texts, in the same order
   bool keep_boxes_open = false;
   std::vector<std::function<void()>> open_boxes;
   void CloseBoxes() {
@@ -108,8 +109,9 @@ class WindowFixture {
 
  private:
   ErrorReporter::OpenBox RecordingBox() {
-    return [this](const QString& message, std::function<void()> closed) {
+    return [this](const QString& message, const QString& detail, std::function<void()> closed) {
       messages << message;
+      details << detail;
       if (keep_boxes_open) {
         open_boxes.push_back(std::move(closed));
       } else {
