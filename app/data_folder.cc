@@ -67,7 +67,8 @@ Status CopyStarter(FileSystem& fs, const std::string& starter, const std::string
   if (Status s = fs.CreateFolder(staging); !s.ok()) return s;
   std::string bytes;
   for (const std::string& name : names) {
-    if (Status s = fs.ReadFile(Join(starter, name), &bytes); !s.ok()) return s;
+    if (Status s = fs.ReadFile(Join(starter, name), kKnowledgeFileLimits, &bytes); !s.ok())
+      return s;
     if (Status s = fs.WriteFileAtomically(Join(staging, name), bytes); !s.ok()) return s;
   }
   return fs.Rename(staging, Join(folder, "Base"));

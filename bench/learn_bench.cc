@@ -143,13 +143,15 @@ int main(int argc, char** argv) {
     produced = 0;
     for (const char* name : {"W1.Dat", "W2.Dat", "Words.Dat"}) {
       std::string bytes;
-      if (!fs.ReadFile(root + "/Base/" + name, &bytes).ok()) bench::Fail("cannot read " + root);
+      if (!fs.ReadFile(root + "/Base/" + name, kKnowledgeFileLimits, &bytes).ok())
+        bench::Fail("cannot read " + root);
       produced += bytes.size();
       files.push_back(std::move(bytes));
     }
     const Steady::time_point start = Steady::now();
     std::string read_back;
-    if (!fs.ReadFile(text_path, &read_back).ok()) bench::Fail("cannot read the text");
+    if (!fs.ReadFile(text_path, kKnowledgeFileLimits, &read_back).ok())
+      bench::Fail("cannot read the text");
     for (size_t f = 0; f < files.size(); ++f) {
       if (!fs.WriteFileAtomically(root + "/floor" + std::to_string(f), files[f]).ok()) {
         bench::Fail("cannot write the floor's files");

@@ -46,7 +46,7 @@ Status ReadEntries(const KnowledgeFolder& folder, std::string_view name_or_path,
   const KnowledgeFile* known = FindKnowledgeFile(name_or_path);
   const std::string path = known != nullptr ? folder.Resolve(known->name) : std::string(name_or_path);
   std::string read;
-  if (!folder.fs().ReadFile(path, &read).ok()) {
+  if (!folder.fs().ReadFile(path, kKnowledgeFileLimits, &read).ok()) {
     return Status::CannotOpen(known != nullptr ? known->name : name_or_path);
   }
   entries->SetText(DecodeTextFile(read));

@@ -61,7 +61,7 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
   for (const std::string& file : args.operands) {
     std::string bytes;
     const bool read =
-        file == "-" ? ReadAll(io.in_fd, &bytes) : io.fs.ReadFile(file, &bytes).ok();
+        file == "-" ? ReadAll(io.in_fd, &bytes) : io.fs.ReadFile(file, kKnowledgeFileLimits, &bytes).ok();
     if (!read) {
       io.err("Cannot open file " + (file == "-" ? std::string("(standard input)") : file) + "\n");
       return kExitFailure;

@@ -33,7 +33,7 @@ class Knowledge {
   Status Refresh() {
     for (Tracked* file : {&words_, &questions_, &statements_}) {
       std::string bytes;
-      if (!folder_.fs().ReadFile(folder_.Resolve(file->name), &bytes).ok()) {
+      if (!folder_.fs().ReadFile(folder_.Resolve(file->name), kKnowledgeFileLimits, &bytes).ok()) {
         return Status::CannotOpen(file->name);
       }
       if (file->known && bytes == file->bytes) continue;

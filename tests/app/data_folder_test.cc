@@ -164,9 +164,14 @@ TEST(DataFolderCopyTest, ACopyThatFailsHalfWayLeavesNoBaseAndTheNextStartComplet
 class RacingFileSystem final : public FileSystem {
  public:
   explicit RacingFileSystem(FakeFileSystem& inner) : inner_(inner) {}
-  Status ReadFile(const std::string& path, std::string* contents) override {
-    return inner_.ReadFile(path, contents);
+  Status ReadFile(const std::string& path, const ReadLimits& limits,
+                  std::string* contents) override {
+    return inner_.ReadFile(path, limits, contents);
   }
+  Status Identify(const std::string& path, FileId* id) override {
+    return inner_.Identify(path, id);
+  }
+  Status RemoveFile(const std::string& path) override { return inner_.RemoveFile(path); }
   Status WriteFileAtomically(const std::string& path, std::string_view contents) override {
     return inner_.WriteFileAtomically(path, contents);
   }

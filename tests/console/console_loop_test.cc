@@ -185,7 +185,7 @@ TEST_F(ConsoleLoop, ExchangeTicksEveryThreeSecondsUntilARead) {
   EXPECT_TRUE(exchange_ticks.empty());
   RunUntil(milliseconds(7000));
   EXPECT_EQ(exchange_ticks, (std::vector<long>{3000, 6000}));
-  EXPECT_EQ(Occurrences("Cannot open file Txt.Dat\n"), 1u) << err;
+  EXPECT_EQ(Occurrences("Cannot open file Txt.Dat: no such file\n"), 1u) << err;
   EXPECT_EQ(out, "");
 
   PutExchange("Давай поговорим о погоде");
@@ -214,7 +214,7 @@ TEST_F(ConsoleLoop, LateExchangeTickRunsOnceAndTheIntervalCountsFromIt) {
   WakeLateAt(milliseconds(20000));
   RunUntil(milliseconds(21000));
   EXPECT_EQ(exchange_ticks, (std::vector<long>{3700, 4100, 4500, 20000, 20400, 20800}));
-  EXPECT_EQ(Occurrences("Cannot open file Txt.Dat\n"), 1u) << err;
+  EXPECT_EQ(Occurrences("Cannot open file Txt.Dat: no such file\n"), 1u) << err;
 }
 
 TEST_F(ConsoleLoop, FailuresOfAnExchangeInASubfolderAreReportedOncePerStreak) {
@@ -223,7 +223,7 @@ TEST_F(ConsoleLoop, FailuresOfAnExchangeInASubfolderAreReportedOncePerStreak) {
   Begin(ConsoleExchange{"sub\\x.dat", 20});
   RunUntil(milliseconds(9500));
   EXPECT_EQ(exchange_ticks.size(), 3u);
-  EXPECT_EQ(Occurrences("Cannot open file sub\\x.dat\n"), 1u) << err;
+  EXPECT_EQ(Occurrences("Cannot open file sub\\x.dat: no such file\n"), 1u) << err;
 
   PutExchange("Давай поговорим о погоде");
   RunUntil(milliseconds(12100));
@@ -233,7 +233,7 @@ TEST_F(ConsoleLoop, FailuresOfAnExchangeInASubfolderAreReportedOncePerStreak) {
   // The folder goes away: a new streak, reported once however many ticks fail.
   fs.files.erase("sub/x.dat");
   RunUntil(milliseconds(30000));
-  EXPECT_EQ(Occurrences("Cannot open file sub\\x.dat\n"), 2u) << err;
+  EXPECT_EQ(Occurrences("Cannot open file sub\\x.dat: no such file\n"), 2u) << err;
   EXPECT_EQ(OutLines().size(), replies);
   EXPECT_EQ(fs.files.count("Txt.Dat"), 0u);
 }
@@ -246,7 +246,7 @@ TEST_F(ConsoleLoop, AReplyIsPrintedOnlyOnceWritten) {
   Begin(ConsoleExchange{"Txt.Dat", 20});
   RunUntil(milliseconds(4000));
   EXPECT_EQ(out, "");
-  EXPECT_EQ(Occurrences("Cannot create file Txt.Dat\n"), 1u) << err;
+  EXPECT_EQ(Occurrences("Cannot create file Txt.Dat: permission denied\n"), 1u) << err;
   EXPECT_EQ(Utf(fs.files["Txt.Dat"]), "Давай поговорим о погоде\r\n");
   const std::vector<std::string> users = TranscriptUsers();
   EXPECT_GT(users.size(), 1u);
