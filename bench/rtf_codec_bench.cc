@@ -102,7 +102,8 @@ int main() {
     sink = static_cast<unsigned char>(copy[copy.size() / 2]);
   };
   std::vector<double> memcpy_runs, decode_runs, encode_runs, text_runs;
-  std::string text_buffer, rtf_buffer;
+  std::string text_buffer;
+  FileBytes rtf_buffer;
   for (int round = 0; round < kRuns; ++round) {
     copy_rtf();
     memcpy_runs.push_back(Seconds(copy_rtf));

@@ -77,7 +77,9 @@ class CountingFileSystem final : public FileSystem {
     write_seconds = 0;
   }
 
-  Status ReadFile(const std::string& path, std::string* contents) override {
+  using FileSystem::ReadFile;
+
+  Status ReadFile(const std::string& path, sobesednik::FileBytes* contents) override {
     const auto start = Steady::now();
     Status s = inner_.ReadFile(path, contents);
     read_seconds += SecondsSince(start);
@@ -91,6 +93,10 @@ class CountingFileSystem final : public FileSystem {
     write_seconds += SecondsSince(start);
     if (s.ok()) writes.push_back({path, contents.size()});
     return s;
+  }
+
+  Status Stat(const std::string& path, sobesednik::FileIdentity* identity) override {
+    return inner_.Stat(path, identity);
   }
 
   Status ListFolder(const std::string& path, std::vector<std::string>* names) override {

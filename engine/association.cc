@@ -73,18 +73,25 @@ Status LearnAssociation(const KnowledgeFolder& folder, LineList& scratch, std::s
   // punctuation that the key written below carries.
   if (FindKeyLine(scratch, state.PhraseUpper, state) >= 0) return Status::Ok();
 
+  // The lines change from here on: the folder's copy is let go, so that they
+  // are changed where they are instead of copied.
+  folder.LetGo(texts::kWordsFile);
   scratch.Append(UpperCased(display) + "^");
-  if (Status s = folder.Save(texts::kWordsFile, scratch); !s.ok()) return s;
-  // The lock is still held, so the saved lines are what the file holds now.
 
-  if (state.LastReplyUpper.empty()) return Status::Ok();
-  const int answered = FindKeyLine(scratch, state.LastReplyUpper, state);
-  if (answered < 0) return Status::Ok();
-  std::string line = scratch.Entry(answered);
-  scratch.Remove(answered);
-  line += display;
-  line += ';';
-  scratch.mutable_lines().push_back(std::move(line));
+  // The answer goes to the first line whose key is the previous reply, the
+  // key line just added among them; that line moves to the end. The new key
+  // and the answer reach the file in one save, under the lock taken above,
+  // so no other copy ever sees the one without the other.
+  if (!state.LastReplyUpper.empty()) {
+    const int answered = FindKeyLine(scratch, state.LastReplyUpper, state);
+    if (answered >= 0) {
+      std::string line = std::move(scratch.mutable_lines()[static_cast<size_t>(answered)]);
+      scratch.Remove(answered);
+      line += display;
+      line += ';';
+      scratch.mutable_lines().push_back(std::move(line));
+    }
+  }
   return folder.Save(texts::kWordsFile, scratch);
 }
 

@@ -61,18 +61,49 @@ std::string KnowledgeFolder::Resolve(std::string_view name) const {
 }
 
 Status KnowledgeFolder::Load(std::string_view name, LineList* list) const {
-  if (!fs_.ReadFile(Resolve(name), &bytes_).ok()) return Status::CannotOpen(name);
-  DecodeTextFile(bytes_, &text_);
+  const std::string path = Resolve(name);
+  FileIdentity identity;
+  // The identity is taken before the read: should the file change between
+  // the two, the lines read are newer than the identity, and the next load
+  // reads once more. The other order could keep old lines under a new one.
+  const bool known = keeping_ && fs_.Stat(path, &identity).ok();
+  if (known) {
+    auto kept = kept_.find(path);
+    if (kept != kept_.end() && kept->second.identity == identity) {
+      *list = kept->second.lines;
+      return Status::Ok();
+    }
+  }
+  // Lines kept under an older identity go first, so that a list holding
+  // them alone overwrites them in place instead of taking fresh memory.
+  kept_.erase(path);
+  if (!fs_.ReadFile(path, &bytes_).ok()) return Status::CannotOpen(name);
+  DecodeTextFile(bytes_.view(), &text_);
   list->SetText(text_);
+  if (known) kept_[path] = {identity, *list};
   return Status::Ok();
 }
 
 Status KnowledgeFolder::Save(std::string_view name, const LineList& list) const {
+  const std::string path = Resolve(name);
+  kept_.erase(path);
   EncodeRtf(list.lines(), &bytes_);
-  if (!fs_.WriteFileAtomically(Resolve(name), bytes_).ok()) {
-    return Status::CannotCreate(name);
+  if (!fs_.WriteFileAtomically(path, bytes_.view()).ok()) return Status::CannotCreate(name);
+  // The identity of what was just renamed into place. Another program could
+  // replace the file between the rename and this stat; a new file of the very
+  // same size in that moment is the one case this misses.
+  FileIdentity identity;
+  if (keeping_ && fs_.Stat(path, &identity).ok() && identity.size == bytes_.size()) {
+    kept_[path] = {identity, list};
   }
   return Status::Ok();
+}
+
+void KnowledgeFolder::LetGo(std::string_view name) const { kept_.erase(Resolve(name)); }
+
+void KnowledgeFolder::SetKeepingFiles(bool on) const {
+  keeping_ = on;
+  if (!on) kept_.clear();
 }
 
 Status KnowledgeFolder::LockFor(std::string_view name, std::unique_ptr<Lock>* lock) const {

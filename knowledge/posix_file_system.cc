@@ -75,21 +75,24 @@ class FolderLock final : public FileLock {
 
 class PosixFileSystem final : public FileSystem {
  public:
-  Status ReadFile(const std::string& path, std::string* contents) override {
+  Status ReadFile(const std::string& path, FileBytes* contents) override {
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return Errno("cannot open", path);
     struct stat st;
     if (::fstat(fd.get(), &st) != 0) return Errno("cannot stat", path);
     if (!S_ISREG(st.st_mode)) return Status::IoError("not a regular file: " + path);
-    // Read the size the file has now; a file that grows meanwhile is read on
-    // to its new end through a small probe, never by doubling a large buffer.
-    contents->resize(static_cast<size_t>(st.st_size));
+    // Read the size the file has now, into room that nothing writes first; a
+    // file that grows meanwhile is read on to its new end through a small
+    // probe, never by doubling a large buffer.
+    contents->Clear();  // nothing of the old content is worth copying on growth
+    char* const data = contents->Resize(static_cast<size_t>(st.st_size));
+    const size_t expected = contents->size();
     size_t filled = 0;
     char probe[4096];
     for (;;) {
-      const bool room = filled < contents->size();
-      char* into = room ? contents->data() + filled : probe;
-      const size_t want = room ? contents->size() - filled : sizeof probe;
+      const bool room = filled < expected;
+      char* into = room ? data + filled : probe;
+      const size_t want = room ? expected - filled : sizeof probe;
       const ssize_t n = ::read(fd.get(), into, want);
       if (n < 0) {
         if (errno == EINTR) continue;
@@ -99,11 +102,23 @@ class PosixFileSystem final : public FileSystem {
       if (room) {
         filled += static_cast<size_t>(n);
       } else {
-        contents->append(probe, static_cast<size_t>(n));
-        filled = contents->size();
+        contents->Append({probe, static_cast<size_t>(n)});
       }
     }
-    contents->resize(filled);
+    // A file that shrank meanwhile ends where the reads ended.
+    if (filled < expected) contents->Resize(filled);
+    return Status::Ok();
+  }
+
+  Status Stat(const std::string& path, FileIdentity* identity) override {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return Errno("cannot stat", path);
+    constexpr int64_t kNs = 1'000'000'000;
+    identity->device = static_cast<uint64_t>(st.st_dev);
+    identity->inode = static_cast<uint64_t>(st.st_ino);
+    identity->size = static_cast<uint64_t>(st.st_size);
+    identity->modified_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * kNs + st.st_mtim.tv_nsec;
+    identity->changed_ns = static_cast<int64_t>(st.st_ctim.tv_sec) * kNs + st.st_ctim.tv_nsec;
     return Status::Ok();
   }
 

@@ -50,12 +50,12 @@ constexpr std::array<Escape, 256> kEscapes = MakeEscapes();
 }  // namespace
 
 std::string EncodeRtf(const std::vector<std::string>& entries) {
-  std::string rtf;
+  FileBytes rtf;
   EncodeRtf(entries, &rtf);
-  return rtf;
+  return std::string(rtf.view());
 }
 
-void EncodeRtf(const std::vector<std::string>& entries, std::string* rtf) {
+void EncodeRtf(const std::vector<std::string>& entries, FileBytes* rtf) {
   size_t size = kHeader.size() + kTrailer.size();
   for (const std::string& entry : entries) {
     size += kEntryEnd.size();
@@ -63,10 +63,10 @@ void EncodeRtf(const std::vector<std::string>& entries, std::string* rtf) {
   }
 
   // Every escape is stored with a full eight-byte copy, so the buffer has
-  // room for one more than the document needs.
-  std::string& out = *rtf;
-  out.resize(size + sizeof(Escape));
-  char* o = out.data();
+  // room for one more than the document needs. The room is not cleared
+  // first: every byte of the document is written below.
+  rtf->Clear();  // nothing of the old content is worth copying on growth
+  char* o = rtf->Resize(size + sizeof(Escape));
   std::memcpy(o, kHeader.data(), kHeader.size());
   o += kHeader.size();
   for (const std::string& entry : entries) {
@@ -79,7 +79,7 @@ void EncodeRtf(const std::vector<std::string>& entries, std::string* rtf) {
     o += kEntryEnd.size();
   }
   std::memcpy(o, kTrailer.data(), kTrailer.size());
-  out.resize(size);
+  rtf->Resize(size);
 }
 
 }  // namespace sobesednik
