@@ -20,11 +20,14 @@ class FileBytes {
   FileBytes() = default;
   explicit FileBytes(std::string_view bytes) { Assign(bytes); }
 
-  // Sets the size to `size`. The bytes up to the old size keep their values;
-  // those after it have none until the caller writes them. Cannot fail short
-  // of running out of memory (std::bad_alloc).
+  // Sets the size to `size` and returns the bytes. Those up to the old size
+  // keep their values; those after it have none until the caller writes
+  // them. Cannot fail short of running out of memory (std::bad_alloc).
   char* Resize(size_t size) {
-    if (size > capacity_) Reallocate(size);
+    // A file saved again and again grows by a few bytes each time: room for a
+    // quarter more keeps it from taking fresh memory at every save. Room that
+    // is never written takes no pages.
+    if (size > capacity_) Reallocate(std::max(size, capacity_ + capacity_ / 4));
     size_ = size;
     return data_.get();
   }
