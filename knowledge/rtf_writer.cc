@@ -3,11 +3,13 @@
 // and a CR LF (a source line break, which readers ignore), then "}".
 //
 // Each byte's escape comes from a 256-entry table of at most seven characters,
-// copied eight bytes at a time into a buffer sized for the document up front.
+// copied eight bytes at a time into a buffer sized up front for the longest
+// document the entries could make, in one pass.
 // A NUL byte is written as "\'00"; DecodeRtf gives it back as a NUL byte, so
 // the round trip holds for any bytes, though other readers may drop it.
 #include "knowledge/rtf_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -47,6 +49,11 @@ constexpr std::array<Escape, 256> MakeEscapes() {
 }
 constexpr std::array<Escape, 256> kEscapes = MakeEscapes();
 
+// No byte's escape is longer than this ("\tab ").
+constexpr size_t kLongestEscape = 5;
+static_assert(std::all_of(kEscapes.begin(), kEscapes.end(),
+                          [](const Escape& e) { return e.size <= kLongestEscape; }));
+
 }  // namespace
 
 std::string EncodeRtf(const std::vector<std::string>& entries) {
@@ -56,17 +63,18 @@ std::string EncodeRtf(const std::vector<std::string>& entries) {
 }
 
 void EncodeRtf(const std::vector<std::string>& entries, FileBytes* rtf) {
-  size_t size = kHeader.size() + kTrailer.size();
-  for (const std::string& entry : entries) {
-    size += kEntryEnd.size();
-    for (const char c : entry) size += kEscapes[static_cast<unsigned char>(c)].size;
-  }
+  // One pass: the buffer is sized for the longest document the entries could
+  // make (no escape is longer than kLongestEscape) and cut to what was
+  // written. Room never written takes no pages, and nothing clears it first.
+  // Every escape is stored with a full eight-byte copy, so the bound has
+  // room for one more.
+  size_t bound = kHeader.size() + kTrailer.size() + sizeof(Escape);
+  for (const std::string& entry : entries)
+    bound += entry.size() * kLongestEscape + kEntryEnd.size();
 
-  // Every escape is stored with a full eight-byte copy, so the buffer has
-  // room for one more than the document needs. The room is not cleared
-  // first: every byte of the document is written below.
   rtf->Clear();  // nothing of the old content is worth copying on growth
-  char* o = rtf->Resize(size + sizeof(Escape));
+  char* const start = rtf->Resize(bound);
+  char* o = start;
   std::memcpy(o, kHeader.data(), kHeader.size());
   o += kHeader.size();
   for (const std::string& entry : entries) {
@@ -79,7 +87,8 @@ void EncodeRtf(const std::vector<std::string>& entries, FileBytes* rtf) {
     o += kEntryEnd.size();
   }
   std::memcpy(o, kTrailer.data(), kTrailer.size());
-  rtf->Resize(size);
+  o += kTrailer.size();
+  rtf->Resize(static_cast<size_t>(o - start));
 }
 
 }  // namespace sobesednik
