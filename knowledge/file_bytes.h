@@ -24,10 +24,11 @@ class FileBytes {
   // keep their values; those after it have none until the caller writes
   // them. Cannot fail short of running out of memory (std::bad_alloc).
   char* Resize(size_t size) {
-    // A file saved again and again grows by a few bytes each time: room for a
-    // quarter more keeps it from taking fresh memory at every save. Room that
-    // is never written takes no pages.
-    if (size > capacity_) Reallocate(std::max(size, capacity_ + capacity_ / 4));
+    // A file saved again and again grows by a few bytes each time, and its
+    // encoding is sized a little above what it needs: room for a quarter
+    // more keeps either from taking fresh memory (each page of which costs a
+    // fault) at every use. Room that is never written takes no pages.
+    if (size > capacity_) Reallocate(std::max(size + size / 4, capacity_ + capacity_ / 4));
     size_ = size;
     return data_.get();
   }

@@ -49,10 +49,10 @@ constexpr std::array<Escape, 256> MakeEscapes() {
 }
 constexpr std::array<Escape, 256> kEscapes = MakeEscapes();
 
-// No byte's escape is longer than this ("\tab ").
-constexpr size_t kLongestEscape = 5;
-static_assert(std::all_of(kEscapes.begin(), kEscapes.end(),
-                          [](const Escape& e) { return e.size <= kLongestEscape; }));
+// Every escape but the tab's takes at most four bytes, the tab's five.
+static_assert(kEscapes['\t'].size == 5);
+static_assert(std::count_if(kEscapes.begin(), kEscapes.end(),
+                            [](const Escape& e) { return e.size > 4; }) == 1);
 
 }  // namespace
 
@@ -64,13 +64,14 @@ std::string EncodeRtf(const std::vector<std::string>& entries) {
 
 void EncodeRtf(const std::vector<std::string>& entries, FileBytes* rtf) {
   // One pass: the buffer is sized for the longest document the entries could
-  // make (no escape is longer than kLongestEscape) and cut to what was
-  // written. Room never written takes no pages, and nothing clears it first.
-  // Every escape is stored with a full eight-byte copy, so the bound has
-  // room for one more.
+  // make (four bytes a byte, a tab's five) and cut to what was written;
+  // nothing clears it first. Every escape is stored with a full eight-byte
+  // copy, so the bound has room for one more.
   size_t bound = kHeader.size() + kTrailer.size() + sizeof(Escape);
-  for (const std::string& entry : entries)
-    bound += entry.size() * kLongestEscape + kEntryEnd.size();
+  for (const std::string& entry : entries) {
+    bound += entry.size() * 4 + static_cast<size_t>(std::count(entry.begin(), entry.end(), '\t')) +
+             kEntryEnd.size();
+  }
 
   rtf->Clear();  // nothing of the old content is worth copying on growth
   char* const start = rtf->Resize(bound);
