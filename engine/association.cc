@@ -14,8 +14,16 @@ constexpr auto npos = std::string_view::npos;
 
 // The index of the first line from line 1 on whose key equals `key`, or -1.
 int FindKeyLine(const LineList& lines, std::string_view key, ModuleState& state) {
+  const bool key_has_no_caret = key.find('^', 1) == npos;
   for (state.LineIndex = 1; state.LineIndex < lines.Count(); ++state.LineIndex) {
     const std::string& line = lines.Entry(state.LineIndex);
+    // A line whose key equals `key` has its separator right after it; most
+    // lines are told apart by that one byte, without looking for their "^".
+    if (line.size() <= key.size() || line[key.size()] != '^') continue;
+    if (key_has_no_caret && line.compare(0, key.size(), key) == 0 && !key.empty()) {
+      state.KeyLength = static_cast<int32_t>(key.size());
+      return state.LineIndex;
+    }
     const size_t separator = KeySeparatorOf(line);
     if (separator == npos) continue;
     state.KeyLength = static_cast<int32_t>(separator);
