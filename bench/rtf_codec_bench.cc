@@ -8,11 +8,13 @@
 //
 // Times are the CPU time of this (single-threaded) process, so other work on
 // a busy machine counts for less than it would in wall-clock time. DecodeRtf
-// takes 64 bytes at a time on processors with AVX-512 VBMI2 and byte by byte
-// elsewhere; the first line says which. Decoding and encoding fill buffers
-// kept from run to run, as the knowledge folder does.
+// is timed with every loop this processor can run (byte by byte, AVX2,
+// AVX-512 VBMI2), side by side; SOBESEDNIK_RTF_LOOP=byte|avx2|avx512 times
+// that one alone. Decoding and encoding fill buffers kept from run to run, as
+// the knowledge folder does.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <random>
@@ -71,6 +73,28 @@ double Median(std::vector<double> seconds) {
   return seconds[seconds.size() / 2];
 }
 
+// The loops to time: the one SOBESEDNIK_RTF_LOOP names, or every one.
+std::vector<sobesednik::RtfLoop> LoopsToTime() {
+  using sobesednik::RtfLoop;
+  const char* forced = std::getenv("SOBESEDNIK_RTF_LOOP");
+  std::vector<RtfLoop> loops;
+  for (const RtfLoop loop : {RtfLoop::kByte, RtfLoop::kAvx2, RtfLoop::kAvx512}) {
+    const std::string name = sobesednik::RtfLoopName(loop);
+    if (forced != nullptr && name != forced) continue;
+    if (!sobesednik::RtfLoopRuns(loop)) {
+      std::printf("%s loop: not on this processor\n", name.c_str());
+      continue;
+    }
+    loops.push_back(loop);
+  }
+  if (loops.empty()) {
+    std::fprintf(stderr, "rtf_codec_bench: no loop to time (SOBESEDNIK_RTF_LOOP=%s)\n",
+                 forced != nullptr ? forced : "");
+    std::exit(1);
+  }
+  return loops;
+}
+
 double MegabytesPerSecond(size_t bytes, double seconds) {
   return static_cast<double>(bytes) / seconds / 1e6;
 }
@@ -87,7 +111,16 @@ int main() {
     decoded += line + "\n";
   }
   const std::string rtf = EncodeRtf(lines);
-  if (DecodeRtf(rtf) != decoded || DecodeTextFile(plain) != plain) {
+  const std::vector<RtfLoop> loops = LoopsToTime();
+  for (const RtfLoop loop : loops) {
+    std::string text;
+    DecodeRtf(rtf, &text, loop);
+    if (text != decoded) {
+      std::fprintf(stderr, "rtf_codec_bench: the %s loop gives wrong text\n", RtfLoopName(loop));
+      return 1;
+    }
+  }
+  if (DecodeTextFile(plain) != plain) {
     std::fprintf(stderr, "rtf_codec_bench: codec gives wrong text\n");
     return 1;
   }
@@ -101,15 +134,19 @@ int main() {
     std::memcpy(copy.data(), rtf.data(), rtf.size());
     sink = static_cast<unsigned char>(copy[copy.size() / 2]);
   };
-  std::vector<double> memcpy_runs, decode_runs, encode_runs, text_runs;
-  std::string text_buffer, rtf_buffer;
+  std::vector<double> memcpy_runs, encode_runs, text_runs;
+  std::vector<std::vector<double>> decode_runs(loops.size());
+  std::string text_buffer;
+  FileBytes rtf_buffer;
   for (int round = 0; round < kRuns; ++round) {
     copy_rtf();
     memcpy_runs.push_back(Seconds(copy_rtf));
-    decode_runs.push_back(Seconds([&] {
-      DecodeRtf(rtf, &text_buffer);
-      sink = text_buffer.size();
-    }));
+    for (size_t i = 0; i < loops.size(); ++i) {
+      decode_runs[i].push_back(Seconds([&] {
+        DecodeRtf(rtf, &text_buffer, loops[i]);
+        sink = text_buffer.size();
+      }));
+    }
     encode_runs.push_back(Seconds([&] {
       EncodeRtf(lines, &rtf_buffer);
       sink = rtf_buffer.size();
@@ -120,21 +157,19 @@ int main() {
     }));
   }
   const double memcpy_s = Median(memcpy_runs);
-  const double decode_s = Median(decode_runs);
   const double encode_s = Median(encode_runs);
   const double text_s = Median(text_runs);
 
   const double memcpy_mbs = MegabytesPerSecond(rtf.size(), memcpy_s);
-  const double decode_mbs = MegabytesPerSecond(rtf.size(), decode_s);
   std::printf("%zu lines, %.1f MB of CP1251 text, %.1f MB of RTF; medians of %d runs\n",
               lines.size(), static_cast<double>(plain.size()) / 1e6,
               static_cast<double>(rtf.size()) / 1e6, kRuns);
-#if defined(__x86_64__)
-  std::printf("AVX-512 VBMI2: %s\n", __builtin_cpu_supports("avx512vbmi2") ? "yes" : "no");
-#endif
   std::printf("memcpy of the RTF             %8.0f MB/s\n", memcpy_mbs);
-  std::printf("DecodeRtf (RTF bytes in)      %8.0f MB/s  = %.2f of memcpy\n", decode_mbs,
-              decode_mbs / memcpy_mbs);
+  for (size_t i = 0; i < loops.size(); ++i) {
+    const double decode_mbs = MegabytesPerSecond(rtf.size(), Median(decode_runs[i]));
+    std::printf("DecodeRtf, %-6s loop         %8.0f MB/s  = %.2f of memcpy\n",
+                RtfLoopName(loops[i]), decode_mbs, decode_mbs / memcpy_mbs);
+  }
   std::printf("EncodeRtf (RTF bytes out)     %8.0f MB/s\n",
               MegabytesPerSecond(rtf.size(), encode_s));
   std::printf("DecodeTextFile, plain CP1251  %8.0f MB/s\n",

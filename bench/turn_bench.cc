@@ -1,5 +1,6 @@
 // turn_bench: the wall time of one reply turn that learns an association,
-// beside the least the same disk work could cost.
+// beside the least the same disk work could cost; and of turns that change
+// nothing, with the knowledge folder keeping loaded files and without.
 //
 // For association files of 10,000 and 100,000 learned lines it builds a
 // knowledge folder on the real file system (a fresh folder under /tmp, or
@@ -9,8 +10,12 @@
 // are known exactly; the floor of that turn is then timed as a plain read()
 // of the same files up to the same sizes, plus one write + fsync + rename +
 // folder fsync of the same number of bytes for every save the turn made. The
-// table it prints goes into the README. Figures only: nothing here passes or
-// fails on time.
+// table it prints goes into the README. Before those turns, on the same
+// folder, turns answered from the association file and pool replies that
+// learn nothing are timed with the folder keeping files and reading them
+// afresh, and one save of the association file is timed on its own.
+// `turn_bench [folder] [--million]` adds a row of 1,000,000 lines. Figures
+// only: nothing here passes or fails on time.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -29,6 +34,7 @@
 #include <vector>
 
 #include "bench/child_process.h"
+#include "bench/generated_knowledge.h"
 #include "engine/clock.h"
 #include "engine/conversation.h"
 #include "engine/phrase.h"
@@ -39,14 +45,24 @@
 
 namespace {
 
+using bench::Cp;
 using sobesednik::FileSystem;
 using sobesednik::Status;
 using Steady = std::chrono::steady_clock;
 
 constexpr int kLineCounts[] = {10'000, 100'000};
 constexpr int kTurns = 15;
+// With --million, a row of 1,000,000 lines (a 344 MB file) with fewer turns.
+constexpr int kMillion = 1'000'000;
+constexpr int kMillionTurns = 5;
 // The floor reads and writes through one buffer of this size.
 constexpr size_t kFloorChunk = size_t{1} << 20;
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 double SecondsSince(Steady::time_point start) {
   return std::chrono::duration<double>(Steady::now() - start).count();
@@ -77,8 +93,10 @@ class CountingFileSystem final : public FileSystem {
     write_seconds = 0;
   }
 
+  using FileSystem::ReadFile;
+
   Status ReadFile(const std::string& path, const sobesednik::ReadLimits& limits,
-                  std::string* contents) override {
+                  sobesednik::FileBytes* contents) override {
     const auto start = Steady::now();
     Status s = inner_.ReadFile(path, limits, contents);
     read_seconds += SecondsSince(start);
@@ -92,6 +110,10 @@ class CountingFileSystem final : public FileSystem {
     write_seconds += SecondsSince(start);
     if (s.ok()) writes.push_back({path, contents.size()});
     return s;
+  }
+
+  Status Stat(const std::string& path, sobesednik::FileIdentity* identity) override {
+    return inner_.Stat(path, identity);
   }
 
   Status ListFolder(const std::string& path, std::vector<std::string>* names) override {
@@ -144,69 +166,6 @@ class SteppingClock final : public sobesednik::Clock {
 
 // --- generated knowledge ----------------------------------------------------
 
-std::string Cp(const char* utf8) { return sobesednik::Utf8ToCp1251(utf8); }
-
-// Russian-like words and sentences in CP1251. Every key starts with a letter
-// that the benchmark's phrases ("фраза номер 123") never hold, so the step
-// matcher can find no generated key in them.
-class TextMaker {
- public:
-  explicit TextMaker(uint64_t seed)
-      : rng_(seed),
-        consonants_(Cp("бвгдзклмнпрстхчшжц")),
-        vowels_(Cp("аеиоуыяю")),
-        key_first_(Cp("бвгджиклпстухцчшщэюя")) {}
-
-  std::string Word(bool key_start) {
-    std::string word;
-    if (key_start) word += PickFrom(key_first_);
-    const int syllables = 1 + Pick(4);
-    for (int i = 0; i < syllables; ++i) {
-      if (!(key_start && i == 0)) word += PickFrom(consonants_);
-      word += PickFrom(vowels_);
-    }
-    if (Pick(3) == 0) word += PickFrom(consonants_);
-    return word;
-  }
-
-  // "СЛОВО ДРУГОЕ СЛОВО.^Ответ какой-то.;Ещё ответ.;"
-  std::string Line() {
-    std::string key;
-    const int key_words = 2 + Pick(3);
-    for (int i = 0; i < key_words; ++i) {
-      if (i > 0) key += ' ';
-      key += Word(i == 0);
-    }
-    std::string line = sobesednik::UpperCased(key) + ".^";
-    const int answers = 1 + Pick(3);
-    for (int a = 0; a < answers; ++a) {
-      std::string answer;
-      const int words = 4 + Pick(5);
-      for (int i = 0; i < words; ++i) {
-        if (i > 0) answer += ' ';
-        answer += Word(false);
-      }
-      sobesednik::CapitaliseFirstLetter(answer);
-      const int end = Pick(6);
-      answer += end == 0 ? '?' : end == 1 ? '!' : '.';
-      line += answer;
-      line += ';';
-    }
-    return line;
-  }
-
- private:
-  int Pick(int n) { return static_cast<int>(rng_() % static_cast<uint64_t>(n)); }
-  char PickFrom(const std::string& letters) {
-    return letters[static_cast<size_t>(Pick(static_cast<int>(letters.size())))];
-  }
-
-  std::mt19937_64 rng_;
-  std::string consonants_;
-  std::string vowels_;
-  std::string key_first_;
-};
-
 void WriteBytes(const std::string& path, std::string_view bytes) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
@@ -223,9 +182,14 @@ void WritePlain(const std::string& path, std::initializer_list<const char*> utf8
 }
 
 // The replies of the statement pool. Each is also a key of the association
-// file, so a turn after one of them answers that key and saves twice, as a
-// turn after a learned phrase does.
+// file, so a turn after one of them appends an answer to that key, as a turn
+// after a learned phrase does; said to the program, they are answered from
+// the association file.
 constexpr const char* kStatementReplies[] = {"Вот как.", "Интересно."};
+// Also in the statement pool, and keys near the end of the association file
+// with no answers yet: said to the program, they find no answer in the whole
+// file, are found in the pool and find their key, so nothing is learned.
+constexpr const char* kKnownPhrases[] = {"Понятно.", "Ладно."};
 
 // Builds "<root>/Base" with every file of the program. The association file
 // holds `learned` lines after its line 0 and is saved as RTF, the form every
@@ -236,21 +200,23 @@ double BuildFolder(const std::string& root, int learned) {
   if (::mkdir(root.c_str(), 0755) != 0 || ::mkdir(base.c_str(), 0755) != 0) {
     Fail("cannot create " + base);
   }
-  TextMaker maker(0x5EED0000u + static_cast<uint64_t>(learned));
-  std::vector<std::string> lines;
-  lines.reserve(static_cast<size_t>(learned) + 1);
-  for (int i = 0; i <= learned; ++i) lines.push_back(maker.Line());
-  // The pool replies sit in the middle of the file as keys with answers.
+  std::vector<std::string> lines =
+      bench::GeneratedAssociationLines(learned, 0x5EED0000u + static_cast<uint64_t>(learned));
+  // The pool replies sit in the middle of the file as keys with answers, the
+  // known phrases near its end as keys without.
   for (size_t i = 0; i < std::size(kStatementReplies); ++i) {
     lines[static_cast<size_t>(learned) / 2 + i] =
         sobesednik::UpperCased(Cp(kStatementReplies[i])) + "^" + Cp("Да уж.;Ну да.;");
+    lines[static_cast<size_t>(learned) - 10 + i] =
+        sobesednik::UpperCased(Cp(kKnownPhrases[i])) + "^";
   }
   WriteBytes(base + "/Words.Dat", sobesednik::EncodeRtf(lines));
   size_t text_bytes = 0;
   for (const std::string& line : lines) text_bytes += line.size();
 
   WritePlain(base + "/W1.Dat", {"Почему?", "А как ты думаешь?"});
-  WritePlain(base + "/W2.Dat", {kStatementReplies[0], kStatementReplies[1]});
+  WritePlain(base + "/W2.Dat",
+             {kStatementReplies[0], kStatementReplies[1], kKnownPhrases[0], kKnownPhrases[1]});
   WritePlain(base + "/Povtor.Dat", {"Ты повторяешься.", "Это уже было."});
   WritePlain(base + "/X.Dat", {"Не груби.", "Полегче."});
   WritePlain(base + "/BigString.Dat", {"Слишком длинно.", "Короче, пожалуйста."});
@@ -319,6 +285,92 @@ double FloorSeconds(const CountingFileSystem& fs, std::vector<char>& buffer) {
   return SecondsSince(start);
 }
 
+// --- turns with and without keeping files -----------------------------------
+
+struct CacheRow {
+  double answered_kept_ms = 0, answered_fresh_ms = 0;
+  double quiet_kept_ms = 0, quiet_fresh_ms = 0;  // pool replies that learn nothing
+  double atomic_save_ms = 0;                     // WriteFileAtomically of the file's bytes
+  double folder_save_ms = 0;                     // KnowledgeFolder::Save: encoding too
+};
+
+// Turns on `phrases` in turn, `count` of them, each timed; the median.
+template <typename Check>
+double MedianTurnMs(sobesednik::Conversation& conversation, CountingFileSystem& fs,
+                    std::initializer_list<const char*> phrases, int count, Check check) {
+  std::vector<double> times;
+  for (int i = 0; i < count; ++i) {
+    const std::string phrase = Cp(phrases.begin()[static_cast<size_t>(i) % phrases.size()]);
+    sobesednik::TurnResult result;
+    fs.Reset();
+    const auto start = Steady::now();
+    const Status s = conversation.RunTurn(phrase, &result);
+    times.push_back(SecondsSince(start) * 1e3);
+    if (!s.ok()) Fail("turn failed: " + s.message());
+    check();
+  }
+  return Median(times);
+}
+
+// Before any learning turn: turns answered from the association file, and
+// pool replies that learn nothing, with the folder keeping files and reading
+// them afresh at every use, side by side in one run; then the cost of one
+// save of the association file.
+CacheRow MeasureKeeping(const std::string& root, int turns) {
+  CacheRow row;
+  CountingFileSystem fs(sobesednik::DefaultFileSystem());
+  sobesednik::KnowledgeFolder folder(fs, root);
+  SteppingClock clock;
+  sobesednik::Conversation conversation(folder, clock);
+  const std::string yes = Cp("Да уж."), no = Cp("Ну да.");
+  auto answered = [&] {
+    const std::string& reply = conversation.state().CurrentReply;
+    if (reply != yes && reply != no) {
+      Fail("a turn was not answered from the association file: " + sobesednik::Cp1251ToUtf8(reply));
+    }
+    if (!fs.writes.empty()) Fail("an answered turn saved a file");
+  };
+  auto quiet = [&] {
+    if (!fs.writes.empty()) Fail("a turn that should learn nothing saved a file");
+  };
+  // Two phrases in turn, so that neither is taken for a repeat.
+  for (const bool keep : {true, false}) {
+    folder.SetKeepingFiles(keep);
+    // One turn first, so that a kept file has been read.
+    MedianTurnMs(conversation, fs, {"интересно."}, 1, answered);
+    const double a = MedianTurnMs(conversation, fs, {"вот как.", "интересно."}, turns, answered);
+    const double q = MedianTurnMs(conversation, fs, {"понятно.", "ладно."}, turns, quiet);
+    (keep ? row.answered_kept_ms : row.answered_fresh_ms) = a;
+    (keep ? row.quiet_kept_ms : row.quiet_fresh_ms) = q;
+  }
+  folder.SetKeepingFiles(true);
+
+  // One save of the association file as it is: the atomic write of its bytes
+  // alone, and the folder's save, which encodes the lines first.
+  sobesednik::LineList lines;
+  if (!folder.Load("Base\\Words.Dat", &lines).ok()) Fail("cannot load Words.Dat");
+  std::string bytes;
+  const std::string path = root + "/Base/Words.Dat";
+  if (!sobesednik::DefaultFileSystem()
+           .ReadFile(path, sobesednik::kKnowledgeFileLimits, &bytes)
+           .ok())
+    Fail("cannot read " + path);
+  std::vector<double> atomic, saves;
+  for (int i = 0; i < 5; ++i) {
+    auto start = Steady::now();
+    if (!sobesednik::DefaultFileSystem().WriteFileAtomically(path, bytes).ok()) {
+      Fail("cannot save " + path);
+    }
+    atomic.push_back(SecondsSince(start) * 1e3);
+    start = Steady::now();
+    if (!folder.Save("Base\\Words.Dat", lines).ok()) Fail("cannot save Words.Dat");
+    saves.push_back(SecondsSince(start) * 1e3);
+  }
+  row.atomic_save_ms = Median(atomic);
+  row.folder_save_ms = Median(saves);
+  return row;
+}
+
 // --- one size -------------------------------------------------------------
 
 struct Row {
@@ -337,12 +389,6 @@ struct Row {
   long peak_kb = 0;
 };
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 long PeakResidentKb() {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
@@ -353,11 +399,12 @@ bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-Row Measure(const std::string& root, int learned) {
+Row Measure(const std::string& root, int learned, int turns, CacheRow* keeping) {
   Row row;
   row.line_bytes = BuildFolderApart(root, learned);
   row.learned = learned;
-  row.turns = kTurns;
+  row.turns = turns;
+  *keeping = MeasureKeeping(root, turns);
   struct stat st {};
   if (::stat((root + "/Base/Words.Dat").c_str(), &st) != 0) Fail("no Words.Dat in " + root);
   row.file_bytes = static_cast<size_t>(st.st_size);
@@ -384,7 +431,7 @@ Row Measure(const std::string& root, int learned) {
   turn(0);
 
   std::vector<double> turn_s, floor_s, read_s, write_s;
-  for (int i = 1; i <= kTurns; ++i) {
+  for (int i = 1; i <= turns; ++i) {
     turn_s.push_back(turn(i));
     const bool learned_association =
         std::any_of(fs.writes.begin(), fs.writes.end(),
@@ -426,11 +473,14 @@ std::string Megabytes(double bytes) {
   return text;
 }
 
-void PrintTable(const std::vector<Row>& rows, const std::string& where) {
+void PrintTable(const std::vector<Row>& rows, const std::vector<CacheRow>& keeping,
+                const std::string& where) {
   std::printf("One reply turn that learns an association, on the real file system\n");
   std::printf("(%s). Words.Dat is generated and written as RTF, the form the\n", where.c_str());
   std::printf("program saves it in; the other Base files are small CP1251 text.\n");
-  std::printf("Medians over %d turns a row, after one warm-up turn. Floor: plain read()\n", kTurns);
+  std::printf("Medians over %d turns a row (%d at a million lines), after one warm-up turn.\n",
+              kTurns, kMillionTurns);
+  std::printf("Floor: plain read()\n");
   std::printf("of the bytes the turn read, plus write + fsync + rename + folder fsync of\n");
   std::printf("the bytes it wrote, once per save, with the same sizes.\n\n");
 
@@ -462,21 +512,66 @@ void PrintTable(const std::vector<Row>& rows, const std::string& where) {
   }
   std::printf("\nPeak RSS: the process's high-water mark (getrusage) once the row is done;\n");
   std::printf("the files are generated in a child process and do not count in it.\n");
+
+  std::printf("\nTurns that change nothing, with the folder keeping loaded files (kept) and\n");
+  std::printf("reading them afresh at every use (fresh), in one run; medians:\n\n");
+  std::printf(
+      "| learned lines | answered from Words.Dat: kept / fresh | ratio | pool reply, nothing "
+      "learned: kept / fresh | ratio |\n");
+  std::printf("|---:|---:|---:|---:|---:|\n");
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const CacheRow& k = keeping[i];
+    std::printf("| %s | %.2f / %.1f ms | %.0f x | %.2f / %.1f ms | %.0f x |\n",
+                Grouped(static_cast<size_t>(rows[i].learned)).c_str(), k.answered_kept_ms,
+                k.answered_fresh_ms, k.answered_fresh_ms / k.answered_kept_ms, k.quiet_kept_ms,
+                k.quiet_fresh_ms, k.quiet_fresh_ms / k.quiet_kept_ms);
+  }
+
+  std::printf("\nThe learning turn beside one save of the association file: the atomic write\n");
+  std::printf("of its bytes alone, and the folder's save, which encodes its lines first:\n\n");
+  std::printf(
+      "| learned lines | learning turn | one atomic write | turn / write | one folder save | "
+      "turn / save |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|\n");
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const CacheRow& k = keeping[i];
+    std::printf("| %s | %.1f ms | %.1f ms | %.2f | %.1f ms | %.2f |\n",
+                Grouped(static_cast<size_t>(rows[i].learned)).c_str(), rows[i].turn_ms,
+                k.atomic_save_ms, rows[i].turn_ms / k.atomic_save_ms, k.folder_save_ms,
+                rows[i].turn_ms / k.folder_save_ms);
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string parent = argc > 1 ? argv[1] : "/tmp";
+  std::string parent = "/tmp";
+  bool million = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--million") {
+      million = true;
+    } else {
+      parent = argv[i];
+    }
+  }
   std::string pattern = parent + "/turn_bench.XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) Fail("cannot create a folder in " + parent);
   const std::string top = pattern;
 
+  std::vector<int> counts(std::begin(kLineCounts), std::end(kLineCounts));
+  if (million) counts.push_back(kMillion);
   std::vector<Row> rows;
-  for (const int learned : kLineCounts) {
-    rows.push_back(Measure(top + "/" + std::to_string(learned), learned));
+  std::vector<CacheRow> keeping;
+  for (const int learned : counts) {
+    const std::string root = top + "/" + std::to_string(learned);
+    keeping.emplace_back();
+    rows.push_back(
+        Measure(root, learned, learned >= kMillion ? kMillionTurns : kTurns, &keeping.back()));
+    // Each row's files go before the next row is built.
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
   }
-  PrintTable(rows, top);
+  PrintTable(rows, keeping, top);
 
   std::error_code ignored;
   std::filesystem::remove_all(top, ignored);

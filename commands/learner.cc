@@ -9,6 +9,7 @@
 #include "engine/phrase.h"
 #include "engine/pools.h"
 #include "engine/texts.h"
+#include "knowledge/file_bytes.h"
 #include "knowledge/rtf_writer.h"
 #include "knowledge/text_file.h"
 
@@ -20,7 +21,7 @@ namespace {
 struct Tracked {
   explicit Tracked(const char* file) : name(file) {}
   const char* name;
-  std::string bytes;
+  FileBytes bytes;
   bool known = false;  // bytes hold what the file held at the last read or save
   bool changed = false;
 };
@@ -32,11 +33,11 @@ class Knowledge {
   // Reads every file that is not as this learner left it.
   Status Refresh() {
     for (Tracked* file : {&words_, &questions_, &statements_}) {
-      std::string bytes;
+      FileBytes bytes;
       if (!folder_.fs().ReadFile(folder_.Resolve(file->name), kKnowledgeFileLimits, &bytes).ok()) {
         return Status::CannotOpen(file->name);
       }
-      if (file->known && bytes == file->bytes) continue;
+      if (file->known && bytes.view() == file->bytes.view()) continue;
       LineList lines;
       lines.SetText(DecodeTextFile(bytes));
       if (file == &words_) {
@@ -80,7 +81,7 @@ class Knowledge {
           file == &words_ ? associations_.lines() : PoolOf(file->name).lines();
       EncodeRtf(lines.lines(), &file->bytes);
       file->changed = false;
-      if (!folder_.fs().WriteFileAtomically(folder_.Resolve(file->name), file->bytes).ok()) {
+      if (!folder_.fs().WriteFileAtomically(folder_.Resolve(file->name), file->bytes.view()).ok()) {
         file->known = false;
         return Status::CannotCreate(file->name);
       }

@@ -15,8 +15,15 @@ constexpr auto npos = std::string_view::npos;
 
 // The index of the first line from line 1 on whose key equals `key`, or -1.
 int FindKeyLine(const LineList& lines, std::string_view key) {
+  const bool key_has_no_caret = key.find('^', 1) == npos;
   for (int LineIndex = 1; LineIndex < lines.Count(); ++LineIndex) {
     const std::string& line = lines.Entry(LineIndex);
+    // A line whose key equals `key` has its separator right after it; most
+    // lines are told apart by that one byte, without looking for their "^".
+    if (line.size() <= key.size() || line[key.size()] != '^') continue;
+    if (key_has_no_caret && !key.empty() && line.compare(0, key.size(), key) == 0) {
+      return LineIndex;
+    }
     const size_t KeyLength = KeySeparatorOf(line);
     if (KeyLength == npos) continue;
     if (std::string_view(line).substr(0, KeyLength) == key) return LineIndex;
@@ -72,17 +79,24 @@ Status LearnAssociation(const KnowledgeFolder& folder, LineList& scratch, std::s
   // punctuation that the key written below carries.
   if (FindKeyLine(scratch, state.PhraseUpper) >= 0) return Status::Ok();
 
+  // The lines change from here on: the folder's copy is let go, so that they
+  // are changed where they are instead of copied.
+  folder.LetGo(texts::kWordsFile);
   scratch.Append(NewKeyLine(display));
-  if (Status s = folder.Save(texts::kWordsFile, scratch); !s.ok()) return s;
-  // The lock is still held, so the saved lines are what the file holds now.
 
-  if (state.LastReplyUpper.empty()) return Status::Ok();
-  const int answered = FindKeyLine(scratch, state.LastReplyUpper);
-  if (answered < 0) return Status::Ok();
-  std::string line = scratch.Entry(answered);
-  scratch.Remove(answered);
-  AppendAnswer(&line, display);
-  scratch.mutable_lines().push_back(std::move(line));
+  // The answer goes to the first line whose key is the previous reply, the
+  // key line just added among them; that line moves to the end. The new key
+  // and the answer reach the file in one save, under the lock taken above,
+  // so no other copy ever sees the one without the other.
+  if (!state.LastReplyUpper.empty()) {
+    const int answered = FindKeyLine(scratch, state.LastReplyUpper);
+    if (answered >= 0) {
+      std::string line = std::move(scratch.mutable_lines()[static_cast<size_t>(answered)]);
+      scratch.Remove(answered);
+      AppendAnswer(&line, display);
+      scratch.mutable_lines().push_back(std::move(line));
+    }
+  }
   return folder.Save(texts::kWordsFile, scratch);
 }
 

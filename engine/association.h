@@ -34,8 +34,10 @@ Status LookupAssociation(const KnowledgeFolder& folder, LineList& scratch, Rando
 // unless a key equals state.PhraseUpper, adds the upper-cased display phrase
 // as a new key line; then, when a key equals state.LastReplyUpper, appends the
 // display phrase to that line as an answer and moves the line to the end.
-// Load, change and save run under the folder's lock. A failure returns the
-// load's or save's message; a key line saved before it stays saved.
+// Load, change and one save run under the folder's lock; a step that changes
+// nothing saves nothing. A failure returns the load's or save's message, and
+// the file keeps its old content: the key line and the answer are saved
+// together or not at all.
 Status LearnAssociation(const KnowledgeFolder& folder, LineList& scratch, std::string_view display,
                         ModuleState& state);
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "knowledge/file_bytes.h"
 #include "knowledge/status.h"
 #include "knowledge/steady_clock.h"
 
@@ -56,6 +57,22 @@ class FileLock {
   virtual ~FileLock() = default;
 };
 
+// What tells one version of a file from another without reading it: the
+// file's device and inode, its size, and the times of its last change of
+// content (mtime) and of any change at all (ctime: content, mode, owner,
+// links), in nanoseconds. An atomic save renames a new file into place, so its
+// inode changes; an edit in place changes the times, and a change of mode the
+// ctime. Equal identities are taken to mean equal contents.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t modified_ns = 0;
+  int64_t changed_ns = 0;
+
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -65,7 +82,20 @@ class FileSystem {
   // a regular file, a symbolic link `limits` refuses, larger than allowed)
   // returns an IoError with the reason and leaves *contents unspecified.
   virtual Status ReadFile(const std::string& path, const ReadLimits& limits,
-                          std::string* contents) = 0;
+                          FileBytes* contents) = 0;
+
+  // The same into a string: one copy more, for small files.
+  Status ReadFile(const std::string& path, const ReadLimits& limits, std::string* contents) {
+    FileBytes bytes;
+    Status s = ReadFile(path, limits, &bytes);
+    if (s.ok()) contents->assign(bytes.view());
+    return s;
+  }
+
+  // The identity of the file at `path` now (following symbolic links, as a
+  // read does). On failure (no such file, no access) returns an IoError and
+  // leaves *identity unspecified.
+  virtual Status Stat(const std::string& path, FileIdentity* identity) = 0;
 
   // Replaces the file with `contents` so that a reader, a crash or a kill at
   // any moment sees either the old file or the new one, never a torn or empty

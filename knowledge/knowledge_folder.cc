@@ -65,20 +65,53 @@ std::string KnowledgeFolder::ResolveFrom(std::string start, std::string_view nam
 }
 
 Status KnowledgeFolder::Load(std::string_view name, LineList* list) const {
-  if (Status s = fs_.ReadFile(Resolve(name), kKnowledgeFileLimits, &bytes_); !s.ok()) {
+  const std::string path = Resolve(name);
+  FileIdentity identity;
+  // The identity is taken before the read: should the file change between
+  // the two, the lines read are newer than the identity, and the next load
+  // reads once more. The other order could keep old lines under a new one.
+  const bool known = keeping_ && fs_.Stat(path, &identity).ok();
+  if (known) {
+    auto kept = kept_.find(path);
+    if (kept != kept_.end() && kept->second.identity == identity) {
+      *list = kept->second.lines;
+      return Status::Ok();
+    }
+  }
+  // Lines kept under an older identity go first, so that a list holding
+  // them alone overwrites them in place instead of taking fresh memory.
+  kept_.erase(path);
+  if (Status s = fs_.ReadFile(path, kKnowledgeFileLimits, &bytes_); !s.ok()) {
     return Status::CannotOpen(name).WithReason(s.reason());
   }
-  DecodeTextFile(bytes_, &text_);
+  DecodeTextFile(bytes_.view(), &text_);
   list->SetText(text_);
+  if (known) kept_[path] = {identity, *list};
   return Status::Ok();
 }
 
 Status KnowledgeFolder::Save(std::string_view name, const LineList& list) const {
+  const std::string path = Resolve(name);
+  kept_.erase(path);
   EncodeRtf(list.lines(), &bytes_);
-  if (Status s = fs_.WriteFileAtomically(Resolve(name), bytes_); !s.ok()) {
+  if (Status s = fs_.WriteFileAtomically(path, bytes_.view()); !s.ok()) {
     return Status::CannotCreate(name).WithReason(s.reason());
   }
+  // The identity of what was just renamed into place. Another program could
+  // replace the file between the rename and this stat; a new file of the very
+  // same size in that moment is the one case this misses.
+  FileIdentity identity;
+  if (keeping_ && fs_.Stat(path, &identity).ok() && identity.size == bytes_.size()) {
+    kept_[path] = {identity, list};
+  }
   return Status::Ok();
+}
+
+void KnowledgeFolder::LetGo(std::string_view name) const { kept_.erase(Resolve(name)); }
+
+void KnowledgeFolder::SetKeepingFiles(bool on) const {
+  keeping_ = on;
+  if (!on) kept_.clear();
 }
 
 Status KnowledgeFolder::LockFor(std::string_view name, std::unique_ptr<Lock>* lock) const {

@@ -15,16 +15,26 @@
 // device or a mistaken huge file fails with its file's message instead of
 // hanging or taking all memory. Failures carry the reason after the message.
 //
+// The folder keeps the lines of every file it has loaded or saved, with the
+// identity the file had on disk then (FileSystem::Stat), and reads a file
+// again only when its identity has changed: a turn still sees each file as it
+// is on disk at that moment, but one that nothing changed costs a stat, not a
+// read, a decoding and a split. Every save renames a new file into place, so
+// a save by another copy of the program always shows; an edit in another
+// program changes the file's size or times.
+//
 // One folder object serves one thread: it keeps its read and write buffers
 // between uses, so that large files do not take fresh memory every time.
 #pragma once
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "knowledge/file_bytes.h"
 #include "knowledge/file_system.h"
 #include "knowledge/line_list.h"
 #include "knowledge/status.h"
@@ -43,16 +53,30 @@ class KnowledgeFolder {
   // program's. Never fails.
   std::string Resolve(std::string_view name) const;
 
-  // Replaces *list with the entries of the file. On failure (no such file,
-  // not a regular file, larger than 512 MiB, no right to read) returns
-  // "Cannot open file <name>" with the reason and leaves *list unchanged.
+  // Replaces *list with the entries of the file as it is on disk now. The
+  // list shares the lines the folder keeps (a change to it copies them
+  // first; see LetGo). On failure (no such file, not a regular file, larger
+  // than 512 MiB, no right to read) returns "Cannot open file <name>" with
+  // the reason and leaves *list unchanged.
   Status Load(std::string_view name, LineList* list) const;
 
-  // Writes *list to the file as an RTF document, replacing it atomically. On
-  // failure (the file is read-only, the folder is missing or not writable)
-  // returns "Cannot create file <name>" with the reason; the file keeps its
-  // old content. The new file keeps the old one's mode.
+  // Writes *list to the file as an RTF document, replacing it atomically, and
+  // keeps its lines as the file's. On failure (the file is read-only, the
+  // folder is missing or not writable) returns "Cannot create file <name>"
+  // with the reason; the file keeps its old content (and will be read again).
+  // The new file keeps the old one's mode.
   Status Save(std::string_view name, const LineList& list) const;
+
+  // Stops keeping the lines of the file `name`, so that a list loaded from
+  // it holds them alone and changes them without copying them first: for a
+  // learning step that is about to change a large file and save it. The next
+  // load reads the file again unless a save comes first. Cannot fail.
+  void LetGo(std::string_view name) const;
+
+  // Whether loaded files are kept between uses (on at construction). With
+  // keeping off every load reads, decodes and splits its file afresh: for
+  // comparison in benchmarks. Turning it off forgets what is kept.
+  void SetKeepingFiles(bool on) const;
 
   // Holds the folder's cross-process lock for one learning step. While it is
   // held no other copy of the program runs a learning step on this folder.
@@ -98,11 +122,21 @@ class KnowledgeFolder {
   // ("" for the top of the file system).
   std::string ResolveFrom(std::string start, std::string_view name) const;
 
+  // The lines of a file and the identity the file had when they were read
+  // or saved.
+  struct Kept {
+    FileIdentity identity;
+    LineList lines;
+  };
+
   FileSystem& fs_;
   std::string root_;
   // The bytes of the file last read or written, and its decoded text.
-  mutable std::string bytes_;
+  mutable FileBytes bytes_;
   mutable std::string text_;
+  // By resolved path.
+  mutable std::map<std::string, Kept, std::less<>> kept_;
+  mutable bool keeping_ = true;
 };
 
 }  // namespace sobesednik

@@ -41,30 +41,46 @@ void SplitLines(std::string_view text, Emit emit) {
 
 }  // namespace
 
+const LineList::Lines LineList::kNoLines;
+
+LineList::Lines& LineList::Own() {
+  if (!lines_) {
+    lines_ = std::make_shared<Lines>();
+  } else if (lines_.use_count() > 1) {
+    lines_ = std::make_shared<Lines>(*lines_);
+  }
+  return *lines_;
+}
+
 const std::string& LineList::Entry(int index) const {
   if (index < 0 || index >= Count()) return kEmpty;
-  return lines_[static_cast<size_t>(index)];
+  return lines()[static_cast<size_t>(index)];
 }
 
 void LineList::Append(std::string_view text) {
-  SplitLines(text, [this](std::string_view piece) { lines_.emplace_back(piece); });
+  Lines& lines = Own();
+  SplitLines(text, [&lines](std::string_view piece) { lines.emplace_back(piece); });
 }
 
 void LineList::Remove(int index) {
   if (index < 0 || index >= Count()) return;
-  lines_.erase(lines_.begin() + index);
+  Lines& lines = Own();
+  lines.erase(lines.begin() + index);
 }
 
 void LineList::SetText(std::string_view text) {
-  // The lines already held are overwritten in place, so loading a file again
-  // reuses their memory instead of freeing and allocating every line.
+  // Lines shared with another list are let go rather than copied; lines held
+  // alone are overwritten in place, so loading a file again reuses their
+  // memory instead of freeing and allocating every line.
+  if (lines_ && lines_.use_count() > 1) lines_.reset();
+  Lines& lines = Own();
   size_t count = 0;
   if (!text.empty()) {
-    SplitLines(text, [this, &count](std::string_view piece) {
-      if (count < lines_.size()) {
-        lines_[count].assign(piece);
+    SplitLines(text, [&lines, &count](std::string_view piece) {
+      if (count < lines.size()) {
+        lines[count].assign(piece);
       } else {
-        lines_.emplace_back(piece);
+        lines.emplace_back(piece);
       }
       ++count;
     });
@@ -72,15 +88,15 @@ void LineList::SetText(std::string_view text) {
     const char last = text.back();
     if (last == '\r' || last == '\n') --count;
   }
-  lines_.resize(count);
+  lines.resize(count);
 }
 
 std::string LineList::JoinedText() const {
   size_t size = 0;
-  for (const std::string& line : lines_) size += line.size() + 2;
+  for (const std::string& line : lines()) size += line.size() + 2;
   std::string joined;
   joined.reserve(size);
-  for (const std::string& line : lines_) {
+  for (const std::string& line : lines()) {
     joined += line;
     joined += "\r\n";
   }

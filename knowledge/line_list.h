@@ -4,8 +4,13 @@
 // lists and the scratch lists through which knowledge files are read and
 // written. Reading an index out of range gives the empty string; appending a
 // text that holds line breaks adds one line per piece.
+//
+// Copies share their lines until one of them changes (the change then copies
+// them first), so a list of a million lines kept by the knowledge folder can
+// be handed to a scratch list at no cost and still behave as a value.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,10 +19,12 @@ namespace sobesednik {
 
 class LineList {
  public:
-  LineList() = default;
-  explicit LineList(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+  using Lines = std::vector<std::string>;
 
-  int Count() const { return static_cast<int>(lines_.size()); }
+  LineList() = default;
+  explicit LineList(Lines lines) : lines_(std::make_shared<Lines>(std::move(lines))) {}
+
+  int Count() const { return static_cast<int>(lines().size()); }
 
   // The line at `index` without its line break; the empty string for an index
   // outside 0 to Count() - 1, a negative one included.
@@ -33,7 +40,7 @@ class LineList {
   // range does nothing.
   void Remove(int index);
 
-  void Clear() { lines_.clear(); }
+  void Clear() { lines_.reset(); }
 
   // Replaces the whole content with `text` split at its line breaks; a final
   // line break, or an empty text, adds no empty line.
@@ -42,11 +49,23 @@ class LineList {
   // Every line followed by CR LF; the empty string when there is no line.
   std::string JoinedText() const;
 
-  const std::vector<std::string>& lines() const { return lines_; }
-  std::vector<std::string>& mutable_lines() { return lines_; }
+  const Lines& lines() const { return lines_ ? *lines_ : kNoLines; }
+  // The lines to change in place; copied first if another list shares them.
+  Lines& mutable_lines() { return Own(); }
+
+  // Whether this list and `other` hold the very same lines in memory.
+  bool SharesLinesWith(const LineList& other) const {
+    return lines_ != nullptr && lines_ == other.lines_;
+  }
 
  private:
-  std::vector<std::string> lines_;
+  static const Lines kNoLines;
+
+  // The lines, held by this list alone.
+  Lines& Own();
+
+  // Never changed while another list shares it: Own() copies it first.
+  std::shared_ptr<Lines> lines_;
 };
 
 }  // namespace sobesednik

@@ -133,8 +133,7 @@ class PosixFileSystem final : public FileSystem {
  public:
   explicit PosixFileSystem(SteadyClock& clock) : clock_(clock) {}
 
-  Status ReadFile(const std::string& path, const ReadLimits& limits,
-                  std::string* contents) override {
+  Status ReadFile(const std::string& path, const ReadLimits& limits, FileBytes* contents) override {
     // Without O_NONBLOCK opening a FIFO waits for a writer that may never come.
     const int flags =
         O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (limits.follow_last_link ? 0 : O_NOFOLLOW);
@@ -153,17 +152,19 @@ class PosixFileSystem final : public FileSystem {
     const std::string too_large = std::string("larger than ") + limits.max_size_text;
     const uint64_t size = static_cast<uint64_t>(st.st_size);
     if (size > limits.max_size) return Refused(path, too_large);
-    // Read the size the file has now; unless told to stop there, a file that
-    // grows meanwhile is read on to its new end through a small probe, never
-    // by doubling a large buffer.
-    contents->resize(static_cast<size_t>(size));
+    // Read the size the file has now, into room that nothing writes first;
+    // unless told to stop there, a file that grows meanwhile is read on to its
+    // new end through a small probe, never by doubling a large buffer.
+    contents->Clear();  // nothing of the old content is worth copying on growth
+    char* const data = contents->Resize(static_cast<size_t>(size));
+    const size_t expected = contents->size();
     size_t filled = 0;
     char probe[4096];
     for (;;) {
-      const bool room = filled < contents->size();
+      const bool room = filled < expected;
       if (!room && limits.stop_at_size_at_open) break;
-      char* into = room ? contents->data() + filled : probe;
-      const size_t want = room ? contents->size() - filled : sizeof probe;
+      char* into = room ? data + filled : probe;
+      const size_t want = room ? expected - filled : sizeof probe;
       const ssize_t n = ::read(fd.get(), into, want);
       if (n < 0) {
         if (errno == EINTR) continue;
@@ -173,12 +174,26 @@ class PosixFileSystem final : public FileSystem {
       if (room) {
         filled += static_cast<size_t>(n);
       } else {
-        if (filled + static_cast<size_t>(n) > limits.max_size) return Refused(path, too_large);
-        contents->append(probe, static_cast<size_t>(n));
-        filled = contents->size();
+        if (contents->size() + static_cast<size_t>(n) > limits.max_size) {
+          return Refused(path, too_large);
+        }
+        contents->Append({probe, static_cast<size_t>(n)});
       }
     }
-    contents->resize(filled);
+    // A file that shrank meanwhile ends where the reads ended.
+    if (filled < expected) contents->Resize(filled);
+    return Status::Ok();
+  }
+
+  Status Stat(const std::string& path, FileIdentity* identity) override {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return Errno("cannot stat", path);
+    constexpr int64_t kNs = 1'000'000'000;
+    identity->device = static_cast<uint64_t>(st.st_dev);
+    identity->inode = static_cast<uint64_t>(st.st_ino);
+    identity->size = static_cast<uint64_t>(st.st_size);
+    identity->modified_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * kNs + st.st_mtim.tv_nsec;
+    identity->changed_ns = static_cast<int64_t>(st.st_ctim.tv_sec) * kNs + st.st_ctim.tv_nsec;
     return Status::Ok();
   }
 

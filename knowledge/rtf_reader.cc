@@ -8,8 +8,9 @@
 // Most of a knowledge file is plain characters, "\'hh" escapes and "\par".
 // While the current group is body text and no "\uN" fallback is pending, a
 // tight loop copies plain characters and escapes without looking at any group
-// state; on processors with AVX-512 VBMI2 a block loop before it takes 64
-// bytes at a time and "\par" and source line breaks too. Everything else
+// state (rtf_byte_loop.h); before it a block loop for the processor's
+// instruction set, picked once per document, takes 64 bytes at a time and
+// "\par" and source line breaks too (rtf_block_loops.h). Everything else
 // drops to the general step, which handles one token and hands back.
 #include "knowledge/rtf_reader.h"
 
@@ -21,49 +22,17 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define SOBESEDNIK_RTF_AVX512 1
-#include <immintrin.h>
-#endif
-
 #include "knowledge/cp1251.h"
+#include "knowledge/rtf_block_loops.h"
+#include "knowledge/rtf_byte_loop.h"
 
 namespace sobesednik {
 namespace {
 
-using Byte = unsigned char;
+using rtf::Byte;
+using rtf::HexValue;
 
 // --- byte tables ---
-
-constexpr unsigned kNotHex = 0x100;
-
-constexpr int HexValue(unsigned c) {
-  if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
-  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
-  return -1;
-}
-
-// Digit values shifted for the first and second digit of "\'hh"; a byte that
-// is no hex digit sets kNotHex, so one OR of both lookups tells a good pair.
-constexpr std::array<uint16_t, 256> MakeHexTable(int shift) {
-  std::array<uint16_t, 256> table{};
-  for (unsigned c = 0; c < 256; ++c) {
-    const int v = HexValue(c);
-    table[c] = v < 0 ? kNotHex : static_cast<uint16_t>(v << shift);
-  }
-  return table;
-}
-constexpr std::array<uint16_t, 256> kHexHigh = MakeHexTable(4);
-constexpr std::array<uint16_t, 256> kHexLow = MakeHexTable(0);
-
-// Bytes that end a run of plain text in the fast loop ("\" is tested apart).
-constexpr std::array<bool, 256> MakeRunBreaks() {
-  std::array<bool, 256> table{};
-  table['{'] = table['}'] = table['\r'] = table['\n'] = true;
-  return table;
-}
-constexpr std::array<bool, 256> kRunBreaks = MakeRunBreaks();
 
 // Windows-1252 bytes 0x80-0x9F as Unicode; 0 where 1252 leaves a byte
 // undefined. 0xA0-0xFF are the Latin-1 code points of the same value.
@@ -282,183 +251,12 @@ constexpr int kCharsetAnsi = 0;
 constexpr bool IsLetter(Byte c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr bool IsDigit(Byte c) { return c >= '0' && c <= '9'; }
 
-#ifdef SOBESEDNIK_RTF_AVX512
-
-#define SOBESEDNIK_AVX512_TARGET \
-  __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
-
-// Classes of the 7-bit characters for the block loop: a hex digit's value in
-// the low four bits, kHexDigit for hex digits, kWordCharacter for what may go
-// on a control word (letters, digits, "-").
-constexpr Byte kHexDigit = 0x10;
-constexpr Byte kWordCharacter = 0x20;
-
-alignas(64) constexpr std::array<Byte, 128> kClasses = [] {
-  std::array<Byte, 128> classes{};
-  for (unsigned c = 0; c < 128; ++c) {
-    const Byte b = static_cast<Byte>(c);
-    if (IsLetter(b) || IsDigit(b) || b == '-') classes[c] = kWordCharacter;
-    if (HexValue(c) >= 0) classes[c] |= kHexDigit | static_cast<Byte>(HexValue(c));
-  }
-  return classes;
-}();
-
-// The class of every byte of `bytes`; 0 for bytes 0x80-0xFF.
-SOBESEDNIK_AVX512_TARGET inline __m512i Classify(__m512i bytes, __m512i low_table,
-                                                 __m512i high_table) {
-  const __mmask64 ascii = _mm512_cmpge_epi8_mask(bytes, _mm512_setzero_si512());
-  return _mm512_maskz_permutex2var_epi8(ascii, low_table, bytes, high_table);
-}
-
-// The class of every byte of `bytes`, bytes 0x80-0xFF taking that of their
-// low seven bits: enough where a wrong class can only make the loop stop.
-SOBESEDNIK_AVX512_TARGET inline __m512i ClassifyLoosely(__m512i bytes, __m512i low_table,
-                                                        __m512i high_table) {
-  return _mm512_permutex2var_epi8(low_table, bytes, high_table);
-}
-
-// The block loop for processors with AVX-512 VBMI2. It takes what fills most
-// of a knowledge file: plain characters, "\'hh" escapes, "\par" (with its
-// delimiting space) and line breaks of the source.
-//
-// Blocks go at a fixed stride of 64 bytes, so no block waits for the one
-// before it to be parsed. Four more loads, one to four bytes further on, put
-// a token's later bytes under its backslash: masked compares find every
-// token, and an escape's value is computed in its backslash's place. The
-// token's other bytes are dropped (for a token begun near the end of a
-// block, some of them in the next block), and one compress instruction packs
-// the kept bytes. The loop stops before the first byte it cannot take (a
-// brace, a backslash that starts neither token), or where `end` or `out_end`
-// is near, and leaves the rest to the scalar loop.
-SOBESEDNIK_AVX512_TARGET const Byte* CopyRunBlocks(const Byte* p, const Byte* end, char*& out,
-                                                   const char* out_end) {
-  constexpr std::ptrdiff_t kReach = 64 + 4;  // a block and its lookahead
-  constexpr std::ptrdiff_t kStore = 64;      // every block stores 64 bytes
-  char* o = out;
-  const __m512i low_table = _mm512_load_si512(kClasses.data());
-  const __m512i high_table = _mm512_load_si512(kClasses.data() + 64);
-  const __m512i backslash = _mm512_set1_epi8('\\');
-  const __m512i hex_digit = _mm512_set1_epi8(kHexDigit);
-  const __m512i word_character = _mm512_set1_epi8(kWordCharacter);
-  const __m512i high_nibble = _mm512_set1_epi8(static_cast<char>(0xF0));
-  const __m512i line_feed = _mm512_set1_epi8('\n');
-  // Bytes at the start of this block that belong to a token begun in the
-  // block before.
-  uint64_t carried = 0;
-
-  while (end - p >= kReach && out_end - o >= kStore) {
-    const __m512i b0 = _mm512_loadu_si512(p);
-    const __m512i b1 = _mm512_loadu_si512(p + 1);
-    const __m512i b2 = _mm512_loadu_si512(p + 2);
-    const __m512i b3 = _mm512_loadu_si512(p + 3);
-    const __m512i b4 = _mm512_loadu_si512(p + 4);
-    const __m512i c2 = Classify(b2, low_table, high_table);
-    const __m512i c3 = Classify(b3, low_table, high_table);
-    // A byte 0x80-0xFF does end a control word, but may be taken for a
-    // letter here; then "\par" is not recognised and the scalar loop takes it.
-    const __m512i c4 = ClassifyLoosely(b4, low_table, high_table);
-
-    const __mmask64 backslashes = _mm512_cmpeq_epi8_mask(b0, backslash);
-    __mmask64 escapes = _mm512_mask_cmpeq_epi8_mask(backslashes, b1, _mm512_set1_epi8('\''));
-    escapes = _mm512_mask_test_epi8_mask(escapes, c2, hex_digit);
-    escapes = _mm512_mask_test_epi8_mask(escapes, c3, hex_digit);
-    __mmask64 pars = _mm512_mask_cmpeq_epi8_mask(backslashes, b1, _mm512_set1_epi8('p'));
-    pars = _mm512_mask_cmpeq_epi8_mask(pars, b2, _mm512_set1_epi8('a'));
-    pars = _mm512_mask_cmpeq_epi8_mask(pars, b3, _mm512_set1_epi8('r'));
-    pars = _mm512_mask_testn_epi8_mask(pars, c4, word_character);
-    const uint64_t spaced_pars = _mm512_mask_cmpeq_epi8_mask(pars, b4, _mm512_set1_epi8(' '));
-    const uint64_t line_breaks =
-        _mm512_cmpeq_epi8_mask(b0, _mm512_set1_epi8('\r')) | _mm512_cmpeq_epi8_mask(b0, line_feed);
-    const uint64_t braces = _mm512_cmpeq_epi8_mask(b0, _mm512_set1_epi8('{')) |
-                            _mm512_cmpeq_epi8_mask(b0, _mm512_set1_epi8('}'));
-
-    // A token's three bytes after its backslash are dropped, as is the space
-    // after "\par". Tokens are at least four bytes apart, so multiplying by
-    // 0b1110 sets those three bits for each without carries; the high half
-    // of the product holds the bits that fall into the next block.
-    const uint64_t tokens = escapes | pars;
-    unsigned long long spill;
-    const uint64_t inner = _mulx_u64(tokens, 14, &spill);
-    const uint64_t dropped = inner | spaced_pars << 4 | carried | line_breaks;
-    const uint64_t stops = (backslashes & ~tokens) | braces;
-    const unsigned taken = stops != 0 ? static_cast<unsigned>(_tzcnt_u64(stops)) : 64;
-
-    // An escape's value: the high nibble from its first digit's value
-    // shifted up (the 16-bit shift also moves class bits into the low nibble
-    // of the byte above, which the select leaves out), the low nibble from
-    // its second digit's. 0xE4 selects bits of the first operand where the
-    // third has ones, of the second elsewhere.
-    const __m512i values =
-        _mm512_ternarylogic_epi32(_mm512_slli_epi16(c2, 4), c3, high_nibble, 0xE4);
-    __m512i text = _mm512_mask_blend_epi8(escapes, b0, values);
-    text = _mm512_mask_mov_epi8(text, pars, line_feed);
-    uint64_t keep = ~dropped;
-    if (taken < 64) keep &= (uint64_t{1} << taken) - 1;
-    _mm512_storeu_si512(o, _mm512_maskz_compress_epi8(keep, text));
-    o += _mm_popcnt_u64(keep);
-    if (taken < 64) {
-      // Every token before a stop ends before it: a token's bytes after its
-      // backslash are a quote, letters or digits, never a stop.
-      out = o;
-      return p + taken;
-    }
-    carried = spill | spaced_pars >> 60;
-    p += 64;
-  }
-  out = o;
-  // The last bytes of a token begun near the end of the last block are
-  // accounted for already: skip them.
-  return p + _tzcnt_u64(~carried);
-}
-
-bool HasAvx512Vbmi2() {
-  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                          __builtin_cpu_supports("avx512vbmi") &&
-                          __builtin_cpu_supports("avx512vbmi2");
-  return has;
-}
-
-#endif  // SOBESEDNIK_RTF_AVX512
-
-// Copies plain characters and "\'hh" escapes from `p` to `out`, stopping at
-// any other token, at `end` or where the output would pass `out_end`.
-template <bool kConvert>
-inline const Byte* CopyRun(const Byte* p, const Byte* end, char*& out, const char* out_end) {
-#ifdef SOBESEDNIK_RTF_AVX512
-  if constexpr (!kConvert) {
-    if (HasAvx512Vbmi2()) p = CopyRunBlocks(p, end, out, out_end);
-  }
-#endif
-  char* o = out;
-  // One byte out for every byte or more in, so bounding the input bounds the
-  // output.
-  const Byte* const limit = std::min(end, p + (out_end - o));
-  while (p < limit) {
-    const Byte c = *p;
-    Byte value;
-    if (c == '\\') {
-      if (end - p < 4 || p[1] != '\'') break;
-      const unsigned v = kHexHigh[p[2]] | kHexLow[p[3]];
-      if (v > 0xFF) break;
-      value = static_cast<Byte>(v);
-      p += 4;
-    } else {
-      if (kRunBreaks[c]) break;
-      value = c;
-      ++p;
-    }
-    if constexpr (kConvert) value = kCp1252Map[value];
-    *o++ = static_cast<char>(value);
-  }
-  out = o;
-  return p;
-}
-
 class Decoder {
  public:
-  Decoder(std::string_view rtf, std::string buffer)
+  Decoder(std::string_view rtf, std::string buffer, RtfLoop loop)
       : p_(reinterpret_cast<const Byte*>(rtf.data())),
         end_(p_ + rtf.size()),
+        block_loop_(rtf::BlockLoopFor(loop)),
         out_(std::move(buffer)) {
     out_.clear();
     stack_.reserve(64);
@@ -477,9 +275,14 @@ class Decoder {
       if (out_end_ - o_ < kMinRoom) Grow();
       const GroupState& state = stack_.back();
       if (fallback_ == 0 && state.destination == Destination::kText) {
-        // One byte is left for Step.
-        p_ = UsesCp1252(state) ? CopyRun<true>(p_, end_, o_, out_end_ - 1)
-                               : CopyRun<false>(p_, end_, o_, out_end_ - 1);
+        // One byte is left for Step. Escapes that go through code page
+        // 1252 are converted one by one.
+        if (UsesCp1252(state)) {
+          p_ = rtf::CopyBytes(p_, end_, o_, out_end_ - 1, &kCp1252Map);
+        } else {
+          if (block_loop_ != nullptr) p_ = block_loop_(p_, end_, o_, out_end_ - 1);
+          p_ = rtf::CopyBytes(p_, end_, o_, out_end_ - 1, nullptr);
+        }
         if (p_ >= end_) break;
       }
       Step();
@@ -492,7 +295,8 @@ class Decoder {
   // The text is written straight into out_, which grows a chunk at a time;
   // o_ is the end of the text so far, out_end_ the end of out_.
   static constexpr size_t kChunk = 16384;
-  static constexpr std::ptrdiff_t kMinRoom = 128;  // CopyRun's block stores and one byte more
+  static constexpr std::ptrdiff_t kMinRoom = 128;  // a block loop's stores and one byte more
+  static_assert(kMinRoom > rtf::kBlockStore);
 
   // One token at p_ (p_ < end_).
   void Step() {
@@ -744,8 +548,9 @@ class Decoder {
 
   const Byte* p_;
   const Byte* const end_;
-  std::vector<GroupState> stack_;  // stack_[0] is outside every group
-  size_t excess_depth_ = 0;        // open groups beyond kMaxDepth
+  const rtf::BlockLoop block_loop_;  // null: the byte loop alone
+  std::vector<GroupState> stack_;    // stack_[0] is outside every group
+  size_t excess_depth_ = 0;          // open groups beyond kMaxDepth
   bool done_ = false;
   bool document_cp1252_ = false;
   int default_font_ = 0;
@@ -766,10 +571,16 @@ bool LooksLikeRtf(std::string_view bytes) {
   return bytes.substr(start, 5) == "{\\rtf";
 }
 
-std::string DecodeRtf(std::string_view rtf) { return Decoder(rtf, std::string()).Run(); }
+std::string DecodeRtf(std::string_view rtf) {
+  return Decoder(rtf, std::string(), RtfLoop::kAuto).Run();
+}
 
 void DecodeRtf(std::string_view rtf, std::string* text) {
-  *text = Decoder(rtf, std::move(*text)).Run();
+  *text = Decoder(rtf, std::move(*text), RtfLoop::kAuto).Run();
+}
+
+void DecodeRtf(std::string_view rtf, std::string* text, RtfLoop loop) {
+  *text = Decoder(rtf, std::move(*text), loop).Run();
 }
 
 }  // namespace sobesednik

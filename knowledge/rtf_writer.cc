@@ -3,11 +3,13 @@
 // and a CR LF (a source line break, which readers ignore), then "}".
 //
 // Each byte's escape comes from a 256-entry table of at most seven characters,
-// copied eight bytes at a time into a buffer sized for the document up front.
+// copied eight bytes at a time into a buffer sized up front for the longest
+// document the entries could make, in one pass.
 // A NUL byte is written as "\'00"; DecodeRtf gives it back as a NUL byte, so
 // the round trip holds for any bytes, though other readers may drop it.
 #include "knowledge/rtf_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -47,26 +49,33 @@ constexpr std::array<Escape, 256> MakeEscapes() {
 }
 constexpr std::array<Escape, 256> kEscapes = MakeEscapes();
 
+// Every escape but the tab's takes at most four bytes, the tab's five.
+static_assert(kEscapes['\t'].size == 5);
+static_assert(std::count_if(kEscapes.begin(), kEscapes.end(),
+                            [](const Escape& e) { return e.size > 4; }) == 1);
+
 }  // namespace
 
 std::string EncodeRtf(const std::vector<std::string>& entries) {
-  std::string rtf;
+  FileBytes rtf;
   EncodeRtf(entries, &rtf);
-  return rtf;
+  return std::string(rtf.view());
 }
 
-void EncodeRtf(const std::vector<std::string>& entries, std::string* rtf) {
-  size_t size = kHeader.size() + kTrailer.size();
+void EncodeRtf(const std::vector<std::string>& entries, FileBytes* rtf) {
+  // One pass: the buffer is sized for the longest document the entries could
+  // make (four bytes a byte, a tab's five) and cut to what was written;
+  // nothing clears it first. Every escape is stored with a full eight-byte
+  // copy, so the bound has room for one more.
+  size_t bound = kHeader.size() + kTrailer.size() + sizeof(Escape);
   for (const std::string& entry : entries) {
-    size += kEntryEnd.size();
-    for (const char c : entry) size += kEscapes[static_cast<unsigned char>(c)].size;
+    bound += entry.size() * 4 + static_cast<size_t>(std::count(entry.begin(), entry.end(), '\t')) +
+             kEntryEnd.size();
   }
 
-  // Every escape is stored with a full eight-byte copy, so the buffer has
-  // room for one more than the document needs.
-  std::string& out = *rtf;
-  out.resize(size + sizeof(Escape));
-  char* o = out.data();
+  rtf->Clear();  // nothing of the old content is worth copying on growth
+  char* const start = rtf->Resize(bound);
+  char* o = start;
   std::memcpy(o, kHeader.data(), kHeader.size());
   o += kHeader.size();
   for (const std::string& entry : entries) {
@@ -79,7 +88,8 @@ void EncodeRtf(const std::vector<std::string>& entries, std::string* rtf) {
     o += kEntryEnd.size();
   }
   std::memcpy(o, kTrailer.data(), kTrailer.size());
-  out.resize(size);
+  o += kTrailer.size();
+  rtf->Resize(static_cast<size_t>(o - start));
 }
 
 }  // namespace sobesednik

@@ -11,12 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "knowledge/file_bytes.h"
+
 namespace sobesednik {
 
 // The RTF document of `entries` (CP1251 text, one entry per paragraph).
 std::string EncodeRtf(const std::vector<std::string>& entries);
 
-// The same into *rtf, reusing its memory.
-void EncodeRtf(const std::vector<std::string>& entries, std::string* rtf);
+// The same into *rtf, reusing its memory; nothing is written into it but the
+// document. Cannot fail short of running out of memory.
+void EncodeRtf(const std::vector<std::string>& entries, FileBytes* rtf);
 
 }  // namespace sobesednik

@@ -164,9 +164,12 @@ TEST(DataFolderCopyTest, ACopyThatFailsHalfWayLeavesNoBaseAndTheNextStartComplet
 class RacingFileSystem final : public FileSystem {
  public:
   explicit RacingFileSystem(FakeFileSystem& inner) : inner_(inner) {}
-  Status ReadFile(const std::string& path, const ReadLimits& limits,
-                  std::string* contents) override {
+  using FileSystem::ReadFile;
+  Status ReadFile(const std::string& path, const ReadLimits& limits, FileBytes* contents) override {
     return inner_.ReadFile(path, limits, contents);
+  }
+  Status Stat(const std::string& path, FileIdentity* identity) override {
+    return inner_.Stat(path, identity);
   }
   Status Identify(const std::string& path, FileId* id) override {
     return inner_.Identify(path, id);

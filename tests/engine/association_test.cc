@@ -37,7 +37,8 @@ class Associations : public EngineFixture {
     return replies;
   }
 
-  // The association file after one learning step.
+  // The association file after one learning step, which saves it once when
+  // it changes anything and not at all otherwise.
   std::vector<std::string> AfterLearning(const std::vector<std::string>& words, const char* phrase,
                                          const char* last_reply) {
     Put("Words.Dat", words);
@@ -45,9 +46,12 @@ class Associations : public EngineFixture {
     state.PhraseUpper = UpperCased(Cp(phrase));
     state.LastReplyUpper = UpperCased(Cp(last_reply));
     LineList scratch;
+    fs.writes.clear();
     EXPECT_TRUE(LearnAssociation(folder, scratch, DisplayForm(Cp(phrase)), state).ok());
     EXPECT_TRUE(fs.locked.empty());
-    return Lines("Words.Dat");
+    const std::vector<std::string> after = Lines("Words.Dat");
+    EXPECT_EQ(fs.writes.size(), after == words ? 0u : 1u);
+    return after;
   }
 };
 
@@ -149,6 +153,16 @@ TEST_F(Associations, LearningAddsKeysAndAppendsAnswers) {
        "раз; два",
        "а.",
        {"h", "РАЗ; ДВА.^", "А.^Раз; два.;"}},
+      {"a key ends at its first '^': a phrase holding '^' does not equal it",
+       {"h", "А^Б^"},
+       "а^б",
+       "",
+       {"h", "А^Б^", "А^Б.^"}},
+      {"the line whose key is the previous reply is the first whose first '^' follows it",
+       {"h", "Х^Й.^", "Х^да;"},
+       "в",
+       "х",
+       {"h", "Х^да;", "В.^", "Х^Й.^В.;"}},
       {"no key equals the previous reply: only the new key",
        {"h", "Б.^"},
        "в",

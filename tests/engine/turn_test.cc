@@ -2,6 +2,8 @@
 // and transcribed, what is learned, and where a failure stops the turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/association.h"
 #include "tests/engine/engine_fixture.h"
 
@@ -83,6 +85,37 @@ TEST_F(Turn, PhraseAlreadyInItsPoolGoesStraightToAssociationLearning) {
   Put("W2.Dat", {"Ещё."});
   Say("ещё");
   EXPECT_EQ(Lines("W2.Dat"), (Lines_{"Ещё.", "Ещё."}));
+}
+
+// A turn reads the association file only when something changed it since
+// it was last read or saved, and a learning step saves it once, key line and
+// answer together.
+TEST_F(Turn, ReadsTheAssociationFileOnlyWhenItChangedAndSavesItOnce) {
+  Put("Words.Dat", {"h", "ЯСНО.^"});
+  struct Step {
+    const char* what;
+    const char* phrase;
+    std::vector<std::string> outside_edit;  // written before the turn, unless empty
+    size_t reads;
+    size_t saves;
+  };
+  const Step steps[] = {
+      {"first turn: read, nothing learned", "раз.", {}, 1, 0},
+      {"new key and an answer to the reply's key", "два.", {}, 0, 1},
+      {"another new key and answer", "раз.", {}, 0, 1},
+      {"a pool reply whose key exists", "два.", {}, 0, 0},
+      {"an edit by another program is read", "три.", {"h", "ТРИ.^"}, 1, 0},
+  };
+  const std::string words = PathOf("Words.Dat");
+  for (const Step& step : steps) {
+    if (!step.outside_edit.empty()) Put("Words.Dat", step.outside_edit);
+    fs.reads.clear();
+    fs.writes.clear();
+    ASSERT_EQ(Say(step.phrase), "") << step.what;
+    EXPECT_EQ(std::count(fs.reads.begin(), fs.reads.end(), words), step.reads) << step.what;
+    EXPECT_EQ(std::count(fs.writes.begin(), fs.writes.end(), words), step.saves) << step.what;
+  }
+  EXPECT_EQ(Lines("Words.Dat"), (Lines_{"h", "ТРИ.^"}));
 }
 
 TEST_F(Turn, RepeatOfThePreviousPhraseDrawsFromTheRepeatPool) {

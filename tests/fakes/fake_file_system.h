@@ -1,5 +1,10 @@
 // FakeFileSystem: an in-memory file system whose reads, writes and locks can
 // be made to fail, for tests of everything that reaches files.
+//
+// Every file has an identity that changes whenever the file does: each write,
+// however alike the bytes, gives a new one, and so does a test that changes
+// `files` or `unreadable` directly (noticed at the next Stat, by comparing
+// with what the file was when its identity was last given).
 #pragma once
 
 #include <functional>
@@ -22,13 +27,14 @@ class FakeFileSystem final : public FileSystem {
   std::set<std::string> folders;
   // Paths whose reads or writes fail; folders whose lock cannot be had.
   std::set<std::string> unreadable, unwritable, unlockable;
-  // Paths read and written, in order.
-  std::vector<std::string> reads, writes;
+  // Paths read, written and asked for their identity, in order.
+  std::vector<std::string> reads, writes, stats;
   // Folders locked right now.
   std::set<std::string> locked;
 
-  Status ReadFile(const std::string& path, const ReadLimits& limits,
-                  std::string* contents) override {
+  using FileSystem::ReadFile;
+
+  Status ReadFile(const std::string& path, const ReadLimits& limits, FileBytes* contents) override {
     reads.push_back(path);
     auto it = files.find(path);
     if (it == files.end() || unreadable.count(path) != 0)
@@ -37,7 +43,21 @@ class FakeFileSystem final : public FileSystem {
       return Status::IoError("too large " + path,
                              std::string("larger than ") + limits.max_size_text);
     }
-    *contents = it->second;
+    contents->Assign(it->second);
+    return Status::Ok();
+  }
+
+  Status Stat(const std::string& path, FileIdentity* identity) override {
+    stats.push_back(path);
+    auto it = files.find(path);
+    if (it == files.end()) return Status::IoError("no file " + path, "no such file");
+    const bool readable = unreadable.count(path) == 0;
+    Version& version = versions_[path];
+    if (version.number == 0 || version.bytes != it->second || version.readable != readable) {
+      version = {++last_version_, it->second, readable};
+    }
+    *identity = {1, version.number, it->second.size(), static_cast<int64_t>(version.number),
+                 static_cast<int64_t>(version.number)};
     return Status::Ok();
   }
 
@@ -49,6 +69,7 @@ class FakeFileSystem final : public FileSystem {
       return Status::IoError("cannot write " + path, "permission denied");
     }
     files[path] = std::string(contents);
+    versions_[path] = {++last_version_, files[path], unreadable.count(path) == 0};
     return Status::Ok();
   }
 
@@ -138,6 +159,15 @@ class FakeFileSystem final : public FileSystem {
   }
 
  private:
+  // A file as it was when its identity was last given out.
+  struct Version {
+    uint64_t number = 0;
+    std::string bytes;
+    bool readable = true;
+  };
+  std::map<std::string, Version> versions_;
+  uint64_t last_version_ = 0;
+
   class Held final : public FileLock {
    public:
     Held(FakeFileSystem* fs, std::string path) : fs_(fs), path_(std::move(path)) {}

@@ -1,7 +1,11 @@
 // Fuzz target fuzz_rtf_roundtrip: any bytes, split into entries at CR and LF,
-// written as RTF and read back must give the same entries; and any bytes as
-// CP1251 must survive a trip through UTF-8. A mismatch aborts.
+// written as RTF and read back must give the same entries, through every
+// decoding loop this processor can run; any bytes taken as the body of an RTF
+// document must give one text whatever the loop; and any bytes as CP1251 must
+// survive a trip through UTF-8. A mismatch aborts. The loops the processor
+// cannot run are named on standard error once.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -27,9 +31,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     start = i + 1;
   }
 
+  static const std::vector<RtfLoop> loops = [] {
+    std::vector<RtfLoop> runnable;
+    for (const RtfLoop loop : {RtfLoop::kByte, RtfLoop::kAvx2, RtfLoop::kAvx512}) {
+      if (RtfLoopRuns(loop)) {
+        runnable.push_back(loop);
+      } else {
+        std::fprintf(stderr, "fuzz_rtf_roundtrip: skipping the %s loop: not on this processor\n",
+                     RtfLoopName(loop));
+      }
+    }
+    return runnable;
+  }();
+
   const std::string rtf = EncodeRtf(entries);
   if (!LooksLikeRtf(rtf)) std::abort();
   if (DecodeRtf(rtf) != expected) std::abort();
+  // The raw bytes as a document's body: tokens of every kind, broken ones
+  // included, at every offset of the loops' blocks.
+  const std::string document = "{\\rtf1\\ansi\\ansicpg1251 " + std::string(bytes) + "}";
+  std::string first, text;
+  DecodeRtf(document, &first, RtfLoop::kByte);
+  for (const RtfLoop loop : loops) {
+    DecodeRtf(rtf, &text, loop);
+    if (text != expected) std::abort();
+    DecodeRtf(document, &text, loop);
+    if (text != first) std::abort();
+  }
 
   const std::string utf8 = Cp1251ToUtf8(bytes);
   if (!IsValidUtf8(utf8) || Utf8ToCp1251(utf8) != bytes) std::abort();

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/fakes/fake_clock.h"
@@ -357,6 +358,49 @@ TEST(PosixFileSystem, ReadGivesWholeFilesWhateverTheirReportedSize) {
   ASSERT_TRUE(Posix().ReadFile("/proc/self/status", kKnowledgeFileLimits, &contents).ok());
   EXPECT_NE(contents.find("Name:"), std::string::npos);
   EXPECT_EQ(contents.back(), '\n');
+}
+
+// One buffer read into again and again, as the knowledge folder does: each
+// read gives exactly the file, whatever the buffer held before.
+TEST(PosixFileSystem, ReadsIntoAReusedBufferGiveExactlyEachFile) {
+  TempFolder dir;
+  const std::string big(300000, 'b');
+  dir.Write("Small.Dat", "small");
+  dir.Write("Big.Dat", big);
+  dir.Write("Empty.Dat", "");
+  FileBytes buffer("leftover bytes");
+  for (const auto& [name, bytes] :
+       std::vector<std::pair<std::string, std::string>>{{"Small.Dat", "small"},
+                                                        {"Big.Dat", big},
+                                                        {"Small.Dat", "small"},
+                                                        {"Empty.Dat", ""},
+                                                        {"Big.Dat", big}}) {
+    ASSERT_TRUE(Posix().ReadFile(dir / name, kKnowledgeFileLimits, &buffer).ok()) << name;
+    EXPECT_EQ(buffer.view(), bytes) << name;
+  }
+}
+
+// The identity stays while the file does, and changes with every save, even
+// one of the same bytes; a missing file has none.
+TEST(PosixFileSystem, IdentityChangesWithEverySaveAndOnlyThen) {
+  TempFolder dir;
+  const std::string path = dir / "W1.Dat";
+  ASSERT_TRUE(Posix().WriteFileAtomically(path, "same").ok());
+  FileIdentity first, again, saved;
+  ASSERT_TRUE(Posix().Stat(path, &first).ok());
+  std::string contents;
+  ASSERT_TRUE(Posix().ReadFile(path, kKnowledgeFileLimits, &contents).ok());
+  ASSERT_TRUE(Posix().Stat(path, &again).ok());
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(first.size, 4u);
+
+  ASSERT_TRUE(Posix().WriteFileAtomically(path, "same").ok());
+  ASSERT_TRUE(Posix().Stat(path, &saved).ok());
+  EXPECT_NE(saved, first);
+  EXPECT_NE(saved.inode, first.inode);
+
+  FileIdentity none;
+  EXPECT_EQ(Posix().Stat(dir / "Missing.Dat", &none).code(), Status::Code::kIoError);
 }
 
 TEST(PosixFileSystem, ListFolderGivesEveryEntryButDots) {

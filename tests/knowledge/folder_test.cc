@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -362,6 +363,116 @@ TEST(KnowledgeFolderSave, WriteFailingHalfWayLeavesTheOldFile) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no limit, 11: the save succeeded, 12: wrong message";
   EXPECT_EQ(temp.Read("Base/W2.Dat"), old_bytes);
   EXPECT_EQ(temp.Names("Base"), std::vector<std::string>{"W2.Dat"});
+}
+
+// ---------------------------------------------------------------------------
+// Keeping loaded files: a file is read again only when it changed, and every
+// load still gives the file as it is at that moment.
+
+TEST(KnowledgeFolderKeeping, ReadsAFileAgainOnlyWhenItChanged) {
+  FakeFileSystem fake;
+  const std::string path = "root/Base/W2.Dat";
+  fake.files[path] = "one\r\n";
+  KnowledgeFolder folder(fake, "root");
+  LineList held;  // a list some caller keeps and changes
+  struct Step {
+    const char* what;
+    std::function<void()> before;
+    std::vector<std::string> lines;  // empty: the load fails
+    size_t reads;
+  };
+  const std::vector<Step> steps = {
+      {"the first load reads", [] {}, {"one"}, 1},
+      {"nothing changed: no read", [] {}, {"one"}, 0},
+      {"changed behind the folder's back, same size",
+       [&] { fake.files[path] = "two\r\n"; },
+       {"two"},
+       1},
+      {"saved by another writer with the very same bytes",
+       [&] { ASSERT_TRUE(fake.WriteFileAtomically(path, "two\r\n").ok()); },
+       {"two"},
+       1},
+      {"saved by this folder: its lines are kept, nothing read",
+       [&] { ASSERT_TRUE(folder.Save("Base\\W2.Dat", LineList({"three"})).ok()); },
+       {"three"},
+       0},
+      {"a loaded list changed by its holder leaves the kept lines alone",
+       [&] {
+         ASSERT_TRUE(folder.Load("Base\\W2.Dat", &held).ok());
+         held.Append("junk");
+         held.mutable_lines()[0] = "changed";
+       },
+       {"three"},
+       0},
+      {"let go: read again", [&] { folder.LetGo("base\\w2.dat"); }, {"three"}, 1},
+      {"unreadable now: the load fails", [&] { fake.unreadable.insert(path); }, {}, 1},
+      {"readable again", [&] { fake.unreadable.clear(); }, {"three"}, 1},
+      {"removed: the load fails", [&] { fake.files.erase(path); }, {}, 1},
+      {"back, as before its removal", [&] { fake.files[path] = "three\r\n"; }, {"three"}, 1},
+      {"keeping switched off: read", [&] { folder.SetKeepingFiles(false); }, {"three"}, 1},
+      {"keeping switched off: read every time", [] {}, {"three"}, 1},
+      {"and on again: read once", [&] { folder.SetKeepingFiles(true); }, {"three"}, 1},
+      {"then kept", [] {}, {"three"}, 0},
+  };
+  for (const Step& step : steps) {
+    step.before();
+    fake.reads.clear();
+    LineList list({"previous"});
+    const Status s = folder.Load("Base\\W2.Dat", &list);
+    EXPECT_EQ(fake.reads.size(), step.reads) << step.what;
+    if (step.lines.empty()) {
+      EXPECT_EQ(s.message(), "Cannot open file Base\\W2.Dat") << step.what;
+      EXPECT_EQ(list.lines(), std::vector<std::string>{"previous"}) << step.what;
+    } else {
+      EXPECT_TRUE(s.ok()) << step.what;
+      EXPECT_EQ(list.lines(), step.lines) << step.what;
+    }
+  }
+  EXPECT_EQ(held.lines(), (std::vector<std::string>{"changed", "junk"}));
+}
+
+// An editor that rewrites a file in place keeps its inode; with the same size
+// only the modification time tells the new content from the old.
+TEST(KnowledgeFolderKeeping, SeesAnEditInPlaceThatKeepsTheSize) {
+  TempFolder temp;
+  temp.Write("Base/W2.Dat", "first\r\n");
+  KnowledgeFolder folder(DefaultFileSystem(), temp.path());
+  LineList list;
+  ASSERT_TRUE(folder.Load("Base\\W2.Dat", &list).ok());
+  ASSERT_EQ(list.lines(), std::vector<std::string>{"first"});
+
+  FileIdentity before, after;
+  ASSERT_TRUE(DefaultFileSystem().Stat(temp / "Base/W2.Dat", &before).ok());
+  temp.Write("Base/W2.Dat", "other\r\n");
+  // The file system's clock may not have moved since the first write; an
+  // editor saving later leaves a later time.
+  fs::last_write_time(temp / "Base/W2.Dat",
+                      fs::last_write_time(temp / "Base/W2.Dat") + std::chrono::seconds(1));
+  ASSERT_TRUE(DefaultFileSystem().Stat(temp / "Base/W2.Dat", &after).ok());
+  ASSERT_EQ(after.inode, before.inode);
+  ASSERT_EQ(after.size, before.size);
+  ASSERT_NE(after.modified_ns, before.modified_ns);
+
+  ASSERT_TRUE(folder.Load("Base\\W2.Dat", &list).ok());
+  EXPECT_EQ(list.lines(), std::vector<std::string>{"other"});
+}
+
+// Two folders over one directory stand for two copies of the program: what
+// one saves, the other loads next, also when the file keeps its size.
+TEST(KnowledgeFolderKeeping, ASaveByAnotherCopyShowsAtTheNextLoad) {
+  TempFolder temp;
+  temp.Write("Base/Words.Dat", Cp("h\r\nА.^1;\r\n"));
+  KnowledgeFolder first(DefaultFileSystem(), temp.path());
+  KnowledgeFolder second(DefaultFileSystem(), temp.path());
+  LineList mine, theirs;
+  ASSERT_TRUE(first.Load("Base\\Words.Dat", &mine).ok());
+  for (const char* answer : {"2", "3", "4"}) {
+    ASSERT_TRUE(second.Load("Base\\Words.Dat", &theirs).ok());
+    theirs.mutable_lines()[1] = Cp("А.^") + answer + ";";
+    ASSERT_TRUE(second.Save("Base\\Words.Dat", theirs).ok());
+    ASSERT_TRUE(first.Load("Base\\Words.Dat", &mine).ok());
+    EXPECT_EQ(mine.lines(), (std::vector<std::string>{"h", Cp("А.^") + answer + ";"})) << answer;
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -93,5 +93,31 @@ TEST(LineList, JoinedTextEndsEveryLineWithCrLf) {
   EXPECT_EQ(copy.lines(), (Lines{"a", "", "b", ""}));
 }
 
+// Copies share their lines; a change to one copies them first, whichever
+// operation makes it, and the other copy keeps what it had.
+TEST(LineList, CopiesShareLinesUntilOneChanges) {
+  struct Case {
+    const char* name;
+    void (*change)(LineList&);
+    Lines changed;
+  };
+  const Case cases[] = {
+      {"Append", [](LineList& l) { l.Append("c"); }, {"a", "b", "c"}},
+      {"Remove", [](LineList& l) { l.Remove(0); }, {"b"}},
+      {"mutable_lines", [](LineList& l) { l.mutable_lines()[1] = "z"; }, {"a", "z"}},
+      {"SetText", [](LineList& l) { l.SetText("x\ny"); }, {"x", "y"}},
+      {"Clear", [](LineList& l) { l.Clear(); }, {}},
+  };
+  for (const Case& c : cases) {
+    const LineList original(Lines{"a", "b"});
+    LineList copy = original;
+    EXPECT_TRUE(copy.SharesLinesWith(original)) << c.name;
+    c.change(copy);
+    EXPECT_EQ(copy.lines(), c.changed) << c.name;
+    EXPECT_EQ(original.lines(), (Lines{"a", "b"})) << c.name;
+    EXPECT_FALSE(copy.SharesLinesWith(original)) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace sobesednik

@@ -1,6 +1,8 @@
 // Tests of the RTF reader: documents shaped like those real word processors
 // save, every kind of escape and destination, and broken input that must give
-// its text without crashing or hanging.
+// its text without crashing or hanging. Every decoding test runs once for
+// each loop the decoder can take the text with (byte by byte, AVX2,
+// AVX-512), and says so when this processor lacks one.
 #include "knowledge/rtf_reader.h"
 
 #include <gtest/gtest.h>
@@ -25,10 +27,44 @@ struct DecodeCase {
   std::string text;  // CP1251
 };
 
-void ExpectDecodes(const std::vector<DecodeCase>& cases) {
-  for (const DecodeCase& c : cases) {
-    EXPECT_EQ(DecodeRtf(c.rtf), c.text) << c.name;
+class RtfDecoding : public ::testing::TestWithParam<RtfLoop> {
+ protected:
+  void SetUp() override {
+    if (!RtfLoopRuns(GetParam())) {
+      GTEST_SKIP() << "this processor cannot run the " << RtfLoopName(GetParam())
+                   << " loop: its decoding is not tested here";
+    }
   }
+
+  std::string Decode(std::string_view rtf) const {
+    std::string text = "previous text";
+    DecodeRtf(rtf, &text, GetParam());
+    return text;
+  }
+
+  void ExpectDecodes(const std::vector<DecodeCase>& cases) const {
+    for (const DecodeCase& c : cases) {
+      EXPECT_EQ(Decode(c.rtf), c.text) << c.name;
+    }
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryLoop, RtfDecoding,
+                         ::testing::Values(RtfLoop::kByte, RtfLoop::kAvx2, RtfLoop::kAvx512),
+                         [](const ::testing::TestParamInfo<RtfLoop>& loop) {
+                           return std::string(RtfLoopName(loop.param));
+                         });
+
+TEST(RtfLoop, AutoTakesTheFastestLoopThisProcessorHas) {
+  // Whatever it picks gives the text of the byte loop.
+  std::string rtf = "{\\rtf1\\ansi\\ansicpg1251 ";
+  for (int i = 0; i < 500; ++i) rtf += "\\'cf\\'f0\\'e8 abc\\par\r\n";
+  rtf += "}";
+  std::string automatic, byte;
+  DecodeRtf(rtf, &automatic, RtfLoop::kAuto);
+  DecodeRtf(rtf, &byte, RtfLoop::kByte);
+  EXPECT_EQ(automatic, byte);
+  EXPECT_EQ(DecodeRtf(rtf), byte);
 }
 
 TEST(LooksLikeRtf, RecognisesTheRtfSignatureOnly) {
@@ -57,7 +93,7 @@ TEST(LooksLikeRtf, RecognisesTheRtfSignatureOnly) {
   }
 }
 
-TEST(DecodeRtf, DocumentsOfRealWriters) {
+TEST_P(RtfDecoding, DocumentsOfRealWriters) {
   ExpectDecodes({
       {"rich edit control with font and colour tables",
        "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049{\\fonttbl{\\f0\\fswiss\\fcharset204"
@@ -123,7 +159,7 @@ TEST(DecodeRtf, DocumentsOfRealWriters) {
   });
 }
 
-TEST(DecodeRtf, UnicodeEscapesAndFallbacks) {
+TEST_P(RtfDecoding, UnicodeEscapesAndFallbacks) {
   ExpectDecodes({
       {"uc1 skips one character", "{\\rtf1\\uc1 \\u1055?\\u1088?x}", Cp("Прx")},
       {"uc1 is the default", "{\\rtf1 \\u1055?\\u1088?x}", Cp("Прx")},
@@ -150,7 +186,7 @@ TEST(DecodeRtf, UnicodeEscapesAndFallbacks) {
   });
 }
 
-TEST(DecodeRtf, CodePages) {
+TEST_P(RtfDecoding, CodePages) {
   ExpectDecodes({
       {"1252 document, western font",
        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
@@ -178,7 +214,7 @@ TEST(DecodeRtf, CodePages) {
   });
 }
 
-TEST(DecodeRtf, ControlSymbolsAndNamedCharacters) {
+TEST_P(RtfDecoding, ControlSymbolsAndNamedCharacters) {
   ExpectDecodes({
       {"line, tab and the symbols",
        "{\\rtf1 a\\line b\\tab c\\~d\\-e\\_f\\emdash\\endash\\bullet\\lquote\\rquote"
@@ -201,7 +237,7 @@ TEST(DecodeRtf, ControlSymbolsAndNamedCharacters) {
   });
 }
 
-TEST(DecodeRtf, DestinationsHoldNoText) {
+TEST_P(RtfDecoding, DestinationsHoldNoText) {
   ExpectDecodes({
       {"unknown starred group with nested groups",
        "{\\rtf1{\\*\\unknowndest text {nested {deeper} more} end}visible}", "visible"},
@@ -228,7 +264,7 @@ TEST(DecodeRtf, DestinationsHoldNoText) {
   });
 }
 
-TEST(DecodeRtf, BinaryData) {
+TEST_P(RtfDecoding, BinaryData) {
   ExpectDecodes({
       {"in a picture", "{\\rtf1 a{\\pict\\bin5 }{\0\\{}b}"s, "ab"},
       {"in body text", "{\\rtf1 a\\bin3 xyzb}", "ab"},
@@ -239,7 +275,7 @@ TEST(DecodeRtf, BinaryData) {
   });
 }
 
-TEST(DecodeRtf, BrokenInputGivesWhatCanBeRead) {
+TEST_P(RtfDecoding, BrokenInputGivesWhatCanBeRead) {
   ExpectDecodes({
       {"empty", "", ""},
       {"not rtf at all", "hello", ""},
@@ -261,7 +297,7 @@ TEST(DecodeRtf, BrokenInputGivesWhatCanBeRead) {
   });
 }
 
-TEST(DecodeRtf, DeepNestingIsBoundedAndBalanced) {
+TEST_P(RtfDecoding, DeepNestingIsBoundedAndBalanced) {
   constexpr size_t kDepth = 100000;
   const std::string open(kDepth, '{');
   const std::string close(kDepth, '}');
@@ -272,12 +308,12 @@ TEST(DecodeRtf, DeepNestingIsBoundedAndBalanced) {
   });
 }
 
-// Long documents go through a loop that takes 64 bytes at a time, with
+// Long documents go through a block loop that takes 64 bytes at a time, with
 // tokens that straddle blocks; short ones, and documents in code page 1252,
-// go byte by byte. Both must read every token at every offset the same way.
+// go byte by byte. Each must read every token at every offset the same way.
 // Pieces that end the fast loop are rare here, as in real files, so that
 // whole blocks and tokens straddling them come up often.
-TEST(DecodeRtf, EveryTokenAtEveryOffset) {
+TEST_P(RtfDecoding, EveryTokenAtEveryOffset) {
   struct Piece {
     std::string rtf;
     std::string text;
@@ -304,6 +340,13 @@ TEST(DecodeRtf, EveryTokenAtEveryOffset) {
        "1",
        false, 1},  // low seven bits those of "0" and "1"
       {"\\'1\xB1", "\xB1", false, 1},
+      // Control bytes that a careless lower-casing would make digits.
+      {"\\'\x13"
+       "a",
+       "\x13"
+       "a",
+       true, 1},
+      {"\\'a\x15", "\x15", true, 1},
       {"\\par\xE1", "\n\xE1", false, 1},
       {"\\par\xDC", "\n\xDC", false, 1},
       {"\\par5 ", "\n", true, 1},
@@ -330,13 +373,13 @@ TEST(DecodeRtf, EveryTokenAtEveryOffset) {
         body += piece.rtf;
         text += piece.text;
       }
-      ASSERT_EQ(DecodeRtf(header + body + "}"), text)
+      ASSERT_EQ(Decode(header + body + "}"), text)
           << (cp1252 ? "1252" : "1251") << ", shift " << shift;
     }
   }
 }
 
-TEST(DecodeRtf, LongTextCrossesTheOutputBuffer) {
+TEST_P(RtfDecoding, LongTextCrossesTheOutputBuffer) {
   // Long runs of escapes, plain text and tokens together, so output blocks
   // are flushed in the middle of every kind of run.
   std::string rtf = "{\\rtf1\\ansi\\ansicpg1251 ";
@@ -346,7 +389,7 @@ TEST(DecodeRtf, LongTextCrossesTheOutputBuffer) {
     expected += Cp("При abcxр\n");
   }
   rtf += "}";
-  EXPECT_EQ(DecodeRtf(rtf), expected);
+  EXPECT_EQ(Decode(rtf), expected);
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+// FileBytes: a byte buffer that grows without writing anything into the room
+// it gains, for whole files read from disk and documents encoded for saving.
+//
+// A std::string sets every byte it grows by to zero, which for a file of tens
+// of megabytes read again and again costs as much as a good part of the read
+// itself; here the caller fills the room it asked for. The memory is kept
+// between uses, so a large file read repeatedly takes no fresh pages.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace sobesednik {
+
+class FileBytes {
+ public:
+  FileBytes() = default;
+  explicit FileBytes(std::string_view bytes) { Assign(bytes); }
+
+  // Sets the size to `size` and returns the bytes. Those up to the old size
+  // keep their values; those after it have none until the caller writes
+  // them. Cannot fail short of running out of memory (std::bad_alloc).
+  char* Resize(size_t size) {
+    // A file saved again and again grows by a few bytes each time, and its
+    // encoding is sized a little above what it needs: room for a quarter
+    // more keeps either from taking fresh memory (each page of which costs a
+    // fault) at every use. Room that is never written takes no pages.
+    if (size > capacity_) Reallocate(std::max(size + size / 4, capacity_ + capacity_ / 4));
+    size_ = size;
+    return data_.get();
+  }
+
+  // Adds `bytes` at the end, growing the room by half again at least, so a
+  // file read in small pieces is not copied over and over.
+  void Append(std::string_view bytes) {
+    const size_t old = size_;
+    if (old + bytes.size() > capacity_) Reallocate(std::max(old + bytes.size(), capacity_ * 3 / 2));
+    size_ = old + bytes.size();
+    if (!bytes.empty()) std::memcpy(data_.get() + old, bytes.data(), bytes.size());
+  }
+
+  void Assign(std::string_view bytes) {
+    size_ = 0;
+    Append(bytes);
+  }
+
+  void Clear() { size_ = 0; }
+
+  char* data() { return data_.get(); }
+  const char* data() const { return data_.get(); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::string_view view() const { return {data_.get(), size_}; }
+  operator std::string_view() const { return view(); }  // NOLINT: a buffer is its bytes
+
+ private:
+  void Reallocate(size_t capacity) {
+    // new char[n] leaves the bytes uninitialised, unlike std::string or
+    // std::vector<char>.
+    std::unique_ptr<char[]> bigger(new char[capacity]);
+    if (size_ > 0) std::memcpy(bigger.get(), data_.get(), size_);
+    data_ = std::move(bigger);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<char[]> data_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
+}  // namespace sobesednik
