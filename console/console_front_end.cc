@@ -10,7 +10,9 @@
 #include <chrono>
 #include <climits>
 #include <string>
+#include <vector>
 
+#include "console/terminal_text.h"
 #include "engine/texts.h"
 #include "knowledge/cp1251.h"
 
@@ -20,6 +22,10 @@ namespace {
 using SteadyClock = PeriodicDeadline::Clock;
 using Milliseconds = PeriodicDeadline::Period;
 constexpr Milliseconds kTick{1000};
+
+// What standard error says of a line the window's input field could not hold.
+constexpr char kInvalidLineNote[] = "Строка не в кодировке UTF-8, она не принята\n";
+constexpr char kCutLineNote[] = "Строка длиннее 255 знаков, остальное отброшено\n";
 
 void WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -51,7 +57,9 @@ ConsoleFrontEnd::ConsoleFrontEnd(Conversation& conversation, int in_fd, int out_
   if (exchange_) exchange_->interval_ms = ClampInterval(exchange_->interval_ms);
 }
 
-void ConsoleFrontEnd::Report(const Status& status) { Note(Cp1251ToUtf8(status.message()) + "\n"); }
+void ConsoleFrontEnd::Report(const Status& status) {
+  Note(TerminalTextOfCp1251(status.message()) + "\n");
+}
 
 void ConsoleFrontEnd::ReportTick(const Status& status, std::string* last) {
   // The same failure comes back at every tick until the tick succeeds:
@@ -61,7 +69,7 @@ void ConsoleFrontEnd::ReportTick(const Status& status, std::string* last) {
 }
 
 void ConsoleFrontEnd::Say(const std::string& cp1251_line) {
-  WriteAll(out_fd_, Cp1251ToUtf8(cp1251_line) + "\n");
+  WriteAll(out_fd_, TerminalTextOfCp1251(cp1251_line) + "\n");
 }
 
 void ConsoleFrontEnd::Note(const std::string& utf8_text) { WriteAll(err_fd_, utf8_text); }
@@ -77,7 +85,7 @@ void ConsoleFrontEnd::Start() {
   if (exchange_) {
     conversation_.ChooseCpuCpu();
     conversation_.SetExchangePath(exchange_->path);
-    Note("Режим Cpu\\Cpu: файл обмена " + Cp1251ToUtf8(exchange_->path) + ", интервал " +
+    Note("Режим Cpu\\Cpu: файл обмена " + TerminalTextOfCp1251(exchange_->path) + ", интервал " +
          std::to_string(exchange_->interval_ms) + " мс\n");
   }
 }
@@ -90,7 +98,17 @@ Status ConsoleFrontEnd::LoadKnowledge() {
   return Status::Ok();
 }
 
-bool ConsoleFrontEnd::Answer(std::string_view utf8_line) {
+bool ConsoleFrontEnd::Answer(const InputLine& line) {
+  // What the window's input field could not hold is refused or cut here.
+  if (line.invalid) {
+    Note(kInvalidLineNote);
+    return false;
+  }
+  if (line.cut && !told_cut_) {
+    Note(kCutLineNote);
+    told_cut_ = true;
+  }
+  if (line.cp1251.empty()) return false;
   // Like the window's input field, the console takes no phrase until the
   // knowledge has been loaded once.
   if (!loaded_) {
@@ -101,7 +119,7 @@ bool ConsoleFrontEnd::Answer(std::string_view utf8_line) {
   }
   // In the Cpu\Cpu mode the turn answers the exchange and not this line.
   TurnResult result;
-  if (Status s = conversation_.RunTurn(Utf8ToCp1251(utf8_line), &result); !s.ok()) {
+  if (Status s = conversation_.RunTurn(line.cp1251, &result); !s.ok()) {
     Report(s);
     return false;
   }
@@ -164,7 +182,7 @@ bool ConsoleFrontEnd::Exit() {
   return true;
 }
 
-std::optional<int> ConsoleFrontEnd::ReadInput(std::string* pending) {
+std::optional<int> ConsoleFrontEnd::ReadInput() {
   char buffer[65536];
   const ssize_t n = ::read(in_fd_, buffer, sizeof buffer);
   if (n < 0) {
@@ -173,20 +191,15 @@ std::optional<int> ConsoleFrontEnd::ReadInput(std::string* pending) {
   }
   if (n == 0) {
     // End of input: a last line without its line break still counts.
-    std::string_view last(*pending);
-    if (last.ends_with('\r')) last.remove_suffix(1);
-    if (!last.empty() && Answer(last)) return 0;
+    if (const std::optional<InputLine> last = input_.Finish(); last && Answer(*last)) return 0;
     return Exit() ? 0 : 1;
   }
-  pending->append(buffer, static_cast<size_t>(n));
-  size_t start = 0;
-  for (size_t end; (end = pending->find('\n', start)) != std::string::npos; start = end + 1) {
-    std::string_view line(pending->data() + start, end - start);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (!line.empty() && Answer(line)) return 0;
+  std::vector<InputLine> lines;
+  input_.Feed(std::string_view(buffer, static_cast<size_t>(n)), &lines);
+  for (const InputLine& line : lines) {
+    if (Answer(line)) return 0;
     Prompt();
   }
-  pending->erase(0, start);
   return std::nullopt;
 }
 
@@ -198,7 +211,6 @@ int ConsoleFrontEnd::Run() {
   std::optional<PeriodicDeadline> exchange;
   if (exchange_)
     exchange.emplace(start, Milliseconds(kFirstExchangeTick), Milliseconds(kFirstExchangeTick));
-  std::string pending;
   for (;;) {
     const SteadyClock::time_point due =
         exchange ? std::min(idle.due(), exchange->due()) : idle.due();
@@ -206,7 +218,7 @@ int ConsoleFrontEnd::Run() {
     const int ready = ::poll(&fd, 1, TimeoutUntil(due));
     if (ready < 0 && errno != EINTR) return Exit() ? 0 : 1;
     if (ready > 0) {
-      if (const std::optional<int> code = ReadInput(&pending)) return *code;
+      if (const std::optional<int> code = ReadInput()) return *code;
     }
     if (idle.IsDue(SteadyClock::now())) {
       Tick();
