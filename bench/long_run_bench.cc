@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,9 +67,12 @@ class SteppingClock final : public sobesednik::Clock {
   }
   std::string LocalDateText() override { return "15.12.2026"; }
   std::string LocalTimeText() override { return "12:00:00"; }
+  std::string LocalIsoDate() override { return "2026-12-15"; }
+  uint64_t MonotonicMilliseconds() override { return monotonic_ms_ += 7; }
 
  private:
   uint32_t now_ms_ = 0;
+  uint64_t monotonic_ms_ = 0;
 };
 
 // --- the exit with a large log --------------------------------------------
@@ -152,6 +156,7 @@ class MemoryFileSystem final : public sobesednik::FileSystem {
  public:
   std::map<std::string, std::string> files;
   size_t dropped_log_bytes = 0;
+  std::set<std::string> dropped;  // the names of the dated logs
 
   Status ReadFile(const std::string& path, std::string* contents) override {
     auto it = files.find(path);
@@ -172,6 +177,22 @@ class MemoryFileSystem final : public sobesednik::FileSystem {
       const std::string name = rest.substr(0, rest.find('/'));
       if (names->empty() || names->back() != name) names->push_back(name);
     }
+    return Status::Ok();
+  }
+  Status FileSize(const std::string& path, uint64_t* size) override {
+    auto it = files.find(path);
+    if (it == files.end()) return Status::IoError("no file " + path);
+    *size = it->second.size();
+    return Status::Ok();
+  }
+  Status RenameNew(const std::string& from, const std::string& to) override {
+    auto it = files.find(from);
+    if (it == files.end() || files.count(to) != 0 || dropped.count(to) != 0)
+      return Status::IoError("cannot rename " + from);
+    // Handed on to disk, out of this copy's memory.
+    dropped_log_bytes += it->second.size();
+    dropped.insert(to);
+    files.erase(it);
     return Status::Ok();
   }
   Status LockFolder(const std::string&, std::chrono::milliseconds,

@@ -97,6 +97,14 @@ class CountingFileSystem final : public FileSystem {
     return inner_.ListFolder(path, names);
   }
 
+  Status FileSize(const std::string& path, uint64_t* size) override {
+    return inner_.FileSize(path, size);
+  }
+
+  Status RenameNew(const std::string& from, const std::string& to) override {
+    return inner_.RenameNew(from, to);
+  }
+
   Status LockFolder(const std::string& path, std::chrono::milliseconds timeout,
                     std::unique_ptr<sobesednik::FileLock>* lock) override {
     return inner_.LockFolder(path, timeout, lock);
@@ -117,9 +125,12 @@ class SteppingClock final : public sobesednik::Clock {
   uint32_t UtcMillisecondsOfDay() override { return now_ms_ += 1237; }
   std::string LocalDateText() override { return "01.01.25"; }
   std::string LocalTimeText() override { return "12:00:00"; }
+  std::string LocalIsoDate() override { return "2025-01-01"; }
+  uint64_t MonotonicMilliseconds() override { return monotonic_ms_ += 7; }
 
  private:
   uint32_t now_ms_ = 36'000'000;
+  uint64_t monotonic_ms_ = 0;
 };
 
 // --- generated knowledge ----------------------------------------------------

@@ -121,7 +121,9 @@ bool ConsoleFrontEnd::Answer(const InputLine& line) {
   TurnResult result;
   if (Status s = conversation_.RunTurn(line.cp1251, &result); !s.ok()) {
     Report(s);
-    return false;
+    // A turn that failed after its reply (writing the transcript to the
+    // log) has still spoken.
+    if (!result.clear_input) return false;
   }
   return Spoke(result);
 }
@@ -165,9 +167,10 @@ bool ConsoleFrontEnd::ExchangeTick(PeriodicDeadline* timer) {
   TurnResult result;
   if (Status turn = conversation_.RunTurn({}, &result); !turn.ok()) {
     ReportTick(turn, &exchange_failure_);
-    return false;
+    if (!result.clear_input) return false;
+  } else {
+    exchange_failure_.clear();
   }
-  exchange_failure_.clear();
   if (!result.ran) return false;  // an empty exchange file
   const bool end = Spoke(result);
   if (!end) Prompt();

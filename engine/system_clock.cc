@@ -1,5 +1,5 @@
-// The system clock: std::chrono for the time of day, strftime for the dates
-// of the dialogue log.
+// The system clock: std::chrono for the time of day and for spans, strftime
+// for the dates of the dialogue log and of its dated files.
 #include <chrono>
 #include <ctime>
 
@@ -31,6 +31,18 @@ class RealClock final : public Clock {
   }
   std::string LocalDateText() override { return FormatLocalNow(true); }
   std::string LocalTimeText() override { return FormatLocalNow(false); }
+  std::string LocalIsoDate() override {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[32];
+    return std::string(buffer, std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &local));
+  }
+  uint64_t MonotonicMilliseconds() override {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  }
 };
 
 }  // namespace

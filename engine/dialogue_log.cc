@@ -1,0 +1,67 @@
+// The dialogue log: handing a large log on to a dated name, then the
+// load-append-save of one block.
+#include "engine/dialogue_log.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/texts.h"
+
+namespace sobesednik {
+namespace {
+
+// Tries the dated names in turn until one is free. Returns the path the log
+// now has, when it has been handed on and a new log is to begin; else "".
+std::string HandOn(const KnowledgeFolder& folder, Clock& clock) {
+  FileSystem& fs = folder.fs();
+  const std::string log = folder.Resolve(texts::kDialogueLog);
+  uint64_t size = 0;
+  if (!fs.FileSize(log, &size).ok() || size <= kLogHandOnBytes) return {};
+  const std::string stem = "Base\\Log-" + clock.LocalIsoDate();
+  for (int n = 1; n <= 1000; ++n) {
+    const std::string name = stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".Dornel";
+    const std::string path = folder.Resolve(name);
+    if (fs.RenameNew(log, path).ok()) return path;
+    uint64_t taken = 0;
+    // Any failure but a taken name would fail again under the next name.
+    if (!fs.FileSize(path, &taken).ok()) return {};
+  }
+  return {};
+}
+
+}  // namespace
+
+Status AppendLogBlock(const KnowledgeFolder& folder, Clock& clock, const LineList& transcript,
+                      LineList* log, LineList* words) {
+  std::unique_ptr<KnowledgeFolder::Lock> lock;
+  if (Status s = folder.LockFor(texts::kDialogueLog, &lock); !s.ok()) return s;
+  if (Status s = folder.Load(texts::kWordsFileAtCreate, words); !s.ok()) return s;
+  const std::string handed_on = HandOn(folder, clock);
+  if (!handed_on.empty()) {
+    log->Clear();
+  } else if (Status s = folder.Load(texts::kDialogueLog, log); !s.ok()) {
+    return s;
+  }
+
+  const std::string date = clock.LocalDateText();
+  const std::string time = clock.LocalTimeText();
+  log->Append("");
+  log->Append(std::string(80, '-'));
+  log->Append(std::string(22, ' ') + std::string(30, '_'));
+  log->Append(texts::LogDateLabel() + date + "   |   " + texts::LogTimeLabel() + time);
+  log->Append(std::string(22, ' ') + std::string(30, '~'));
+  log->Append("//" + texts::LearnedFigureLabel() + std::to_string(words->Count() - 1));
+  // The joined transcript ends in a line break, whose empty line goes again.
+  log->Append(transcript.JoinedText());
+  log->Remove(log->Count() - 1);
+  log->Append(std::string(53, '='));
+  Status saved = folder.Save(texts::kDialogueLog, *log);
+  if (!saved.ok() && !handed_on.empty()) {
+    // No new log could begin: the old one takes its name back, so that the
+    // next block finds it.
+    folder.fs().RenameNew(handed_on, folder.Resolve(texts::kDialogueLog));
+  }
+  return saved;
+}
+
+}  // namespace sobesednik
