@@ -19,7 +19,9 @@ std::string HandOn(const KnowledgeFolder& folder, Clock& clock) {
   if (!fs.FileSize(log, &size).ok() || size <= kLogHandOnBytes) return {};
   const std::string stem = "Base\\Log-" + clock.LocalIsoDate();
   for (int n = 1; n <= 1000; ++n) {
-    const std::string name = stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".Dornel";
+    std::string name = stem;
+    if (n > 1) name += '-' + std::to_string(n);
+    name += ".Dornel";
     const std::string path = folder.Resolve(name);
     if (fs.RenameNew(log, path).ok()) return path;
     uint64_t taken = 0;

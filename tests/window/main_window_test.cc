@@ -57,6 +57,7 @@ class MainWindowTest : public QObject {
   void hiddenShortcuts_data();
   void hiddenShortcuts();
   void undoTwiceRestoresTheViewButNotTheTranscript();
+  void viewKeepsItsNewestLinesAndUndoWorksOnThem();
   void newDialogueClearsViewTranscriptAndInput();
   void inputFieldTakesOnlyCp1251UpTo255Characters();
   void background1IsAppliedAtTheNextTimer5Tick_data();
@@ -199,6 +200,22 @@ void MainWindowTest::hiddenShortcuts() {
   QCOMPARE(w->conversation.dialog_view().Count(), lines_after);
   QCOMPARE(w->RichEdit1()->LineCount(), lines_after);
   QCOMPARE(w->Edit1()->text(), text_after);
+}
+
+void MainWindowTest::viewKeepsItsNewestLinesAndUndoWorksOnThem() {
+  auto w = ShownWindow();
+  WaitForStartup(*w);
+  const int max = DialogView::kMaxLines;
+  for (int i = 0; i <= max; ++i) w->conversation.dialog_view().Add("line " + std::to_string(i));
+  DialogViewWidget* view = w->RichEdit1();
+  QCOMPARE(view->LineCount(), max);
+  QCOMPARE(view->LineText(0), QStringLiteral("line 1"));
+  QCOMPARE(view->LineText(max - 1), QStringLiteral("line %1").arg(max));
+  QCOMPARE(view->document()->blockCount(), max);
+  QTest::mouseClick(w->Button("SpeedButton2"), Qt::LeftButton);
+  QCOMPARE(view->LineCount(), max - 1);
+  QCOMPARE(view->LineText(max - 2), QStringLiteral("line %1").arg(max - 1));
+  QCOMPARE(w->conversation.dialog_view().Line(max - 2), "line " + std::to_string(max - 1));
 }
 
 void MainWindowTest::undoTwiceRestoresTheViewButNotTheTranscript() {
