@@ -220,11 +220,18 @@ void MeasureMemory(long replies) {
     copy.ChooseCpuCpu();
     const Steady::time_point start = Steady::now();
     double at_thousand = 0;
+    long next_figure = 1000;
     for (long i = 1; i <= replies; ++i) {
       Check(copy.ReadExchange(), "read the exchange");
       sobesednik::TurnResult result;
       Check(copy.RunTurn({}, &result), "reply turn");
-      if (i == 1000) at_thousand = MegabytesOfPeakMemory();
+      if (i == next_figure) {
+        // Every power of ten on the way, on standard error as it comes.
+        if (i == 1000) at_thousand = MegabytesOfPeakMemory();
+        std::fprintf(stderr, "  peak memory after %ld replies: %.1f MB\n", i,
+                     MegabytesOfPeakMemory());
+        next_figure *= 10;
+      }
     }
     const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
     size_t file_bytes = 0;
