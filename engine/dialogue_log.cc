@@ -3,30 +3,47 @@
 #include "engine/dialogue_log.h"
 
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/texts.h"
 
 namespace sobesednik {
 namespace {
 
-// Tries the dated names in turn until one is free. Returns the path the log
-// now has, when it has been handed on and a new log is to begin; else "".
+std::string AsciiLower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// Renames a log past the size limit to the first dated name that no file of
+// its folder has in any letter case. Returns the path the log now has, when
+// it has been handed on and a new log is to begin; else "".
 std::string HandOn(const KnowledgeFolder& folder, Clock& clock) {
   FileSystem& fs = folder.fs();
   const std::string log = folder.Resolve(texts::kDialogueLog);
   uint64_t size = 0;
   if (!fs.FileSize(log, &size).ok() || size <= kLogHandOnBytes) return {};
-  const std::string stem = "Base\\Log-" + clock.LocalIsoDate();
-  for (int n = 1; n <= 1000; ++n) {
+  const std::string base = log.substr(0, log.rfind('/'));
+  std::vector<std::string> names;
+  if (!fs.ListFolder(base, &names).ok()) return {};
+  std::set<std::string> taken;
+  for (const std::string& name : names) taken.insert(AsciiLower(name));
+
+  const std::string stem = "Log-" + clock.LocalIsoDate();
+  for (int n = 1; n < 1'000'000; ++n) {
     std::string name = stem;
     if (n > 1) name += '-' + std::to_string(n);
     name += ".Dornel";
-    const std::string path = folder.Resolve(name);
+    if (taken.count(AsciiLower(name)) != 0) continue;
+    const std::string path = base + "/" + name;
     if (fs.RenameNew(log, path).ok()) return path;
-    uint64_t taken = 0;
-    // Any failure but a taken name would fail again under the next name.
-    if (!fs.FileSize(path, &taken).ok()) return {};
+    // Unless another program took the name meanwhile, the rename would fail
+    // again under the next one.
+    if (!fs.FileSize(path, &size).ok()) return {};
   }
   return {};
 }
