@@ -28,7 +28,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -156,7 +155,7 @@ class MemoryFileSystem final : public sobesednik::FileSystem {
  public:
   std::map<std::string, std::string> files;
   size_t dropped_log_bytes = 0;
-  std::set<std::string> dropped;  // the names of the dated logs
+  std::map<std::string, size_t> dropped;  // the dated logs and their sizes
 
   Status ReadFile(const std::string& path, std::string* contents) override {
     auto it = files.find(path);
@@ -171,16 +170,23 @@ class MemoryFileSystem final : public sobesednik::FileSystem {
   Status ListFolder(const std::string& path, std::vector<std::string>* names) override {
     names->clear();
     const std::string prefix = path + "/";
-    for (const auto& [p, _] : files) {
-      if (!p.starts_with(prefix)) continue;
+    const auto collect = [&](const std::string& p) {
+      if (!p.starts_with(prefix)) return;
       const std::string rest = p.substr(prefix.size());
-      const std::string name = rest.substr(0, rest.find('/'));
-      if (names->empty() || names->back() != name) names->push_back(name);
-    }
+      names->push_back(rest.substr(0, rest.find('/')));
+    };
+    for (const auto& [p, _] : files) collect(p);
+    for (const auto& [p, _] : dropped) collect(p);
+    std::sort(names->begin(), names->end());
+    names->erase(std::unique(names->begin(), names->end()), names->end());
     return Status::Ok();
   }
   Status FileSize(const std::string& path, uint64_t* size) override {
     auto it = files.find(path);
+    if (auto gone = dropped.find(path); gone != dropped.end()) {
+      *size = gone->second;
+      return Status::Ok();
+    }
     if (it == files.end()) return Status::IoError("no file " + path);
     *size = it->second.size();
     return Status::Ok();
@@ -191,7 +197,7 @@ class MemoryFileSystem final : public sobesednik::FileSystem {
       return Status::IoError("cannot rename " + from);
     // Handed on to disk, out of this copy's memory.
     dropped_log_bytes += it->second.size();
-    dropped.insert(to);
+    dropped[to] = it->second.size();
     files.erase(it);
     return Status::Ok();
   }
@@ -235,7 +241,12 @@ void MeasureMemory(long replies) {
     }
     const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
     size_t file_bytes = 0;
-    for (const auto& [_, bytes] : fs.files) file_bytes += bytes.size();
+    for (const auto& [path, bytes] : fs.files) {
+      file_bytes += bytes.size();
+      if (bytes.size() > 1'000'000)
+        std::fprintf(stderr, "  %s: %.1f MB\n", path.c_str(),
+                     static_cast<double>(bytes.size()) / 1e6);
+    }
     std::printf("%.1f %.1f %.1f %zu %zu %d %d\n", at_thousand, MegabytesOfPeakMemory(), seconds,
                 file_bytes, fs.dropped_log_bytes, copy.transcript().Count(),
                 copy.dialog_view().Count());

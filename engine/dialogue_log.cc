@@ -34,16 +34,18 @@ std::string HandOn(const KnowledgeFolder& folder, Clock& clock) {
   for (const std::string& name : names) taken.insert(AsciiLower(name));
 
   const std::string stem = "Log-" + clock.LocalIsoDate();
-  for (int n = 1; n < 1'000'000; ++n) {
+  // A name can be taken without showing in the listing (another program was
+  // quicker, or it is a dangling link): the next name is tried then, up to a
+  // few, since a rename refused for another reason is refused for all.
+  int refused = 0;
+  for (int n = 1; refused < 16; ++n) {
     std::string name = stem;
     if (n > 1) name += '-' + std::to_string(n);
     name += ".Dornel";
     if (taken.count(AsciiLower(name)) != 0) continue;
     const std::string path = base + "/" + name;
     if (fs.RenameNew(log, path).ok()) return path;
-    // Unless another program took the name meanwhile, the rename would fail
-    // again under the next one.
-    if (!fs.FileSize(path, &size).ok()) return {};
+    ++refused;
   }
   return {};
 }

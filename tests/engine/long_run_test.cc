@@ -153,18 +153,19 @@ TEST_F(EngineFixture, LargeLogIsHandedOnToADatedName) {
   const std::string big = std::string(kLogHandOnBytes - 2, 'x') + "\r\n";  // at the limit
   struct Case {
     std::string log;
-    Lines_ taken;         // dated names already there
-    bool rename_refused;  // the dated name cannot be written
-    std::string dated;    // where the old log ends up; "" when it stays
+    Lines_ taken;       // dated names already there
+    int refused;        // how many dated names, from the first, refuse the rename
+    std::string dated;  // where the old log ends up; "" when it stays
   };
   const Case cases[] = {
-      {big, {}, false, ""},
-      {big + "y", {}, false, "Log-2026-12-15.Dornel"},
+      {big, {}, 0, ""},
+      {big + "y", {}, 0, "Log-2026-12-15.Dornel"},
       {big + "y",
        {"Log-2026-12-15.Dornel", "log-2026-12-15-2.dornel"},
-       false,
+       0,
        "Log-2026-12-15-3.Dornel"},
-      {big + "y", {}, true, ""},
+      {big + "y", {}, 1, "Log-2026-12-15-2.Dornel"},  // taken unseen: the next name
+      {big + "y", {}, 1000, ""},                      // every rename refused
   };
   Say("привет");
   const Lines_ transcript = {"USER:     Привет.", "CPU:     Ясно."};
@@ -175,7 +176,10 @@ TEST_F(EngineFixture, LargeLogIsHandedOnToADatedName) {
     fs.files[PathOf("Log.Dornel")] = c.log;
     for (const std::string& name : c.taken) fs.files[PathOf(name)] = "taken " + name;
     fs.unwritable.clear();
-    if (c.rename_refused) fs.unwritable.insert(PathOf("Log-2026-12-15.Dornel"));
+    for (int n = 1; n <= c.refused; ++n) {
+      fs.unwritable.insert(
+          PathOf("Log-2026-12-15" + (n == 1 ? "" : "-" + std::to_string(n)) + ".Dornel"));
+    }
     fs.reads.clear();
 
     ASSERT_TRUE(conversation.AppendExitLog().ok());
