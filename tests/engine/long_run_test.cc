@@ -190,7 +190,7 @@ TEST_F(EngineFixture, LargeLogIsHandedOnToADatedName) {
       EXPECT_TRUE(log.front() == std::string(kLogHandOnBytes - 2, 'x'));
       EXPECT_EQ(BlocksOf(log), std::vector<Lines_>{transcript});
     } else {
-      EXPECT_EQ(fs.files[PathOf(c.dated)], c.log);
+      EXPECT_TRUE(fs.files[PathOf(c.dated)] == c.log) << "the dated log holds the old bytes";
       EXPECT_EQ(BlocksOf(log), std::vector<Lines_>{transcript});
       EXPECT_EQ(log.size(), 9u) << "the new log holds the block alone";
       for (const std::string& read : reads) EXPECT_NE(read, PathOf("Log.Dornel"));
