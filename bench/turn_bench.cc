@@ -126,6 +126,14 @@ class CountingFileSystem final : public FileSystem {
 
   Status RemoveFile(const std::string& path) override { return inner_.RemoveFile(path); }
 
+  Status FileSize(const std::string& path, uint64_t* size) override {
+    return inner_.FileSize(path, size);
+  }
+
+  Status RenameNew(const std::string& from, const std::string& to) override {
+    return inner_.RenameNew(from, to);
+  }
+
   Status LockFolder(const std::string& path, std::chrono::milliseconds timeout,
                     std::unique_ptr<sobesednik::FileLock>* lock) override {
     return inner_.LockFolder(path, timeout, lock);
@@ -159,6 +167,7 @@ class SteppingClock final : public sobesednik::Clock {
   void SleepFor(std::chrono::milliseconds duration) override {
     sobesednik::SystemSteadyClock().SleepFor(duration);
   }
+  std::string LocalIsoDate() override { return "2025-01-01"; }
 
  private:
   uint32_t now_ms_ = 36'000'000;

@@ -11,7 +11,9 @@
 #include <climits>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "console/terminal_text.h"
 #include "engine/texts.h"
 #include "knowledge/cp1251.h"
 
@@ -19,6 +21,10 @@ namespace sobesednik {
 namespace {
 
 using Milliseconds = PeriodicDeadline::Period;
+
+// What standard error says of a line the window's input field could not hold.
+constexpr char kInvalidLineNote[] = "Строка не в кодировке UTF-8, она не принята\n";
+constexpr char kCutLineNote[] = "Строка длиннее 255 знаков, остальное отброшено\n";
 
 void WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -45,7 +51,7 @@ ConsoleFrontEnd::ConsoleFrontEnd(Conversation& conversation, SteadyClock& clock,
 }
 
 void ConsoleFrontEnd::Report(const Status& status) {
-  Note(Cp1251ToUtf8(status.MessageWithReason()) + "\n");
+  Note(TerminalTextOfCp1251(status.MessageWithReason()) + "\n");
 }
 
 void ConsoleFrontEnd::ReportTick(const Status& status, std::string* last) {
@@ -56,7 +62,7 @@ void ConsoleFrontEnd::ReportTick(const Status& status, std::string* last) {
 }
 
 void ConsoleFrontEnd::Say(const std::string& cp1251_line) {
-  WriteAll(out_fd_, Cp1251ToUtf8(cp1251_line) + "\n");
+  WriteAll(out_fd_, TerminalTextOfCp1251(cp1251_line) + "\n");
 }
 
 void ConsoleFrontEnd::Note(const std::string& utf8_text) { WriteAll(err_fd_, utf8_text); }
@@ -72,7 +78,7 @@ void ConsoleFrontEnd::Start() {
   if (exchange_) {
     conversation_.ChooseCpuCpu();
     conversation_.SetExchangePath(exchange_->path);
-    Note("Режим Cpu\\Cpu: файл обмена " + Cp1251ToUtf8(exchange_->path) + ", интервал " +
+    Note("Режим Cpu\\Cpu: файл обмена " + TerminalTextOfCp1251(exchange_->path) + ", интервал " +
          std::to_string(exchange_->interval_ms) + " мс\n");
   }
 }
@@ -85,7 +91,17 @@ Status ConsoleFrontEnd::LoadKnowledge() {
   return Status::Ok();
 }
 
-bool ConsoleFrontEnd::Answer(std::string_view utf8_line) {
+bool ConsoleFrontEnd::Answer(const InputLine& line) {
+  // What the window's input field could not hold is refused or cut here.
+  if (line.invalid) {
+    Note(kInvalidLineNote);
+    return false;
+  }
+  if (line.cut && !told_cut_) {
+    Note(kCutLineNote);
+    told_cut_ = true;
+  }
+  if (line.cp1251.empty()) return false;
   // Like the window's input field, the console takes no phrase until the
   // knowledge has been loaded once.
   if (!loaded_) {
@@ -96,9 +112,11 @@ bool ConsoleFrontEnd::Answer(std::string_view utf8_line) {
   }
   // In the Cpu\Cpu mode the turn answers the exchange and not this line.
   TurnResult result;
-  if (Status s = conversation_.RunTurn(Utf8ToCp1251(utf8_line), &result); !s.ok()) {
+  if (Status s = conversation_.RunTurn(line.cp1251, &result); !s.ok()) {
     Report(s);
-    return false;
+    // A turn that failed after its reply (writing the transcript to the
+    // log) has still spoken.
+    if (!result.clear_input) return false;
   }
   return Spoke(result);
 }
@@ -142,9 +160,10 @@ bool ConsoleFrontEnd::ExchangeTick() {
   TurnResult result;
   if (Status turn = conversation_.RunTurn({}, &result); !turn.ok()) {
     ReportTick(turn, &exchange_failure_);
-    return false;
+    if (!result.clear_input) return false;
+  } else {
+    exchange_failure_.clear();
   }
-  exchange_failure_.clear();
   if (!result.ran) return false;  // an empty exchange file
   const bool end = Spoke(result);
   if (!end) Prompt();
@@ -168,20 +187,15 @@ std::optional<int> ConsoleFrontEnd::ReadInput() {
   }
   if (n == 0) {
     // End of input: a last line without its line break still counts.
-    std::string_view last(pending_);
-    if (last.ends_with('\r')) last.remove_suffix(1);
-    if (!last.empty() && Answer(last)) return 0;
+    if (const std::optional<InputLine> last = input_.Finish(); last && Answer(*last)) return 0;
     return Exit() ? 0 : 1;
   }
-  pending_.append(buffer, static_cast<size_t>(n));
-  size_t start = 0;
-  for (size_t end; (end = pending_.find('\n', start)) != std::string::npos; start = end + 1) {
-    std::string_view line(pending_.data() + start, end - start);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (!line.empty() && Answer(line)) return 0;
+  std::vector<InputLine> lines;
+  input_.Feed(std::string_view(buffer, static_cast<size_t>(n)), &lines);
+  for (const InputLine& line : lines) {
+    if (Answer(line)) return 0;
     Prompt();
   }
-  pending_.erase(0, start);
   return std::nullopt;
 }
 

@@ -7,6 +7,11 @@
 // error. End of input, or a farewell after its reply, ends the program with
 // the dialogue log written, as the window's "Выход" does.
 //
+// Input lines follow the rules of the window's input field (InputLines): a
+// line that is not UTF-8 is refused with a note, characters CP1251 lacks are
+// dropped, and a line is cut to 255 characters. Nothing printed can drive the
+// terminal: replies and messages go out through TerminalText.
+//
 // In the Cpu\Cpu mode the console answers the exchange file instead, as the
 // window's exchange timer does: 3 s after start, then at every tick, it reads
 // the file, answers its text and writes the reply back, and prints the reply
@@ -23,6 +28,7 @@
 #include <optional>
 #include <string>
 
+#include "console/input_lines.h"
 #include "console/periodic_deadline.h"
 #include "engine/conversation.h"
 #include "exchange/exchange_file.h"
@@ -80,8 +86,9 @@ class ConsoleFrontEnd {
   // Reads what standard input has and answers its complete lines; returns
   // the exit code when the program is to end.
   std::optional<int> ReadInput();
-  // One line of input; returns true when the program is to end.
-  bool Answer(std::string_view utf8_line);
+  // One line of input; returns true when the program is to end. A line the
+  // window's input field could not hold is refused with a note.
+  bool Answer(const InputLine& line);
   // After a turn that succeeded: prints its reply; returns true when the
   // program is to end.
   bool Spoke(const TurnResult& result);
@@ -106,7 +113,8 @@ class ConsoleFrontEnd {
   bool loaded_ = false;           // the start-up load has succeeded
   std::string idle_failure_;      // the idle failure last reported, until a tick succeeds
   std::string exchange_failure_;  // the same for the exchange ticks
-  std::string pending_;           // input read after its last complete line
+  InputLines input_;              // standard input, cut into lines
+  bool told_cut_ = false;         // a cut line has been noted
   PeriodicDeadline idle_timer_{PeriodicDeadline::TimePoint{}, kTick, kTick};
   std::optional<PeriodicDeadline> exchange_timer_;  // in the Cpu\Cpu mode
 };

@@ -4,7 +4,7 @@
 // The generator is reseeded from the UTC time of day; the dialogue log is
 // dated in local time, formatted as the system's locale has it. The timers and
 // the folder lock's wait read the steady time (SteadyClock), which the same
-// object gives.
+// object gives; spans such as the age of the transcript are measured on it too.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,14 @@ class Clock : public SteadyClock {
   // The local time in the locale's long time format (hours, minutes and
   // seconds), in CP1251.
   virtual std::string LocalTimeText() = 0;
+
+  // Today's local date as year, month and day: "2026-12-15", whatever the
+  // locale. Names files, so it never holds a separator of paths.
+  virtual std::string LocalIsoDate() = 0;
+
+  // The steady time in milliseconds, never going back however the time of
+  // day is set: for measuring how long something has lasted.
+  uint64_t MonotonicMilliseconds() { return static_cast<uint64_t>(SteadyNow().count()); }
 };
 
 // The system clock, formatting with the process's C locale (LC_TIME). Lives as

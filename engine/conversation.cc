@@ -3,6 +3,7 @@
 #include "engine/conversation.h"
 
 #include "engine/association.h"
+#include "engine/dialogue_log.h"
 #include "engine/learning_rules.h"
 #include "engine/phrase.h"
 #include "engine/pools.h"
@@ -109,6 +110,7 @@ Status Conversation::AnswerFromPools(const std::string& display) {
 }
 
 Status Conversation::Output(const std::string& display, TurnResult* result) {
+  if (RichEdit4.Count() == 0) transcript_began_ = clock_.MonotonicMilliseconds();
   dialog_view_.SetColourFromCode(state_.UserColourCode);
   dialog_view_.Add(display);
   RichEdit4.Append(texts::kUserPrefix + display);
@@ -131,7 +133,7 @@ Status Conversation::Output(const std::string& display, TurnResult* result) {
   result->clear_input = true;
   state_.IdleTicks = 0;
   result->farewell = IsFarewell();
-  return Status::Ok();
+  return WriteTranscriptIfDue();
 }
 
 bool Conversation::IsFarewell() {
@@ -203,24 +205,18 @@ Status Conversation::ReadExchange() {
 }
 
 Status Conversation::AppendExitLog() {
-  std::unique_ptr<KnowledgeFolder::Lock> lock;
-  if (Status s = folder_.LockFor(texts::kDialogueLog, &lock); !s.ok()) return s;
-  if (Status s = folder_.Load(texts::kDialogueLog, &RichEdit2); !s.ok()) return s;
-  if (Status s = folder_.Load(texts::kWordsFileAtCreate, &RichEdit3); !s.ok()) return s;
+  // What earlier blocks have written is gone from the transcript: the exit
+  // writes only the rest.
+  return AppendLogBlock(folder_, clock_, RichEdit4, &RichEdit2, &RichEdit3);
+}
 
-  const std::string date = clock_.LocalDateText();
-  const std::string time = clock_.LocalTimeText();
-  RichEdit2.Append("");
-  RichEdit2.Append(std::string(80, '-'));
-  RichEdit2.Append(std::string(22, ' ') + std::string(30, '_'));
-  RichEdit2.Append(texts::LogDateLabel() + date + "   |   " + texts::LogTimeLabel() + time);
-  RichEdit2.Append(std::string(22, ' ') + std::string(30, '~'));
-  RichEdit2.Append("//" + texts::LearnedFigureLabel() + std::to_string(RichEdit3.Count() - 1));
-  // The joined transcript ends in a line break, whose empty line goes again.
-  RichEdit2.Append(RichEdit4.JoinedText());
-  RichEdit2.Remove(RichEdit2.Count() - 1);
-  RichEdit2.Append(std::string(53, '='));
-  return folder_.Save(texts::kDialogueLog, RichEdit2);
+Status Conversation::WriteTranscriptIfDue() {
+  const bool full = RichEdit4.Count() >= kTranscriptBlockLines;
+  const bool old = clock_.MonotonicMilliseconds() - transcript_began_ >= kTranscriptBlockMs;
+  if (RichEdit4.Count() == 0 || !(full || old)) return Status::Ok();
+  if (Status s = AppendExitLog(); !s.ok()) return s;
+  RichEdit4.Clear();
+  return Status::Ok();
 }
 
 }  // namespace sobesednik

@@ -57,6 +57,12 @@ class Conversation {
   // line; an empty one ends the turn with no effect and result->ran false.
   // A failure stops the turn at the failing load or save and returns its
   // message; result->clear_input then stays false.
+  //
+  // Once the transcript holds kTranscriptBlockLines lines, or its first line
+  // is kTranscriptBlockMs old, the turn ends by writing it to the dialogue
+  // log as a block of its own, and it begins afresh. When that write fails
+  // the turn has still been made (*result says so, clear_input true) and its
+  // message is returned; the transcript is kept and written at a later turn.
   Status RunTurn(std::string_view input, TurnResult* result);
 
   // One tick of the one-second idle timer. After 60 to 90 silent ticks it
@@ -84,10 +90,15 @@ class Conversation {
   // file <path>"): the reason is kKnowledgeExchangeReason.
   Status ReadExchange();
 
-  // The exit log: appends the dated log block with the transcript to
-  // "Base\Log.Dornel" (load, append, save under the folder's lock). On failure
-  // returns the load's or save's message and the log keeps its old content.
+  // The exit log: appends the dated log block with the transcript, that is
+  // what earlier blocks have not written, to "Base\Log.Dornel" (see
+  // AppendLogBlock). On failure returns the load's or save's message and the
+  // log keeps its old content.
   Status AppendExitLog();
+
+  // The bounds of one stretch of the transcript (see RunTurn).
+  static constexpr int kTranscriptBlockLines = 10'000;
+  static constexpr uint64_t kTranscriptBlockMs = 60 * 60 * 1000;
 
   // Text colours: the codes of the user's and the program's lines.
   void SetUserColourCode(uint8_t code) { state_.UserColourCode = code; }
@@ -120,6 +131,8 @@ class Conversation {
   bool FoundIn(const LineList& keys);
   // Whether the upper phrase equals a line of the farewell list.
   bool IsFarewell();
+  // Writes the transcript as a log block when it has reached its bounds.
+  Status WriteTranscriptIfDue();
 
   const KnowledgeFolder& folder_;
   Clock& clock_;
@@ -130,12 +143,13 @@ class Conversation {
   std::string exchange_buffer_;
 
   DialogView dialog_view_;
-  LineList RichEdit2;    // scratch list: association file, most pools, the log
-  LineList RichEdit3;    // scratch list: question and statement pools
-  LineList RichEdit4;    // transcript
-  const LineList Memo1;  // insult list
-  const LineList Memo2;  // farewell list
-  const LineList Memo4;  // topic list
+  LineList RichEdit2;              // scratch list: association file, most pools, the log
+  LineList RichEdit3;              // scratch list: question and statement pools
+  LineList RichEdit4;              // transcript
+  uint64_t transcript_began_ = 0;  // monotonic time of its first line
+  const LineList Memo1;            // insult list
+  const LineList Memo2;            // farewell list
+  const LineList Memo4;            // topic list
 };
 
 }  // namespace sobesednik

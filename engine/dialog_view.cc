@@ -1,6 +1,8 @@
 // DialogView: lines, their colours, and telling the observer.
 #include "engine/dialog_view.h"
 
+#include "knowledge/line_list.h"
+
 namespace sobesednik {
 
 bool ColourOfCode(uint8_t code, Rgb* colour) {
@@ -28,6 +30,12 @@ bool ColourOfCode(uint8_t code, Rgb* colour) {
   }
 }
 
+const std::string& DialogView::Line(int index) const {
+  static const std::string kEmpty;
+  if (index < 0 || index >= Count()) return kEmpty;
+  return lines_[static_cast<size_t>(index)];
+}
+
 Rgb DialogView::LineColour(int index) const {
   if (index < 0 || index >= Count()) return {};
   return colours_[static_cast<size_t>(index)];
@@ -39,23 +47,25 @@ void DialogView::SetColourFromCode(uint8_t code) {
 }
 
 void DialogView::Add(std::string_view text) {
-  const int first = lines_.Count();
-  lines_.Append(text);
-  colours_.resize(static_cast<size_t>(lines_.Count()), colour_);
-  if (observer_ != nullptr) {
-    for (int i = first; i < lines_.Count(); ++i) observer_->LineAdded(lines_.Entry(i), colour_);
+  LineList pieces;
+  pieces.Append(text);
+  for (std::string& piece : pieces.mutable_lines()) {
+    lines_.push_back(std::move(piece));
+    colours_.push_back(colour_);
+    if (observer_ != nullptr) observer_->LineAdded(lines_.back(), colour_);
   }
+  while (Count() > kMaxLines) Remove(0);
 }
 
 void DialogView::Remove(int index) {
   if (index < 0 || index >= Count()) return;
-  lines_.Remove(index);
+  lines_.erase(lines_.begin() + index);
   colours_.erase(colours_.begin() + index);
   if (observer_ != nullptr) observer_->LineRemoved(index);
 }
 
 void DialogView::Clear() {
-  lines_.Clear();
+  lines_.clear();
   colours_.clear();
   if (observer_ != nullptr) observer_->Cleared();
 }

@@ -3,15 +3,16 @@
 //
 // The engine keeps the lines and their colours; a front end that shows them
 // watches through DialogViewObserver and mirrors every change. Line rules are
-// those of LineList: an index out of range reads as the empty string.
+// those of LineList: an index out of range reads as the empty string. The
+// view keeps the most recent kMaxLines lines: adding past that removes the
+// first line, so a run of any length takes bounded memory while the newest
+// lines, the ones "<" takes back, stay.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include "knowledge/line_list.h"
 
 namespace sobesednik {
 
@@ -39,8 +40,11 @@ class DialogViewObserver {
 
 class DialogView {
  public:
-  int Count() const { return lines_.Count(); }
-  const std::string& Line(int index) const { return lines_.Entry(index); }
+  // The most lines the view keeps.
+  static constexpr int kMaxLines = 10'000;
+
+  int Count() const { return static_cast<int>(lines_.size()); }
+  const std::string& Line(int index) const;
   Rgb LineColour(int index) const;
 
   // The colour of the lines added from now on (black at start).
@@ -50,7 +54,8 @@ class DialogView {
   Rgb colour() const { return colour_; }
 
   // Adds `text` at the end in the current colour, one line per piece between
-  // its line breaks.
+  // its line breaks; then removes the first lines while there are more than
+  // kMaxLines, telling the observer of each.
   void Add(std::string_view text);
   // Removes the line at `index`; out of range does nothing.
   void Remove(int index);
@@ -61,8 +66,8 @@ class DialogView {
   void SetObserver(DialogViewObserver* observer) { observer_ = observer; }
 
  private:
-  LineList lines_;
-  std::vector<Rgb> colours_;
+  std::deque<std::string> lines_;
+  std::deque<Rgb> colours_;
   Rgb colour_{0, 0, 0};
   DialogViewObserver* observer_ = nullptr;
 };

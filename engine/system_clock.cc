@@ -1,6 +1,6 @@
 // The system clock: std::chrono for the time of day, strftime for the dates
-// of the dialogue log, the operating system's monotonic clock for the steady
-// time.
+// of the dialogue log and of its dated files, the operating system's
+// monotonic clock for the steady time.
 #include <chrono>
 #include <ctime>
 
@@ -35,6 +35,13 @@ class RealClock final : public Clock {
   std::chrono::milliseconds SteadyNow() override { return SystemSteadyClock().SteadyNow(); }
   void SleepFor(std::chrono::milliseconds duration) override {
     SystemSteadyClock().SleepFor(duration);
+  }
+  std::string LocalIsoDate() override {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[32];
+    return std::string(buffer, std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &local));
   }
 };
 

@@ -121,6 +121,16 @@ class FileSystem {
   // failure returns an IoError with the reason.
   virtual Status RemoveFile(const std::string& path) = 0;
 
+  // The size in bytes of the regular file at `path`. On failure (no such
+  // file, or not a regular file) returns an IoError and leaves *size as it was.
+  virtual Status FileSize(const std::string& path, uint64_t* size) = 0;
+
+  // Gives the file at `from` the name `to`, which must not exist: an existing
+  // file is never replaced. The folder is synced afterwards. On failure (`to`
+  // exists, `from` does not, or the system refuses) returns an IoError and
+  // both names stay as they were.
+  virtual Status RenameNew(const std::string& from, const std::string& to) = 0;
+
   // Takes an exclusive lock on an existing folder, shared with every process
   // of the machine that locks the same folder. Waits up to `timeout` while
   // another holder has it, trying again every few milliseconds. On failure returns an IoError

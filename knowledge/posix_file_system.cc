@@ -260,6 +260,31 @@ class PosixFileSystem final : public FileSystem {
     return Status::Ok();
   }
 
+  Status FileSize(const std::string& path, uint64_t* size) override {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return Errno("cannot stat", path);
+    if (!S_ISREG(st.st_mode)) return Status::IoError("not a regular file: " + path);
+    *size = static_cast<uint64_t>(st.st_size);
+    return Status::Ok();
+  }
+
+  Status RenameNew(const std::string& from, const std::string& to) override {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+      if (errno != EINVAL && errno != ENOSYS) return Errno("cannot rename", from);
+      // A file system without the no-replace rename: a hard link refuses an
+      // existing name just as well.
+      if (::link(from.c_str(), to.c_str()) != 0) return Errno("cannot link", to);
+      if (::unlink(from.c_str()) != 0) {
+        const Status s = Errno("cannot unlink", from);
+        ::unlink(to.c_str());
+        return s;
+      }
+    }
+    Fd dir(::open(FolderOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) ::fsync(dir.get());
+    return Status::Ok();
+  }
+
   Status LockFolder(const std::string& path, std::chrono::milliseconds timeout,
                     std::unique_ptr<FileLock>* lock) override {
     lock->reset();

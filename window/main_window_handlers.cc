@@ -121,7 +121,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 Status TForm1::ReplyTurn() {
   TurnResult result;
-  if (Status s = conversation_.RunTurn(FromQt(Edit1->text()), &result); !s.ok()) return s;
+  // A turn can fail after its reply, while writing the transcript to the
+  // log: it has then still been made, and its result counts.
+  const Status turn = conversation_.RunTurn(FromQt(Edit1->text()), &result);
   if (result.clear_input) Edit1->clear();
   if (result.farewell && !Timer4->isActive()) {
     farewell_from_pos_ = pos();
@@ -132,7 +134,7 @@ Status TForm1::ReplyTurn() {
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     Timer4->start();
   }
-  return Status::Ok();
+  return turn;
 }
 
 void TForm1::SpeedButton1Click() { reporter_.Report(ReplyTurn()); }

@@ -175,6 +175,12 @@ class RacingFileSystem final : public FileSystem {
     return inner_.Identify(path, id);
   }
   Status RemoveFile(const std::string& path) override { return inner_.RemoveFile(path); }
+  Status FileSize(const std::string& path, uint64_t* size) override {
+    return inner_.FileSize(path, size);
+  }
+  Status RenameNew(const std::string& from, const std::string& to) override {
+    return inner_.RenameNew(from, to);
+  }
   Status WriteFileAtomically(const std::string& path, std::string_view contents) override {
     return inner_.WriteFileAtomically(path, contents);
   }

@@ -618,43 +618,56 @@ TEST_F(ConsoleTest, NoPhraseIsTakenUntilTheKnowledgeCanBeLoaded) {
       << p.err();
 }
 
-TEST_F(ConsoleTest, CharactersOutsideCp1251BecomeQuestionMarks) {
-  auto p = Run("фраза альфа номер 4\nсмайлик 😀 тут\nпривет 😀\n");
-  EXPECT_EQ(p->exit_code(), 0);
-  const std::vector<std::string> replies = p->OutLines();
-  ASSERT_EQ(replies.size(), 3u) << p->out();
-  EXPECT_EQ(PoolLines("Смайлик ? тут."), 1);
-  EXPECT_EQ(KeyLines("СМАЙЛИК ? ТУТ."), 1);
-  const std::vector<LogBlock> log = ParseLog(Knowledge("Log.Dornel"));
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].transcript,
-            Transcript({"Фраза альфа номер 4.", "Смайлик ? тут.", "Привет ?"}, replies));
-}
-
-TEST_F(ConsoleTest, VeryLongLinesAndNulBytesAreAnswered) {
-  std::string long_phrase;
+// Input as the window's field takes it: characters CP1251 lacks are dropped,
+// a line keeps its first 255 characters (said once however many are cut), a
+// NUL is a character like any other, and a line that is not UTF-8 is refused
+// with a note: no reply, nothing learned, nothing logged.
+TEST_F(ConsoleTest, LinesAreTakenAsTheInputFieldTakesThem) {
+  std::string long_phrase, kept = "Я", second_kept = "Вторая ";
   for (int i = 0; i < 100000; ++i) long_phrase += "я";
+  for (int i = 1; i < 255; ++i) kept += "я";
+  for (int i = 7; i < 255; ++i) second_kept += "я";
   const std::string nul_phrase("до\0после", 15);
-  auto p =
-      Run("фраза альфа номер 5\n" + long_phrase + "\n" + nul_phrase + "\nфраза альфа номер 6\n");
+  const std::vector<std::pair<std::string, std::string>> lines = {
+      // {typed, logged display form; empty when the line is refused}
+      {"фраза альфа номер 4", "Фраза альфа номер 4."},
+      {"смайлик 😀 тут", "Смайлик  тут."},
+      {"невалидно \xff\xfe тут", ""},
+      {long_phrase, kept + "."},
+      {"вторая " + long_phrase, second_kept + "."},
+      {"обрыв \xd0", ""},
+      {"суррогат \xed\xa0\x80", ""},
+      {"переросток \xc0\xaf", ""},
+      {nul_phrase, std::string("До\0после.", 16)},
+      {"привет 😀", "Привет ."},
+  };
+  std::string input;
+  std::vector<std::string> displays;
+  for (const auto& [typed, display] : lines) {
+    input += typed + "\n";
+    if (!display.empty()) displays.push_back(display);
+  }
+  auto p = Run(input);
   EXPECT_EQ(p->exit_code(), 0);
   const std::vector<std::string> replies = p->OutLines();
-  ASSERT_EQ(replies.size(), 4u) << p->out().substr(0, 2000);
+  ASSERT_EQ(replies.size(), displays.size()) << p->out().substr(0, 2000);
   for (const std::string& reply : replies)
     EXPECT_TRUE(IsValidUtf8(reply) && !reply.empty()) << reply;
+  EXPECT_EQ(Occurrences(p->err(), "Строка не в кодировке UTF-8, она не принята\n"), 4u) << p->err();
+  EXPECT_EQ(Occurrences(p->err(), "Строка длиннее 255 знаков, остальное отброшено\n"), 1u)
+      << p->err();
 
-  std::string long_display = "Я";
-  for (int i = 1; i < 100000; ++i) long_display += "я";
-  long_display += ".";
   const std::vector<LogBlock> log = ParseLog(Knowledge("Log.Dornel"));
   ASSERT_EQ(log.size(), 1u);
-  const std::vector<std::string> users = UserLines(log[0].transcript);
-  ASSERT_EQ(users.size(), 4u);
-  EXPECT_EQ(users[0], "Фраза альфа номер 5.");
-  EXPECT_TRUE(users[1] == long_display)
-      << "the long phrase has " << users[1].size() << " bytes in the log";
-  EXPECT_EQ(users[2], std::string("До\0после.", 16));
-  EXPECT_EQ(users[3], "Фраза альфа номер 6.");
+  EXPECT_EQ(UserLines(log[0].transcript), displays);
+  EXPECT_EQ(PoolLines("Смайлик  тут."), 1);
+  for (const char* file : {"W1.Dat", "W2.Dat", "Words.Dat"}) {
+    for (const std::string& line : Knowledge(file)) {
+      for (const char* refused :
+           {"евалидно", "ЕВАЛИДНО", "брыв", "БРЫВ", "уррогат", "УРРОГАТ", "ерерост", "ЕРЕРОСТ"})
+        EXPECT_EQ(line.find(refused), std::string::npos) << file << ": " << line;
+    }
+  }
 }
 
 TEST_F(ConsoleTest, InterruptEndsTheProgramWithoutALogBlock) {
@@ -1055,6 +1068,71 @@ TEST_F(ConsoleTest, StartRemovesTheTemporariesOfKilledSaves) {
   std::sort(before.begin(), before.end());
   std::sort(after.begin(), after.end());
   EXPECT_EQ(after, before);
+}
+
+// Replies and messages never carry a control character to the terminal, in
+// either mode; the files keep their bytes. The reply comes from an
+// association planted with escape sequences, the message names an exchange
+// file whose path holds them.
+TEST_F(ConsoleTest, NoControlCharacterReachesTheTerminal) {
+  const std::string shown = "Ок\uFFFD]2титул\uFFFD\uFFFD[2J\uFFFD\u203A\uFFFD конец\uFFFD!";
+  {
+    KnowledgeFolder folder(DefaultFileSystem(), root_);
+    LineList words;
+    ASSERT_TRUE(folder.Load("Base\\Words.Dat", &words).ok());
+    words.mutable_lines().insert(words.mutable_lines().begin() + 1,
+                                 Utf8ToCp1251("ЗАГОЛОВОК^") + Utf8ToCp1251("Ок") + "\x1b]2" +
+                                     Utf8ToCp1251("титул") + "\x07\x1b[2J\x7f\x9b\x98" +
+                                     Utf8ToCp1251(" конец") + "\t!");
+    ASSERT_TRUE(folder.Save("Base\\Words.Dat", words).ok());
+  }
+  const auto expect_clean = [](const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      const bool c1 = c == 0xC2 && i + 1 < text.size() &&
+                      static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                      static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+      EXPECT_FALSE((c < 0x20 && c != '\n') || c == 0x7F || c1) << "byte " << i << " of:\n" << text;
+    }
+  };
+
+  auto p = Run("заголовок\n");
+  EXPECT_EQ(p->OutLines(), std::vector<std::string>{shown});
+  expect_clean(p->out());
+  expect_clean(p->err());
+  // The log keeps the reply as it was.
+  const std::vector<LogBlock> log = ParseLog(Knowledge("Log.Dornel"));
+  ASSERT_EQ(log.size(), 1u);
+  ASSERT_EQ(log[0].transcript.size(), 2u);
+  EXPECT_NE(log[0].transcript[1].find("\x1b[2J\x7f"), std::string::npos);
+
+  // Cpu\Cpu: the exchange file gets the raw reply, the terminal its clean
+  // form; a missing exchange file with escapes in its name is named cleanly.
+  WriteExchange(root_ + "/Txt.Dat", "заголовок");
+  Process cpu(root_, {"--cpu-cpu", "--interval", "60000"});
+  ASSERT_TRUE(Process::Pump(
+      {&cpu}, [&] { return !cpu.OutLines().empty(); }, Clock::now() + kDeadline))
+      << cpu.err();
+  cpu.Feed("", true);
+  ASSERT_TRUE(cpu.Finish(Clock::now() + kDeadline));
+  EXPECT_EQ(cpu.OutLines(), std::vector<std::string>{shown});
+  expect_clean(cpu.out());
+  EXPECT_EQ(FileBytes(root_ + "/Txt.Dat"), Utf8ToCp1251("Ок") + "\x1b]2" + Utf8ToCp1251("титул") +
+                                               "\x07\x1b[2J\x7f\x9b\x98" + Utf8ToCp1251(" конец") +
+                                               "\t!\r\n");
+
+  Process named(root_, {"--cpu-cpu", "--exchange", "x\x1b[2J\x1b]0;y\x07.dat"});
+  const std::string missing =
+      "Cannot open file x\uFFFD[2J\uFFFD]0;y\uFFFD.dat: no such file or directory\n";
+  ASSERT_TRUE(Process::Pump(
+      {&named}, [&] { return named.err().find(missing) != std::string::npos; },
+      Clock::now() + kDeadline))
+      << named.err();
+  named.Feed("", true);
+  ASSERT_TRUE(named.Finish(Clock::now() + kDeadline));
+  expect_clean(named.err());
+  EXPECT_NE(named.err().find(ModeNote("x\uFFFD[2J\uFFFD]0;y\uFFFD.dat", 1000)), std::string::npos)
+      << named.err();
 }
 
 }  // namespace

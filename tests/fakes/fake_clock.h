@@ -19,6 +19,7 @@ class FakeClock final : public Clock {
   std::string time = "4:05:06";
   std::chrono::milliseconds steady{0};  // the steady time
   std::chrono::milliseconds slept{0};   // the sum of every sleep so far
+  std::string iso_date = "2026-12-15";
 
   uint32_t UtcMillisecondsOfDay() override {
     const uint32_t reading = now;
@@ -36,6 +37,8 @@ class FakeClock final : public Clock {
 
   // Moves the steady time on by `duration`, as if that much time had passed.
   void Advance(std::chrono::milliseconds duration) { steady += duration; }
+
+  std::string LocalIsoDate() override { return iso_date; }
 };
 
 }  // namespace sobesednik

@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "knowledge/file_system.h"
@@ -27,8 +28,10 @@ class FakeFileSystem final : public FileSystem {
   std::set<std::string> folders;
   // Paths whose reads or writes fail; folders whose lock cannot be had.
   std::set<std::string> unreadable, unwritable, unlockable;
-  // Paths read, written and asked for their identity, in order.
+  // Paths read, written and asked for their identity, in order; renames
+  // asked for, in order.
   std::vector<std::string> reads, writes, stats;
+  std::vector<std::pair<std::string, std::string>> renames;
   // Folders locked right now.
   std::set<std::string> locked;
 
@@ -103,6 +106,27 @@ class FakeFileSystem final : public FileSystem {
 
   Status RemoveFile(const std::string& path) override {
     if (files.erase(path) == 0) return Status::IoError("cannot remove " + path, "no such file");
+    return Status::Ok();
+  }
+
+  Status FileSize(const std::string& path, uint64_t* size) override {
+    auto it = files.find(path);
+    if (it == files.end()) return Status::IoError("no file " + path);
+    *size = it->second.size();
+    return Status::Ok();
+  }
+
+  // Fails when `from` is missing, `to` exists, or either is unwritable.
+  Status RenameNew(const std::string& from, const std::string& to) override {
+    renames.emplace_back(from, to);
+    auto it = files.find(from);
+    if (it == files.end() || files.count(to) != 0 || unwritable.count(from) != 0 ||
+        unwritable.count(to) != 0) {
+      return Status::IoError("cannot rename " + from + " to " + to);
+    }
+    std::string contents = std::move(it->second);
+    files.erase(it);
+    files[to] = std::move(contents);
     return Status::Ok();
   }
 

@@ -494,5 +494,29 @@ TEST(PosixFileSystem, LockOfAKilledProcessIsFreed) {
   EXPECT_NE(lock, nullptr);
 }
 
+// ---------------------------------------------------------------------------
+// Sizes and renames that never replace.
+
+TEST(PosixFileSystem, RenameNewNeverReplacesAFile) {
+  TempFolder dir;
+  dir.Write("Log.Dornel", "old log");
+  dir.Write("Log-1.Dornel", "taken");
+  uint64_t size = 0;
+  ASSERT_TRUE(Posix().FileSize(dir / "Log.Dornel", &size).ok());
+  EXPECT_EQ(size, 7u);
+  EXPECT_FALSE(Posix().FileSize(dir / "missing", &size).ok());
+  EXPECT_FALSE(Posix().FileSize(dir.path(), &size).ok()) << "a folder is no file";
+  EXPECT_EQ(size, 7u);
+
+  EXPECT_FALSE(Posix().RenameNew(dir / "Log.Dornel", dir / "Log-1.Dornel").ok());
+  EXPECT_EQ(dir.Read("Log-1.Dornel"), "taken");
+  EXPECT_EQ(dir.Read("Log.Dornel"), "old log");
+  EXPECT_FALSE(Posix().RenameNew(dir / "missing", dir / "Log-3.Dornel").ok());
+
+  ASSERT_TRUE(Posix().RenameNew(dir / "Log.Dornel", dir / "Log-2.Dornel").ok());
+  EXPECT_EQ(dir.Read("Log-2.Dornel"), "old log");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"Log-1.Dornel", "Log-2.Dornel"}));
+}
+
 }  // namespace
 }  // namespace sobesednik

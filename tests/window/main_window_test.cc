@@ -125,6 +125,7 @@ class MainWindowTest : public QObject {
   void hiddenShortcutItemsLookLikePlainSeparators_data();
   void hiddenShortcutItemsLookLikePlainSeparators();
   void undoTwiceRestoresTheViewButNotTheTranscript();
+  void viewKeepsItsNewestLinesAndUndoWorksOnThem();
   void newDialogueClearsViewTranscriptAndInput();
   void inputFieldTakesOnlyCp1251UpTo255Characters();
   void background1IsAppliedAtTheNextTimer5Tick_data();
@@ -308,6 +309,22 @@ void MainWindowTest::hiddenShortcutItemsLookLikePlainSeparators() {
   const int width = std::min(plain_row.width(), hidden_row.width()) / 2;
   QCOMPARE(hidden_image.copy(0, 0, width, hidden_row.height()),
            plain_image.copy(0, 0, width, plain_row.height()));
+}
+
+void MainWindowTest::viewKeepsItsNewestLinesAndUndoWorksOnThem() {
+  auto w = ShownWindow();
+  WaitForStartup(*w);
+  const int max = DialogView::kMaxLines;
+  for (int i = 0; i <= max; ++i) w->conversation.dialog_view().Add("line " + std::to_string(i));
+  DialogViewWidget* view = w->RichEdit1();
+  QCOMPARE(view->LineCount(), max);
+  QCOMPARE(view->LineText(0), QStringLiteral("line 1"));
+  QCOMPARE(view->LineText(max - 1), QStringLiteral("line %1").arg(max));
+  QCOMPARE(view->document()->blockCount(), max);
+  QTest::mouseClick(w->Button("SpeedButton2"), Qt::LeftButton);
+  QCOMPARE(view->LineCount(), max - 1);
+  QCOMPARE(view->LineText(max - 2), QStringLiteral("line %1").arg(max - 1));
+  QCOMPARE(w->conversation.dialog_view().Line(max - 2), "line " + std::to_string(max - 1));
 }
 
 void MainWindowTest::undoTwiceRestoresTheViewButNotTheTranscript() {

@@ -1,0 +1,57 @@
+// InputLines: standard input cut into phrases under the rules of the
+// window's input field.
+//
+// The field holds at most 255 characters, all of them characters CP1251 has;
+// the console takes its lines the same way, so a pasted megabyte or a stray
+// emoji never reaches the knowledge files. Bytes arrive in any pieces; a line
+// ends at LF (a CR before it is dropped) or at the end of input. A line is
+// decoded as UTF-8 as it comes: characters CP1251 cannot hold are dropped,
+// those past the 255th are dropped too (the line is marked cut), and a line
+// that is not well-formed UTF-8 is marked invalid, to be refused whole.
+// However long a line is, no more than 255 characters of it are kept.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sobesednik {
+
+struct InputLine {
+  std::string cp1251;    // the phrase as the engine takes it
+  bool cut = false;      // characters past the limit were dropped
+  bool invalid = false;  // not well-formed UTF-8: the line is to be refused
+};
+
+class InputLines {
+ public:
+  // The most characters a line keeps, as the window's input field holds.
+  static constexpr size_t kMaxCharacters = 255;
+
+  // Takes the next bytes of input; appends to *lines every line they end.
+  // Cannot fail.
+  void Feed(std::string_view bytes, std::vector<InputLine>* lines);
+
+  // End of input: the last line, when bytes came after the last line break.
+  // A character cut short by the end makes it invalid. Cannot fail.
+  std::optional<InputLine> Finish();
+
+ private:
+  // One decoded character of the current line.
+  void Take(char32_t c);
+  // A character of the line as the field would keep it, or drop it.
+  void Keep(char32_t c);
+  void Invalid();
+  InputLine EndLine();
+
+  InputLine line_;
+  bool started_ = false;     // bytes have come since the last line break
+  bool pending_cr_ = false;  // a CR that a LF may yet drop
+  int needed_ = 0;           // continuation bytes the character still needs
+  char32_t code_point_ = 0;  // the character so far
+  char32_t least_ = 0;       // the least code point of its length
+};
+
+}  // namespace sobesednik

@@ -1,0 +1,35 @@
+// The dialogue log "Base\Log.Dornel": one dated block per stretch of
+// conversation, appended under the folder's lock.
+//
+// A block is an empty line, a line of dashes, the date and time between two
+// rules, the learned-phrase figure, the transcript lines and a line of equals
+// signs. The log is loaded, appended to and saved whole, so that a copy never
+// loses another's block; to keep that cheap however long the program has been
+// used, a log that has grown past kLogHandOnBytes is first renamed, under the
+// same lock, to a dated name beside it ("Base\Log-2026-12-15.Dornel", or
+// "Log-2026-12-15-2.Dornel" and so on when that is taken), and the block
+// begins a new log. A block is never split between two files.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/clock.h"
+#include "knowledge/knowledge_folder.h"
+#include "knowledge/line_list.h"
+#include "knowledge/status.h"
+
+namespace sobesednik {
+
+// The size past which the log is handed on to a dated name.
+inline constexpr uint64_t kLogHandOnBytes = uint64_t{16} << 20;
+
+// Appends the block of `transcript`, dated by `clock`, to the dialogue log
+// under the folder's lock. `log` and `words` are scratch lists (the log and
+// the association file, for the learned-phrase figure). On failure returns
+// the lock's, load's or save's message ("Cannot open file Base\Log.Dornel")
+// and the log keeps its old content; a log that could not be renamed is
+// appended to where it is.
+Status AppendLogBlock(const KnowledgeFolder& folder, Clock& clock, const LineList& transcript,
+                      LineList* log, LineList* words);
+
+}  // namespace sobesednik
