@@ -86,7 +86,7 @@ struct Classes {
 
 inline __m256i Splat(char c) { return _mm256_set1_epi8(c); }
 inline uint32_t Mask(__m256i bytes) { return static_cast<uint32_t>(_mm256_movemask_epi8(bytes)); }
-// The mask of class bit `bit` (a power of two below 0x80): the 16-bit shift
+// The mask of class bit `kBit` (a power of two below 0x80): the 16-bit shift
 // brings it to the top of its byte (what it carries in from the byte below
 // lands in bits it leaves alone).
 template <int kBit>
