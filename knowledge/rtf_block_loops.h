@@ -25,7 +25,9 @@ using Byte = unsigned char;
 using BlockLoop = const Byte* (*)(const Byte* p, const Byte* end, char*& out, const char* out_end);
 
 inline constexpr std::ptrdiff_t kBlockStore = 64;
-inline constexpr std::ptrdiff_t kBlockReach = 64 + 4;  // a block and its lookahead
+// A block and its lookahead: the AVX2 loop classifies the next block's first
+// half ahead.
+inline constexpr std::ptrdiff_t kBlockReach = 64 + 32;
 
 // 64 bytes a step with AVX-512 VBMI2 (byte permutes and compress).
 const Byte* CopyBlocksAvx512(const Byte* p, const Byte* end, char*& out, const char* out_end);

@@ -379,6 +379,34 @@ TEST_P(RtfDecoding, EveryTokenAtEveryOffset) {
   }
 }
 
+// A block loop tells the bytes it takes by their classes (hex digits, the
+// quote, "p", braces, line breaks, backslashes), some of them looked up by
+// each half of the byte apart. Every byte value, in every place of the
+// tokens and amid long plain runs, at every offset within a block, must be
+// read as the byte loop reads it.
+TEST_P(RtfDecoding, EveryByteBesideTheTokensReadsAsByByte) {
+  if (GetParam() == RtfLoop::kByte) GTEST_SKIP() << "the byte loop is the reference here";
+  for (int value = 0; value < 256; ++value) {
+    const std::string b(1, static_cast<char>(value));
+    const std::string pieces[] = {"\\'" + b + "1",
+                                  "\\'1" + b,
+                                  "\\" + b + "ar ",
+                                  "\\p" + b + "r ",
+                                  "\\pa" + b + " ",
+                                  "\\par" + b,
+                                  std::string(40, 'x') + b + "\\'e0",
+                                  "\\'e0\\'e1" + b + std::string(70, 'y')};
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg1251 ";
+    for (int offset = 0; offset < 64; ++offset) {
+      for (const std::string& piece : pieces) rtf += std::string(offset, 'z') + piece;
+    }
+    rtf += "}";
+    std::string expected;
+    DecodeRtf(rtf, &expected, RtfLoop::kByte);
+    ASSERT_EQ(Decode(rtf), expected) << "byte " << value;
+  }
+}
+
 TEST_P(RtfDecoding, LongTextCrossesTheOutputBuffer) {
   // Long runs of escapes, plain text and tokens together, so output blocks
   // are flushed in the middle of every kind of run.
