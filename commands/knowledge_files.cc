@@ -4,21 +4,11 @@
 #include <algorithm>
 
 #include "knowledge/cp1251.h"
+#include "knowledge/ascii_case.h"
 #include "knowledge/rtf_reader.h"
 #include "knowledge/text_file.h"
 
 namespace sobesednik {
-namespace {
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return AsciiLower(x) == AsciiLower(y);
-         });
-}
-
-}  // namespace
 
 const std::vector<KnowledgeFile>& KnowledgeFiles() {
   static const std::vector<KnowledgeFile> kFiles = {
@@ -36,7 +26,7 @@ const std::vector<KnowledgeFile>& KnowledgeFiles() {
 
 const KnowledgeFile* FindKnowledgeFile(std::string_view short_name) {
   for (const KnowledgeFile& file : KnowledgeFiles()) {
-    if (EqualIgnoringCase(file.short_name, short_name)) return &file;
+    if (EqualIgnoringAsciiCase(file.short_name, short_name)) return &file;
   }
   return nullptr;
 }

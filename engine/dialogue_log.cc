@@ -8,16 +8,10 @@
 #include <vector>
 
 #include "engine/texts.h"
+#include "knowledge/ascii_case.h"
 
 namespace sobesednik {
 namespace {
-
-std::string AsciiLower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 // Renames a log past the size limit to the first dated name that no file of
 // its folder has in any letter case. Returns the path the log now has, when

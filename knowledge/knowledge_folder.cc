@@ -5,19 +5,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "knowledge/ascii_case.h"
 #include "knowledge/rtf_writer.h"
 #include "knowledge/text_file.h"
 
 namespace sobesednik {
 namespace {
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return AsciiLower(x) == AsciiLower(y);
-         });
-}
 
 // The parts of a name such as "Base\Words.Dat"; "\" and "/" both separate.
 std::vector<std::string_view> PartsOf(std::string_view name) {
@@ -53,7 +46,7 @@ std::string KnowledgeFolder::ResolveFrom(std::string start, std::string_view nam
         // first in byte order, so the choice never changes between runs.
         std::sort(names.begin(), names.end());
         auto match = std::find_if(names.begin(), names.end(), [part](const std::string& n) {
-          return EqualIgnoringCase(n, part);
+          return EqualIgnoringAsciiCase(n, part);
         });
         if (match != names.end()) chosen = *match;
       }
