@@ -108,16 +108,28 @@ std::string TextOf(std::string_view bytes) {
   return std::string(bytes);
 }
 
+// The lines of the text, parted by CR LF, LF or CR. The line ends are found
+// with memchr: LF first, then any CR within the line.
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
+    const char* line_end = lf ? static_cast<const char*>(lf) : end;
+    const char* next = lf ? line_end + 1 : end;
+    // CR LF is one line end.
+    if (lf && line_end > p && line_end[-1] == '\r') --line_end;
+    for (;;) {
+      const void* cr = std::memchr(p, '\r', static_cast<size_t>(line_end - p));
+      if (!cr) break;
+      lines.emplace_back(p, static_cast<size_t>(static_cast<const char*>(cr) - p));
+      p = static_cast<const char*>(cr) + 1;
+    }
+    // A line closed by a lone CR at the very end has no line after it.
+    if (p < line_end || lf) lines.emplace_back(p, static_cast<size_t>(line_end - p));
+    p = next;
   }
-  if (start < text.size()) lines.push_back(text.substr(start));
   return lines;
 }
 
