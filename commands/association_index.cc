@@ -18,7 +18,7 @@ void AssociationIndex::Index(uint32_t id) {
   if (!KeyOf(lines_.lines()[id], &key)) return;
   auto it = keys_.find(key);
   if (it == keys_.end()) {
-    keys_.emplace(std::string(key), KeyLines{.only = id});
+    keys_.emplace(std::string(key), KeyLines{.only = id, .start = 0, .ids = {}});
     return;
   }
   KeyLines& entry = it->second;
