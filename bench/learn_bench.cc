@@ -3,12 +3,14 @@
 //
 // The dialogue has about 60 bytes of Russian text a line (UTF-8) drawn from a
 // vocabulary in which a few lines are frequent and most are rare, as in real
-// chat. It is learned by the built program, a fresh process, into a copy of
-// the starter knowledge; the floor is a plain read of the text plus an atomic
-// write (with its syncs) of each file learn produced. Peak memory is the
-// learning process's maximum resident set.
+// chat. It is learned into a copy of the starter knowledge twice: by the
+// command's entry in this process (the learning alone, as the floor has no
+// program start either), and by the built program as a fresh process. The
+// floor is a plain read of the text plus an atomic write (with its syncs) of
+// each file learn produced. Peak memory is the learning process's maximum
+// resident set.
 //
-//   learn_bench [LINES]        (default 100000)
+//   learn_bench [LINES] [RUNS]        (default 100000 lines, 5 runs)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "bench/starter_copy.h"
+#include "commands/commands.h"
 #include "engine/clock.h"
 #include "engine/conversation.h"
 #include "knowledge/file_system.h"
@@ -85,6 +88,31 @@ struct Run {
   long peak_kb = 0;
 };
 
+double CpuMilliseconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Runs `learn` on `text_path` into `root` through the command's entry, in
+// this process, on the real file system. Peak memory is not taken here.
+Run LearnInThisProcess(const std::string& root, const std::string& text_path) {
+  using namespace sobesednik;
+  const double cpu = CpuMilliseconds();
+  const Steady::time_point start = Steady::now();
+  CommandIo io{.fs = DefaultFileSystem(),
+               .in_fd = -1,
+               .out = [](std::string_view) {},
+               .err = [](std::string_view) {},
+               .err_is_terminal = false,
+               .stop_requested = nullptr,
+               .handle_interrupts = false,
+               .choose_folder = nullptr};
+  if (RunCommand("learn", {text_path, "--data", root}, io) != kExitOk) bench::Fail("learn failed");
+  return {MillisecondsSince(start), CpuMilliseconds() - cpu, 0};
+}
+
 // Runs the built program's `learn` on `text_path` into `root`.
 Run LearnInProcess(const std::string& root, const std::string& text_path) {
   const Steady::time_point start = Steady::now();
@@ -120,18 +148,26 @@ double Least(const std::vector<double>& values) {
 int main(int argc, char** argv) {
   using namespace sobesednik;
   const int lines = argc > 1 ? std::max(2, std::atoi(argv[1])) : 100000;
+  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   FileSystem& fs = DefaultFileSystem();
   const std::string text = GenerateDialogue(lines);
 
-  constexpr int kRuns = 5;
-  std::vector<double> learn_ms, learn_cpu_ms, floor_ms;
+  std::vector<double> learn_ms, learn_cpu_ms, here_ms, here_cpu_ms, floor_ms;
   long peak_kb = 0;
   uintmax_t produced = 0;
   std::string root;
-  for (int run = 0; run < kRuns; ++run) {
+  for (int run = 0; run < runs; ++run) {
     bench::RemoveStarterCopy();
     root = bench::CopyStarterKnowledge();
-    const std::string text_path = root + "/dialogue.txt";
+    std::string text_path = root + "/dialogue.txt";
+    if (!fs.WriteFileAtomically(text_path, text).ok()) bench::Fail("cannot write the text");
+    const Run here = LearnInThisProcess(root, text_path);
+    here_ms.push_back(here.ms);
+    here_cpu_ms.push_back(here.cpu_ms);
+
+    bench::RemoveStarterCopy();
+    root = bench::CopyStarterKnowledge();
+    text_path = root + "/dialogue.txt";
     if (!fs.WriteFileAtomically(text_path, text).ok()) bench::Fail("cannot write the text");
     const Run learned = LearnInProcess(root, text_path);
     learn_ms.push_back(learned.ms);
@@ -179,15 +215,18 @@ int main(int argc, char** argv) {
   bench::RemoveStarterCopy();
 
   // The least of the runs: the machine's other work only ever adds time.
-  const double learn = Least(learn_ms), cpu = Least(learn_cpu_ms), floor = Least(floor_ms),
-               turn = Median(turn_ms);
+  const double learn = Least(learn_ms), cpu = Least(learn_cpu_ms), here = Least(here_ms),
+               here_cpu = Least(here_cpu_ms), floor = Least(floor_ms), turn = Median(turn_ms);
   std::printf("dialogue: %d lines, %.1f MB of UTF-8 text\n", lines, text.size() / 1e6);
   std::printf("files learn produced (W1, W2, Words): %.1f MB\n", produced / 1e6);
-  std::printf("learn (fresh process, least of %d): %.0f ms wall, %.0f ms of CPU\n", kRuns, learn,
-              cpu);
-  std::printf("floor (read the text, write the files with syncs, least of %d): %.0f ms\n", kRuns,
+  std::printf("floor (read the text, write the files with syncs, least of %d): %.0f ms\n", runs,
               floor);
-  std::printf("learn / floor: %.2f (CPU of learn / floor: %.2f)\n", learn / floor, cpu / floor);
+  std::printf("learn in this process (least of %d): %.0f ms wall, %.0f ms of CPU\n", runs, here,
+              here_cpu);
+  std::printf("  / floor: %.2f (CPU / floor: %.2f)\n", here / floor, here_cpu / floor);
+  std::printf("learn as a fresh process (least of %d): %.0f ms wall, %.0f ms of CPU\n", runs, learn,
+              cpu);
+  std::printf("  / floor: %.2f (CPU / floor: %.2f)\n", learn / floor, cpu / floor);
   std::printf("peak memory of learn: %.1f MB (%.1f x the files)\n", peak_kb / 1024.0,
               peak_kb * 1024.0 / static_cast<double>(produced));
   std::printf("a turn on the learned folder (median of %d): %.1f ms; %d turns: about %.0f s\n",

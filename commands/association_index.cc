@@ -17,11 +17,15 @@ void AssociationIndex::Index(uint32_t id) {
   std::string_view key;
   if (!KeyOf(lines_.lines()[id], &key)) return;
   auto it = keys_.find(key);
-  if (it == keys_.end()) it = keys_.emplace(std::string(key), KeyLines{}).first;
+  if (it == keys_.end()) {
+    keys_.emplace(std::string(key), KeyLines{.only = id, .start = 0, .ids = {}});
+    return;
+  }
   KeyLines& entry = it->second;
+  if (entry.ids.empty()) entry.ids.push_back(entry.only);
   // The new line goes last in file order: just before `start`.
   entry.ids.insert(entry.ids.begin() + entry.start, id);
-  if (entry.ids.size() > 1) ++entry.start;
+  ++entry.start;
 }
 
 void AssociationIndex::AppendLine(std::string line) {
@@ -37,7 +41,8 @@ bool AssociationIndex::AppendAnswer(std::string_view key, std::string_view displ
   if (it == keys_.end()) return false;
   KeyLines& entry = it->second;
   std::vector<std::string>& lines = lines_.mutable_lines();
-  const uint32_t old_id = entry.ids[entry.start];
+  uint32_t& first = entry.ids.empty() ? entry.only : entry.ids[entry.start];
+  const uint32_t old_id = first;
   std::string line = std::move(lines[old_id]);
   lines[old_id].clear();
   moved_[old_id] = true;
@@ -45,8 +50,8 @@ bool AssociationIndex::AppendAnswer(std::string_view key, std::string_view displ
   sobesednik::AppendAnswer(&line, display);
   lines.push_back(std::move(line));
   moved_.push_back(false);
-  entry.ids[entry.start] = static_cast<uint32_t>(lines.size() - 1);
-  entry.start = static_cast<uint32_t>((entry.start + 1) % entry.ids.size());
+  first = static_cast<uint32_t>(lines.size() - 1);
+  if (!entry.ids.empty()) entry.start = static_cast<uint32_t>((entry.start + 1) % entry.ids.size());
   return true;
 }
 
@@ -65,6 +70,7 @@ void AssociationIndex::Compact() {
   moved_.assign(kept, false);
   moved_count_ = 0;
   for (auto& [key, entry] : keys_) {
+    entry.only = new_id[entry.only];
     for (uint32_t& id : entry.ids) id = new_id[id];
   }
 }

@@ -40,10 +40,13 @@ class AssociationIndex {
 
  private:
   // The lines of one key, in file order: `ids` read from `start` round to
-  // just before it. Moving the first to the end replaces it in place.
+  // just before it. Moving the first to the end replaces it in place. Most
+  // keys have one line: that is `only`, and `ids` stays empty (no
+  // allocation) until a second line comes.
   struct KeyLines {
-    std::vector<uint32_t> ids;
+    uint32_t only = 0;
     uint32_t start = 0;
+    std::vector<uint32_t> ids;
   };
 
   void Index(uint32_t id);

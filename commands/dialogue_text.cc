@@ -2,6 +2,8 @@
 #include "commands/dialogue_text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/texts.h"
 #include "knowledge/cp1251.h"
@@ -50,26 +52,84 @@ std::string Utf8Dropping(std::string_view utf8, bool well_formed) {
   return text;
 }
 
-// The CP1251 text of the bytes.
+// Well-formed UTF-8 as CP1251 in one pass, dropping what CP1251 cannot hold:
+// false (and *text unspecified) at the first sequence that is not well-formed.
+// ASCII goes eight bytes at a time, and the Cyrillic letters А to я (two-byte
+// sequences led by D0 or D1) without a table; any other sequence is checked
+// and mapped as a whole.
+bool WellFormedUtf8ToCp1251(std::string_view utf8, std::string* text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const unsigned char* const end = p + utf8.size();
+  text->resize(utf8.size());
+  char* out = text->data();
+  while (p < end) {
+    while (end - p >= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      if (word & 0x8080808080808080ull) break;
+      std::memcpy(out, p, sizeof word);
+      p += 8;
+      out += 8;
+    }
+    if (p == end) break;
+    const unsigned char lead = *p;
+    if (lead < 0x80) {
+      *out++ = static_cast<char>(*p++);
+      continue;
+    }
+    if ((lead == 0xD0 || lead == 0xD1) && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+      const int code = ((lead & 0x1F) << 6) | (p[1] & 0x3F);
+      if (code >= 0x0410 && code <= 0x044F) {
+        *out++ = static_cast<char>(0xC0 + (code - 0x0410));
+        p += 2;
+        continue;
+      }
+    }
+    const size_t length = SequenceLength(lead);
+    if (length == 0 || length > static_cast<size_t>(end - p) ||
+        !IsValidUtf8(std::string_view(reinterpret_cast<const char*>(p), length))) {
+      return false;
+    }
+    const int byte = UnicodeToCp1251(static_cast<char32_t>(CodePointAt(p, length)));
+    if (byte >= 0) *out++ = static_cast<char>(byte);
+    p += length;
+  }
+  text->resize(static_cast<size_t>(out - text->data()));
+  return true;
+}
+
+// The CP1251 text of the bytes: RTF decoded, well-formed UTF-8 (with or
+// without a byte order mark) converted, anything else taken as CP1251.
 std::string TextOf(std::string_view bytes) {
   if (LooksLikeRtf(bytes)) return DecodeRtf(bytes);
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-  const bool ascii = std::all_of(bytes.begin(), bytes.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (!ascii && IsValidUtf8(bytes)) return Utf8Dropping(bytes, true);
+  std::string text;
+  if (WellFormedUtf8ToCp1251(bytes, &text)) return text;
   return std::string(bytes);
 }
 
+// The lines of the text, parted by CR LF, LF or CR. The line ends are found
+// with memchr: LF first, then any CR within the line.
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
+    const char* line_end = lf ? static_cast<const char*>(lf) : end;
+    const char* next = lf ? line_end + 1 : end;
+    // CR LF is one line end.
+    if (lf && line_end > p && line_end[-1] == '\r') --line_end;
+    for (;;) {
+      const void* cr = std::memchr(p, '\r', static_cast<size_t>(line_end - p));
+      if (!cr) break;
+      lines.emplace_back(p, static_cast<size_t>(static_cast<const char*>(cr) - p));
+      p = static_cast<const char*>(cr) + 1;
+    }
+    // A line closed by a lone CR at the very end has no line after it.
+    if (p < line_end || lf) lines.emplace_back(p, static_cast<size_t>(line_end - p));
+    p = next;
   }
-  if (start < text.size()) lines.push_back(text.substr(start));
   return lines;
 }
 

@@ -16,13 +16,17 @@
 namespace sobesednik {
 namespace {
 
-// A file the learner changes, with the bytes it last read or wrote, so that
-// a batch reads it again only when another copy has changed it.
+// A file the learner changes, with the bytes it last read or wrote and the
+// identity the file had on disk then, so that a batch reads it again only
+// when another copy (or another program) has changed it.
 struct Tracked {
   explicit Tracked(const char* file) : name(file) {}
   const char* name;
   FileBytes bytes;
   bool known = false;  // bytes hold what the file held at the last read or save
+  // The file's identity when `bytes` were read or saved, if it was had.
+  bool identified = false;
+  FileIdentity identity;
   bool changed = false;
 };
 
@@ -30,13 +34,23 @@ class Knowledge {
  public:
   explicit Knowledge(const KnowledgeFolder& folder) : folder_(folder) {}
 
-  // Reads every file that is not as this learner left it.
+  // Reads every file that is not as this learner left it: one whose
+  // identity is as it was at the last read or save costs a stat; one read
+  // again is decoded only when its bytes differ from those kept.
   Status Refresh() {
     for (Tracked* file : {&words_, &questions_, &statements_}) {
+      const std::string path = folder_.Resolve(file->name);
+      // Taken before the read: should the file change between the two, the
+      // bytes are newer than the identity, and the next batch reads again.
+      FileIdentity identity;
+      const bool identified = folder_.fs().Stat(path, &identity).ok();
+      if (file->known && identified && file->identified && identity == file->identity) continue;
       FileBytes bytes;
-      if (!folder_.fs().ReadFile(folder_.Resolve(file->name), kKnowledgeFileLimits, &bytes).ok()) {
+      if (!folder_.fs().ReadFile(path, kKnowledgeFileLimits, &bytes).ok()) {
         return Status::CannotOpen(file->name);
       }
+      file->identified = identified;
+      file->identity = identity;
       if (file->known && bytes.view() == file->bytes.view()) continue;
       LineList lines;
       lines.SetText(DecodeTextFile(bytes));
@@ -81,10 +95,16 @@ class Knowledge {
           file == &words_ ? associations_.lines() : PoolOf(file->name).lines();
       EncodeRtf(lines.lines(), &file->bytes);
       file->changed = false;
-      if (!folder_.fs().WriteFileAtomically(folder_.Resolve(file->name), file->bytes.view()).ok()) {
+      const std::string path = folder_.Resolve(file->name);
+      if (!folder_.fs().WriteFileAtomically(path, file->bytes.view()).ok()) {
         file->known = false;
         return Status::CannotCreate(file->name);
       }
+      // The identity of what was just renamed into place. Another program
+      // could replace it before the stat; a size unlike the bytes saved
+      // shows that, and then the next batch reads the file again.
+      file->identified = folder_.fs().Stat(path, &file->identity).ok() &&
+                         file->identity.size == file->bytes.size();
     }
     return Status::Ok();
   }

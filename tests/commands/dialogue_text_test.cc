@@ -30,6 +30,13 @@ TEST(DialogueTextTest, EveryFormGivesItsLines) {
       {"characters CP1251 has not are dropped",
        "ну \xF0\x9F\x98\x80 да\n日本\nок\n",
        {"ну  да", "ок"}},
+      {"Ё, ё and the Cyrillic letters beyond А to я", "Ёлка, ёж, ђ и ў\n", {"Ёлка, ёж, ђ и ў"}},
+      {"well-formed UTF-8 up to a stray byte late in the text is CP1251 throughout",
+       "a line of plain ASCII text\nпривет\n" + Cp("пока"),
+       {"a line of plain ASCII text", Utf("привет"), "пока"}},
+      {"a sequence cut off at the end makes the text CP1251",
+       "привет\nда\xD0",
+       {Utf("привет"), Utf("да\xD0")}},
       {"RTF", EncodeRtf({Cp("Привет."), Cp("Как дела?")}), {"Привет.", "Как дела?"}},
       {"the dialogue log: its transcript lines, prefixes taken off",
        Cp("\r\n" + std::string(80, '-') +

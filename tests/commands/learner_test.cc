@@ -71,6 +71,29 @@ TEST_F(LearnerTest, ATurnOfAnotherCopyBetweenBatchesIsKept) {
                                       "ТРИ.^", "ЧЕТЫРЕ.^"}));
 }
 
+// Between batches a file nobody touched costs a stat, not a read; one that
+// another program rewrote (its identity changes) is read again and kept.
+TEST_F(LearnerTest, ABatchReadsOnlyTheFilesChangedSinceTheLastSave) {
+  LearnOptions options;
+  options.batch_phrases = 1;
+  int batches = 0;
+  size_t reads_after_first = 0;
+  options.after_batch = [&](const LearnCounts&, int64_t) {
+    if (++batches == 1) reads_after_first = fs.reads.size();
+    if (batches == 2) {
+      EXPECT_EQ(fs.reads.size(), reads_after_first) << "the second batch read a file";
+      Put("W2.Dat", {"Ясно.", "Два.", "Три.", "Вставлено."});
+    }
+  };
+  ASSERT_TRUE(Learn({"раз", "два", "три", "четыре"}, options).ok());
+  EXPECT_EQ(batches, 3);
+  EXPECT_EQ(std::vector<std::string>(fs.reads.begin() + static_cast<long>(reads_after_first),
+                                     fs.reads.end()),
+            std::vector<std::string>{"root/Base/W2.Dat"});
+  EXPECT_EQ(Lines("W2.Dat"),
+            (std::vector<std::string>{"Ясно.", "Два.", "Три.", "Вставлено.", "Четыре."}));
+}
+
 TEST_F(LearnerTest, AStopRequestEndsAfterTheBatchIsSaved) {
   LearnOptions options;
   options.batch_phrases = 2;
