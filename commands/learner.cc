@@ -2,6 +2,7 @@
 #include "commands/learner.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "commands/association_index.h"
 #include "commands/pool_index.h"
@@ -15,6 +16,10 @@
 
 namespace sobesednik {
 namespace {
+
+// Whether the pool file `name` is the question pool. Compared by its text:
+// the same name spelled in two source files need not be one address.
+bool IsQuestionPool(std::string_view name) { return name == texts::kQuestionPool; }
 
 // A file the learner changes, with the bytes it last read or wrote and the
 // identity the file had on disk then, so that a batch reads it again only
@@ -74,10 +79,10 @@ class Knowledge {
     if (!PoolOf(PoolDrawnFor(display)).Holds(display)) {
       const char* target = LearningPoolAfter(previous);
       PoolOf(target).Append(display);
-      Tracked& file = target == texts::kQuestionPool ? questions_ : statements_;
+      const bool question = IsQuestionPool(target);
+      Tracked& file = question ? questions_ : statements_;
       file.changed = true;
-      ++(target == texts::kQuestionPool ? counts->question_pool_added
-                                        : counts->statement_pool_added);
+      ++(question ? counts->question_pool_added : counts->statement_pool_added);
     }
     // The key test compares with the phrase as typed, upper-cased.
     if (associations_.HasKey(*upper)) return;
@@ -111,7 +116,7 @@ class Knowledge {
 
  private:
   PoolIndex& PoolOf(const char* name) {
-    return name == texts::kQuestionPool ? question_pool_ : statement_pool_;
+    return IsQuestionPool(name) ? question_pool_ : statement_pool_;
   }
 
   const KnowledgeFolder& folder_;
