@@ -77,8 +77,10 @@ int RunStats(const CommandArguments& args, CommandIo& io) {
     }
   }
   if (have_words) {
-    text += "\n" + Cp1251ToUtf8(texts::LearnedFigureLabel()) + std::to_string(words.Count() - 1) +
-            "\n";
+    text += '\n';
+    text += Cp1251ToUtf8(texts::LearnedFigureLabel());
+    text += std::to_string(words.Count() - 1);
+    text += '\n';
     const std::vector<KeyAnswers> top = TopKeys(words);
     if (!top.empty()) text += "\nKeys with the most answers:\n";
     for (const KeyAnswers& key : top) {
