@@ -52,22 +52,22 @@ std::string Utf8Dropping(std::string_view utf8, bool well_formed) {
   return text;
 }
 
-// Well-formed UTF-8 as CP1251 in one pass, dropping what CP1251 cannot hold:
-// false (and *text unspecified) at the first sequence that is not well-formed.
-// ASCII goes eight bytes at a time, and the Cyrillic letters А to я (two-byte
-// sequences led by D0 or D1) without a table; any other sequence is checked
-// and mapped as a whole.
-bool WellFormedUtf8ToCp1251(std::string_view utf8, std::string* text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  const unsigned char* const end = p + utf8.size();
-  text->resize(utf8.size());
-  char* out = text->data();
+// Well-formed UTF-8 as CP1251, written over itself from `text` on (CP1251
+// never takes more bytes than UTF-8), dropping what CP1251 cannot hold;
+// returns the size of the CP1251 text. `in` to `in + size` must be
+// well-formed UTF-8 and lie at or after `text`. ASCII goes eight bytes at a
+// time, and the Cyrillic letters А to я (two-byte sequences led by D0 or D1)
+// without a table; any other sequence is mapped as a whole.
+size_t WellFormedUtf8ToCp1251(const char* in, size_t size, char* text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(in);
+  const unsigned char* const end = p + size;
+  char* out = text;
   while (p < end) {
     while (end - p >= 8) {
       uint64_t word;
       std::memcpy(&word, p, sizeof word);
       if (word & 0x8080808080808080ull) break;
-      std::memcpy(out, p, sizeof word);
+      std::memcpy(out, &word, sizeof word);
       p += 8;
       out += 8;
     }
@@ -77,7 +77,7 @@ bool WellFormedUtf8ToCp1251(std::string_view utf8, std::string* text) {
       *out++ = static_cast<char>(*p++);
       continue;
     }
-    if ((lead == 0xD0 || lead == 0xD1) && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+    if (lead == 0xD0 || lead == 0xD1) {
       const int code = ((lead & 0x1F) << 6) | (p[1] & 0x3F);
       if (code >= 0x0410 && code <= 0x044F) {
         *out++ = static_cast<char>(0xC0 + (code - 0x0410));
@@ -86,26 +86,31 @@ bool WellFormedUtf8ToCp1251(std::string_view utf8, std::string* text) {
       }
     }
     const size_t length = SequenceLength(lead);
-    if (length == 0 || length > static_cast<size_t>(end - p) ||
-        !IsValidUtf8(std::string_view(reinterpret_cast<const char*>(p), length))) {
-      return false;
-    }
     const int byte = UnicodeToCp1251(static_cast<char32_t>(CodePointAt(p, length)));
     if (byte >= 0) *out++ = static_cast<char>(byte);
     p += length;
   }
-  text->resize(static_cast<size_t>(out - text->data()));
-  return true;
+  return static_cast<size_t>(out - text);
 }
 
-// The CP1251 text of the bytes: RTF decoded, well-formed UTF-8 (with or
-// without a byte order mark) converted, anything else taken as CP1251.
-std::string TextOf(std::string_view bytes) {
-  if (LooksLikeRtf(bytes)) return DecodeRtf(bytes);
-  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-  std::string text;
-  if (WellFormedUtf8ToCp1251(bytes, &text)) return text;
-  return std::string(bytes);
+// Turns the bytes into their CP1251 text, in place: RTF decoded, well-formed
+// UTF-8 (with or without a byte order mark) converted, anything else taken
+// as CP1251.
+void DecodeInPlace(FileBytes* bytes) {
+  std::string_view view = bytes->view();
+  if (LooksLikeRtf(view)) {
+    const std::string text = DecodeRtf(view);
+    bytes->Assign(text);
+    return;
+  }
+  if (view.starts_with(kByteOrderMark)) view.remove_prefix(kByteOrderMark.size());
+  // Checked first, so that the conversion can write over the bytes it reads.
+  if (IsValidUtf8(view)) {
+    bytes->Resize(WellFormedUtf8ToCp1251(view.data(), view.size(), bytes->data()));
+  } else if (view.size() < bytes->size()) {
+    std::memmove(bytes->data(), view.data(), view.size());
+    bytes->Resize(view.size());
+  }
 }
 
 // The lines of the text, parted by CR LF, LF or CR. The line ends are found
@@ -141,9 +146,9 @@ std::string PhraseFromUtf8(std::string_view utf8) {
   return phrase;
 }
 
-std::vector<std::string> DialoguePhrases(std::string_view bytes) {
-  const std::string text = TextOf(bytes);
-  std::vector<std::string_view> lines = SplitLines(text);
+std::vector<std::string_view> DialoguePhrases(FileBytes* text) {
+  DecodeInPlace(text);
+  std::vector<std::string_view> lines = SplitLines(text->view());
 
   // The dialogue log: only the transcript lines count, without their prefixes.
   const std::string_view user = texts::kUserPrefix, cpu = texts::kCpuPrefix;
@@ -159,13 +164,13 @@ std::vector<std::string> DialoguePhrases(std::string_view bytes) {
     lines = std::move(spoken);
   }
 
-  std::vector<std::string> phrases;
-  phrases.reserve(lines.size());
+  // The lines become the phrases in place.
+  size_t phrases = 0;
   for (std::string_view line : lines) {
-    if (line.empty()) continue;
-    phrases.emplace_back(line.substr(0, kLongestPhrase));
+    if (!line.empty()) lines[phrases++] = line.substr(0, kLongestPhrase);
   }
-  return phrases;
+  lines.resize(phrases);
+  return lines;
 }
 
 }  // namespace sobesednik

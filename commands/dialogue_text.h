@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "knowledge/file_bytes.h"
+
 namespace sobesednik {
 
 // The longest phrase, in characters, as the input field takes it.
@@ -20,8 +22,10 @@ inline constexpr size_t kLongestPhrase = 255;
 // bytes that are not UTF-8) dropped, cut to kLongestPhrase. Never fails.
 std::string PhraseFromUtf8(std::string_view utf8);
 
-// The phrases of a text's bytes, in order, empty lines left out. Never fails:
-// bytes that are not UTF-8 are read as CP1251.
-std::vector<std::string> DialoguePhrases(std::string_view bytes);
+// The phrases of a text's bytes, in order, empty lines left out. The bytes
+// are turned into the text's CP1251 in place, and the phrases point into
+// them: they stay valid while *text is neither changed nor destroyed. Never
+// fails: bytes that are not UTF-8 are read as CP1251.
+std::vector<std::string_view> DialoguePhrases(FileBytes* text);
 
 }  // namespace sobesednik

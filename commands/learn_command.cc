@@ -19,7 +19,7 @@ namespace sobesednik {
 namespace {
 
 // Reads all of standard input; false on a read error.
-bool ReadAll(int fd, std::string* bytes) {
+bool ReadAll(int fd, FileBytes* bytes) {
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -28,7 +28,7 @@ bool ReadAll(int fd, std::string* bytes) {
       if (errno == EINTR) continue;
       return false;
     }
-    bytes->append(buffer, static_cast<size_t>(n));
+    bytes->Append({buffer, static_cast<size_t>(n)});
   }
 }
 
@@ -56,17 +56,19 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
 
   // Every text is read before anything is learned, so that a text that
   // cannot be read changes nothing.
+  // The phrases point into the texts, which are kept as long as they are.
+  std::vector<FileBytes> texts;
   std::vector<Dialogue> dialogues;
   int64_t lines_read = 0;
   for (const std::string& file : args.operands) {
-    std::string bytes;
-    const bool read =
-        file == "-" ? ReadAll(io.in_fd, &bytes) : io.fs.ReadFile(file, kKnowledgeFileLimits, &bytes).ok();
+    FileBytes& bytes = texts.emplace_back();
+    const bool read = file == "-" ? ReadAll(io.in_fd, &bytes)
+                                  : io.fs.ReadFile(file, kKnowledgeFileLimits, &bytes).ok();
     if (!read) {
       io.err("Cannot open file " + (file == "-" ? std::string("(standard input)") : file) + "\n");
       return kExitFailure;
     }
-    dialogues.push_back(DialoguePhrases(bytes));
+    dialogues.push_back(DialoguePhrases(&bytes));
     lines_read += static_cast<int64_t>(dialogues.back().size());
   }
 

@@ -11,6 +11,7 @@
 #include "engine/pools.h"
 #include "engine/texts.h"
 #include "knowledge/file_bytes.h"
+#include "knowledge/file_system.h"
 #include "knowledge/rtf_writer.h"
 #include "knowledge/text_file.h"
 
@@ -21,15 +22,14 @@ namespace {
 // the same name spelled in two source files need not be one address.
 bool IsQuestionPool(std::string_view name) { return name == texts::kQuestionPool; }
 
-// A file the learner changes, with the bytes it last read or wrote and the
-// identity the file had on disk then, so that a batch reads it again only
-// when another copy (or another program) has changed it.
+// A file the learner changes, with the identity it had on disk when it was
+// last read or saved, so that a batch reads it again only when another copy
+// (or another program) has changed it.
 struct Tracked {
   explicit Tracked(const char* file) : name(file) {}
   const char* name;
-  FileBytes bytes;
-  bool known = false;  // bytes hold what the file held at the last read or save
-  // The file's identity when `bytes` were read or saved, if it was had.
+  bool known = false;  // the lines in memory are what the file held at the last read or save
+  // The file's identity then, if it was had.
   bool identified = false;
   FileIdentity identity;
   bool changed = false;
@@ -40,45 +40,41 @@ class Knowledge {
   explicit Knowledge(const KnowledgeFolder& folder) : folder_(folder) {}
 
   // Reads every file that is not as this learner left it: one whose
-  // identity is as it was at the last read or save costs a stat; one read
-  // again is decoded only when its bytes differ from those kept.
+  // identity is as it was at the last read or save costs a stat.
   Status Refresh() {
     for (Tracked* file : {&words_, &questions_, &statements_}) {
       const std::string path = folder_.Resolve(file->name);
       // Taken before the read: should the file change between the two, the
-      // bytes are newer than the identity, and the next batch reads again.
+      // lines are newer than the identity, and the next batch reads again.
       FileIdentity identity;
       const bool identified = folder_.fs().Stat(path, &identity).ok();
       if (file->known && identified && file->identified && identity == file->identity) continue;
-      FileBytes bytes;
-      if (!folder_.fs().ReadFile(path, kKnowledgeFileLimits, &bytes).ok()) {
+      if (!folder_.fs().ReadFile(path, kKnowledgeFileLimits, &read_buffer_).ok()) {
         return Status::CannotOpen(file->name);
       }
       file->identified = identified;
       file->identity = identity;
-      if (file->known && bytes.view() == file->bytes.view()) continue;
       LineList lines;
-      lines.SetText(DecodeTextFile(bytes));
+      lines.SetText(DecodeTextFile(read_buffer_));
       if (file == &words_) {
         associations_.Reset(std::move(lines));
       } else {
         PoolOf(file->name).Reset(std::move(lines));
       }
-      file->bytes = std::move(bytes);
       file->known = true;
     }
     return Status::Ok();
   }
 
-  // Learns `phrase` said right after the program said `previous`, whose
+  // Learns `phrase` said right after the program said the phrase whose
   // upper-cased form is `previous_upper`; *upper receives the phrase's.
-  void Learn(const std::string& previous, const std::string& previous_upper,
-             const std::string& phrase, std::string* upper, LearnCounts* counts) {
-    *upper = UpperCased(phrase);
-    const std::string display = DisplayForm(phrase);
-    if (!PoolOf(PoolDrawnFor(display)).Holds(display)) {
+  void Learn(std::string_view previous, std::string_view previous_upper, std::string_view phrase,
+             std::string* upper, LearnCounts* counts) {
+    UpperCased(phrase, upper);
+    DisplayForm(phrase, &display_);
+    if (!PoolOf(PoolDrawnFor(display_)).Holds(display_)) {
       const char* target = LearningPoolAfter(previous);
-      PoolOf(target).Append(display);
+      PoolOf(target).Append(display_);
       const bool question = IsQuestionPool(target);
       Tracked& file = question ? questions_ : statements_;
       file.changed = true;
@@ -86,22 +82,23 @@ class Knowledge {
     }
     // The key test compares with the phrase as typed, upper-cased.
     if (associations_.HasKey(*upper)) return;
-    associations_.AppendLine(NewKeyLine(display));
+    associations_.AppendLine(NewKeyLine(display_));
     ++counts->keys_added;
     words_.changed = true;
-    if (associations_.AppendAnswer(previous_upper, display)) ++counts->answers_added;
+    if (associations_.AppendAnswer(previous_upper, display_)) ++counts->answers_added;
   }
 
-  // Saves the files changed since the last save, the pools first.
+  // Saves the files changed since the last save, the pools first. The RTF
+  // goes to disk piece by piece as it is encoded.
   Status Save() {
     for (Tracked* file : {&questions_, &statements_, &words_}) {
       if (!file->changed) continue;
       const LineList& lines =
           file == &words_ ? associations_.lines() : PoolOf(file->name).lines();
-      EncodeRtf(lines.lines(), &file->bytes);
       file->changed = false;
       const std::string path = folder_.Resolve(file->name);
-      if (!folder_.fs().WriteFileAtomically(path, file->bytes.view()).ok()) {
+      RtfPieces rtf(lines.lines());
+      if (!folder_.fs().WritePiecesAtomically(path, rtf).ok()) {
         file->known = false;
         return Status::CannotCreate(file->name);
       }
@@ -109,7 +106,7 @@ class Knowledge {
       // could replace it before the stat; a size unlike the bytes saved
       // shows that, and then the next batch reads the file again.
       file->identified = folder_.fs().Stat(path, &file->identity).ok() &&
-                         file->identity.size == file->bytes.size();
+                         file->identity.size == rtf.size_given();
     }
     return Status::Ok();
   }
@@ -125,6 +122,8 @@ class Knowledge {
   Tracked statements_{texts::kStatementPool};
   AssociationIndex associations_;
   PoolIndex question_pool_, statement_pool_;
+  FileBytes read_buffer_;  // kept for every read, so that each takes no fresh memory
+  std::string display_;    // the display form of the phrase being learned
 };
 
 void Add(LearnCounts* total, const LearnCounts& batch) {
@@ -159,7 +158,7 @@ Status LearnDialogues(const KnowledgeFolder& folder, const std::vector<Dialogue>
   // batch guesses half its time.
   int64_t file_work_ms = options.batch_ms / 2;
   std::string previous_upper, upper;
-  const std::string* previous_upper_of = nullptr;  // the phrase previous_upper belongs to
+  const std::string_view* previous_upper_of = nullptr;  // the phrase previous_upper belongs to
   while (d < dialogues.size()) {
     LearnCounts batch;
     {
@@ -174,7 +173,7 @@ Status LearnDialogues(const KnowledgeFolder& folder, const std::vector<Dialogue>
         // The upper form of a phrase serves again as that of the next one's
         // previous reply.
         if (i == 1 || previous_upper_of != &dialogues[d][i - 1]) {
-          previous_upper = UpperCased(dialogues[d][i - 1]);
+          UpperCased(dialogues[d][i - 1], &previous_upper);
         }
         knowledge.Learn(dialogues[d][i - 1], previous_upper, dialogues[d][i], &upper, &batch);
         previous_upper.swap(upper);

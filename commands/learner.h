@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "knowledge/knowledge_folder.h"
@@ -25,7 +26,7 @@
 namespace sobesednik {
 
 // One text's phrases; each answers the one before it.
-using Dialogue = std::vector<std::string>;
+using Dialogue = std::vector<std::string_view>;
 
 struct LearnCounts {
   int64_t phrases_learned = 0;  // phrases after the first of their dialogue, learned and saved

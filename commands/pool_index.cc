@@ -7,13 +7,14 @@ void PoolIndex::Reset(LineList lines) {
   lines_ = std::move(lines);
   members_.clear();
   members_.reserve(lines_.lines().size());
-  for (size_t i = 1; i < lines_.lines().size(); ++i) members_.insert(lines_.lines()[i]);
+  for (size_t i = 1; i < lines_.lines().size(); ++i) members_.insert(static_cast<uint32_t>(i));
 }
 
 void PoolIndex::Append(std::string_view display) {
+  std::vector<std::string>& lines = lines_.mutable_lines();
+  lines.emplace_back(display);
   // A line that lands on line 0 of an empty pool takes no part in the test.
-  if (!lines_.lines().empty()) members_.emplace(display);
-  lines_.mutable_lines().emplace_back(display);
+  if (lines.size() > 1) members_.insert(static_cast<uint32_t>(lines.size() - 1));
 }
 
 }  // namespace sobesednik

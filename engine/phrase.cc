@@ -18,9 +18,14 @@ void UpperCase(std::string& text) {
 }
 
 std::string UpperCased(std::string_view text) {
-  std::string upper(text);
-  UpperCase(upper);
+  std::string upper;
+  UpperCased(text, &upper);
   return upper;
+}
+
+void UpperCased(std::string_view text, std::string* upper) {
+  upper->assign(text);
+  UpperCase(*upper);
 }
 
 void CapitaliseFirstLetter(std::string& text) {
@@ -43,10 +48,15 @@ void ApplyEndPunctuation(std::string& text) {
 }
 
 std::string DisplayForm(std::string_view phrase) {
-  std::string display(phrase);
-  CapitaliseFirstLetter(display);
-  ApplyEndPunctuation(display);
+  std::string display;
+  DisplayForm(phrase, &display);
   return display;
+}
+
+void DisplayForm(std::string_view phrase, std::string* display) {
+  display->assign(phrase);
+  CapitaliseFirstLetter(*display);
+  ApplyEndPunctuation(*display);
 }
 
 std::string OneLine(std::string_view text) {

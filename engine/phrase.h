@@ -15,6 +15,8 @@ namespace sobesednik {
 // left as it is. Applying it twice gives the same as once.
 void UpperCase(std::string& text);
 std::string UpperCased(std::string_view text);
+// The same into *upper, reusing its memory.
+void UpperCased(std::string_view text, std::string* upper);
 
 // Maps the first character alone through the upper-casing map. The empty
 // string stays empty.
@@ -26,6 +28,8 @@ void ApplyEndPunctuation(std::string& text);
 
 // The display phrase: first-letter capital, then the end-punctuation rule.
 std::string DisplayForm(std::string_view phrase);
+// The same into *display, reusing its memory.
+void DisplayForm(std::string_view phrase, std::string* display);
 
 // Makes a text one line: a final line break (CR LF, CR or LF) is dropped and
 // every other line break becomes one blank.

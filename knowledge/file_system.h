@@ -73,6 +73,16 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// The bytes of a file to save, handed over piece by piece, so that a large
+// document never has to be whole in memory.
+class ContentSource {
+ public:
+  virtual ~ContentSource() = default;
+  // The next piece of the bytes; empty once all have been given. A piece
+  // stays valid until the next call. Cannot fail.
+  virtual std::string_view Next() = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -108,6 +118,17 @@ class FileSystem {
   // with the reason, the old file is left as it was and no temporary file is
   // left behind.
   virtual Status WriteFileAtomically(const std::string& path, std::string_view contents) = 0;
+
+  // The same with the bytes `source` gives, taken to its end. This version
+  // gathers them and calls WriteFileAtomically; the operating system's file
+  // system writes each piece as it comes. Fails as WriteFileAtomically does.
+  virtual Status WritePiecesAtomically(const std::string& path, ContentSource& source) {
+    FileBytes bytes;
+    for (std::string_view piece = source.Next(); !piece.empty(); piece = source.Next()) {
+      bytes.Append(piece);
+    }
+    return WriteFileAtomically(path, bytes.view());
+  }
 
   // The names of the entries of a folder, "." and ".." left out. On failure
   // returns an IoError and leaves *names empty.

@@ -103,6 +103,16 @@ Status WriteAll(int fd, std::string_view data, const std::string& path) {
   return Status::Ok();
 }
 
+// Bytes that are whole in memory already, as one piece.
+class OnePiece : public ContentSource {
+ public:
+  explicit OnePiece(std::string_view bytes) : bytes_(bytes) {}
+  std::string_view Next() override { return std::exchange(bytes_, std::string_view()); }
+
+ private:
+  std::string_view bytes_;
+};
+
 // Gives the temporary file `fd` the owner and the mode of the file it will
 // replace. A user who may not give a file away keeps it as their own.
 Status KeepModeAndOwner(int fd, const struct stat& old, const std::string& temp) {
@@ -198,6 +208,11 @@ class PosixFileSystem final : public FileSystem {
   }
 
   Status WriteFileAtomically(const std::string& path, std::string_view contents) override {
+    OnePiece source(contents);
+    return WritePiecesAtomically(path, source);
+  }
+
+  Status WritePiecesAtomically(const std::string& path, ContentSource& source) override {
     const std::string folder = FolderOf(path);
     // The old file's mode and owner pass to the new one; a file with no write
     // bit is read-only, even to a user whom the system would let write it.
@@ -222,7 +237,10 @@ class PosixFileSystem final : public FileSystem {
     if (created < 0) return Errno("cannot create", temp);
     Fd fd(created);
     Status s = replacing ? KeepModeAndOwner(fd.get(), old, temp) : Status::Ok();
-    if (s.ok()) s = WriteAll(fd.get(), contents, temp);
+    for (std::string_view piece = s.ok() ? source.Next() : std::string_view();
+         s.ok() && !piece.empty(); piece = source.Next()) {
+      s = WriteAll(fd.get(), piece, temp);
+    }
     if (s.ok() && ::fsync(fd.get()) != 0) s = Errno("cannot sync", temp);
     if (s.ok() && ::close(fd.release()) != 0) s = Errno("cannot close", temp);
     if (s.ok() && ::rename(temp.c_str(), path.c_str()) != 0) s = Errno("cannot rename", path);

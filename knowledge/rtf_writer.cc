@@ -3,8 +3,9 @@
 // and a CR LF (a source line break, which readers ignore), then "}".
 //
 // Each byte's escape comes from a 256-entry table of at most seven characters,
-// copied eight bytes at a time into a buffer sized up front for the longest
-// document the entries could make, in one pass.
+// copied eight bytes at a time: for a whole document into a buffer sized up
+// front for the longest document the entries could make, in one pass; for a
+// save piece by piece into one small buffer used again for every piece.
 // A NUL byte is written as "\'00"; DecodeRtf gives it back as a NUL byte, so
 // the round trip holds for any bytes, though other readers may drop it.
 #include "knowledge/rtf_writer.h"
@@ -54,6 +55,23 @@ static_assert(kEscapes['\t'].size == 5);
 static_assert(std::count_if(kEscapes.begin(), kEscapes.end(),
                             [](const Escape& e) { return e.size > 4; }) == 1);
 
+// Writes the escapes of `size` bytes at `in` from `o` on; returns the end of
+// what was written. Every escape is stored with a full eight-byte copy, so
+// there must be room for eight bytes more than the escapes take.
+char* Escaped(const char* in, size_t size, char* o) {
+  for (const char* const end = in + size; in != end; ++in) {
+    const Escape& e = kEscapes[static_cast<unsigned char>(*in)];
+    std::memcpy(o, &e, sizeof e);
+    o += e.size;
+  }
+  return o;
+}
+
+char* Copied(std::string_view text, char* o) {
+  std::memcpy(o, text.data(), text.size());
+  return o + text.size();
+}
+
 }  // namespace
 
 std::string EncodeRtf(const std::vector<std::string>& entries) {
@@ -79,17 +97,43 @@ void EncodeRtf(const std::vector<std::string>& entries, FileBytes* rtf) {
   std::memcpy(o, kHeader.data(), kHeader.size());
   o += kHeader.size();
   for (const std::string& entry : entries) {
-    for (const char c : entry) {
-      const Escape& e = kEscapes[static_cast<unsigned char>(c)];
-      std::memcpy(o, &e, sizeof e);
-      o += e.size;
-    }
-    std::memcpy(o, kEntryEnd.data(), kEntryEnd.size());
-    o += kEntryEnd.size();
+    o = Copied(kEntryEnd, Escaped(entry.data(), entry.size(), o));
   }
-  std::memcpy(o, kTrailer.data(), kTrailer.size());
-  o += kTrailer.size();
+  o = Copied(kTrailer, o);
   rtf->Resize(static_cast<size_t>(o - start));
+}
+
+RtfPieces::RtfPieces(const std::vector<std::string>& entries, size_t piece_size)
+    : entries_(entries), piece_size_(std::max<size_t>(piece_size, 2 * kHeader.size())) {}
+
+std::string_view RtfPieces::Next() {
+  char* const start = buffer_.Resize(piece_size_);
+  char* const limit = start + piece_size_;
+  char* o = start;
+  if (!header_given_) {
+    o = Copied(kHeader, o);
+    header_given_ = true;
+  }
+  // An entry may be longer than a piece: it is then encoded over several.
+  while (entry_ < entries_.size()) {
+    const std::string& entry = entries_[entry_];
+    // Each byte takes at most eight bytes of room, counting the copy's spill.
+    const size_t fits =
+        std::min(static_cast<size_t>(limit - o) / sizeof(Escape), entry.size() - offset_);
+    o = Escaped(entry.data() + offset_, fits, o);
+    offset_ += fits;
+    if (offset_ < entry.size() || static_cast<size_t>(limit - o) < kEntryEnd.size()) break;
+    o = Copied(kEntryEnd, o);
+    ++entry_;
+    offset_ = 0;
+  }
+  if (entry_ == entries_.size() && !trailer_given_ &&
+      static_cast<size_t>(limit - o) >= kTrailer.size()) {
+    o = Copied(kTrailer, o);
+    trailer_given_ = true;
+  }
+  size_given_ += static_cast<size_t>(o - start);
+  return {start, static_cast<size_t>(o - start)};
 }
 
 }  // namespace sobesednik

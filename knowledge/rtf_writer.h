@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "knowledge/file_bytes.h"
+#include "knowledge/file_system.h"
 
 namespace sobesednik {
 
@@ -21,5 +22,29 @@ std::string EncodeRtf(const std::vector<std::string>& entries);
 // The same into *rtf, reusing its memory; nothing is written into it but the
 // document. Cannot fail short of running out of memory.
 void EncodeRtf(const std::vector<std::string>& entries, FileBytes* rtf);
+
+// The same document given piece by piece for WritePiecesAtomically: every
+// piece is encoded into one buffer of about `piece_size` bytes, used again
+// for the next, so a document of any size takes that much memory. `entries`
+// must outlive the source and stay unchanged while it is read. Cannot fail
+// short of running out of memory.
+class RtfPieces : public ContentSource {
+ public:
+  explicit RtfPieces(const std::vector<std::string>& entries, size_t piece_size = 256 * 1024);
+  std::string_view Next() override;
+
+  // How many bytes of the document the pieces so far have held.
+  size_t size_given() const { return size_given_; }
+
+ private:
+  const std::vector<std::string>& entries_;
+  FileBytes buffer_;
+  size_t piece_size_;
+  size_t entry_ = 0;   // the entry being encoded
+  size_t offset_ = 0;  // how much of it is encoded
+  bool header_given_ = false;
+  bool trailer_given_ = false;
+  size_t size_given_ = 0;
+};
 
 }  // namespace sobesednik

@@ -10,8 +10,9 @@ namespace sobesednik {
 namespace {
 
 std::vector<std::string> Phrases(std::string_view bytes) {
+  FileBytes text(bytes);
   std::vector<std::string> utf8;
-  for (const std::string& phrase : DialoguePhrases(bytes)) utf8.push_back(Utf(phrase));
+  for (std::string_view phrase : DialoguePhrases(&text)) utf8.push_back(Utf(phrase));
   return utf8;
 }
 
@@ -52,6 +53,23 @@ TEST(DialogueTextTest, EveryFormGivesItsLines) {
   for (const Case& c : cases) EXPECT_EQ(Phrases(c.bytes), c.phrases) << c.what;
 }
 
+// A UTF-8 text with a byte order mark, Cyrillic, ASCII runs longer than
+// eight bytes and characters CP1251 has not, all converted over themselves.
+TEST(DialogueTextTest, TextIsConvertedInPlace) {
+  std::string utf8 = "\xEF\xBB\xBF";
+  std::string cp1251;
+  for (int i = 0; i < 200; ++i) {
+    utf8 += "строка number " + std::to_string(i) + " \xE2\x82\xAC \xF0\x9F\x98\x80!\n";
+    cp1251 += Cp("строка") + " number " + std::to_string(i) + " \x88 !\n";
+  }
+  FileBytes text(utf8);
+  const std::vector<std::string_view> phrases = DialoguePhrases(&text);
+  EXPECT_EQ(text.view(), cp1251);
+  ASSERT_EQ(phrases.size(), 200u);
+  EXPECT_EQ(phrases.front().data(), text.data());
+  EXPECT_EQ(phrases.back(), Cp("строка") + " number 199 \x88 !");
+}
+
 TEST(DialogueTextTest, LinesAreCutTo255Characters) {
   const std::string long_line(300, 'a');
   const std::string cyrillic = [] {
@@ -59,7 +77,8 @@ TEST(DialogueTextTest, LinesAreCutTo255Characters) {
     for (int i = 0; i < 300; ++i) text += "я";
     return text;
   }();
-  const auto phrases = DialoguePhrases(long_line + "\n" + cyrillic + "\n");
+  FileBytes text(long_line + "\n" + cyrillic + "\n");
+  const auto phrases = DialoguePhrases(&text);
   ASSERT_EQ(phrases.size(), 2u);
   EXPECT_EQ(phrases[0], std::string(255, 'a'));
   EXPECT_EQ(phrases[1], std::string(255, '\xFF'));

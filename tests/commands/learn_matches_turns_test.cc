@@ -124,8 +124,9 @@ TEST_P(LearnMatchesTurnsTest, LearnAddsWhatTheTurnsAdd) {
   FakeFileSystem batched_fs;
   PutDialog(batched_fs);
   KnowledgeFolder batched(batched_fs, "root");
-  Dialogue dialogue;
-  for (const std::string& line : GetParam().lines) dialogue.push_back(PhraseFromUtf8(line));
+  std::vector<std::string> phrases;
+  for (const std::string& line : GetParam().lines) phrases.push_back(PhraseFromUtf8(line));
+  const Dialogue dialogue(phrases.begin(), phrases.end());
   LearnOptions options;
   options.batch_phrases = 1;
   LearnCounts counts;

@@ -16,9 +16,10 @@ namespace {
 class LearnerTest : public CommandsFixture {
  protected:
   Status Learn(const std::vector<std::string>& utf8_lines, LearnOptions options = {}) {
-    Dialogue dialogue;
-    for (const std::string& line : utf8_lines) dialogue.push_back(PhraseFromUtf8(line));
-    return LearnDialogues(folder, {dialogue}, options, &counts, &stopped);
+    std::vector<std::string> phrases;
+    for (const std::string& line : utf8_lines) phrases.push_back(PhraseFromUtf8(line));
+    return LearnDialogues(folder, {Dialogue(phrases.begin(), phrases.end())}, options, &counts,
+                          &stopped);
   }
 
   LearnCounts counts;

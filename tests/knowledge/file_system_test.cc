@@ -101,18 +101,38 @@ TEST(PosixFileSystem, SaveKilledAtAnyMomentLeavesOneWholeVersion) {
   }
 }
 
+// Bytes given in pieces of at most `size` bytes.
+class PiecesOf : public ContentSource {
+ public:
+  PiecesOf(std::string_view bytes, size_t size) : bytes_(bytes), size_(size) {}
+  std::string_view Next() override {
+    const std::string_view piece = bytes_.substr(0, size_);
+    bytes_.remove_prefix(piece.size());
+    return piece;
+  }
+
+ private:
+  std::string_view bytes_;
+  size_t size_;
+};
+
 TEST(PosixFileSystem, SaveCreatesOrReplacesWithExactBytesAndNoLeftovers) {
   TempFolder dir;
   const std::string path = dir / "W2.Dat";
   std::string binary(1 << 20, '\0');
   for (size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>(i * 7 % 256);
-  for (const std::string& contents :
-       {std::string("first"), binary, std::string(), std::string("last")}) {
-    ASSERT_TRUE(Posix().WriteFileAtomically(path, contents).ok());
-    std::string read_back = "junk";
-    ASSERT_TRUE(Posix().ReadFile(path, kKnowledgeFileLimits, &read_back).ok());
-    EXPECT_EQ(read_back, contents);
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"W2.Dat"});
+  for (const bool in_pieces : {false, true}) {
+    for (const std::string& contents :
+         {std::string("first"), binary, std::string(), std::string("last")}) {
+      PiecesOf pieces(contents, 4000);
+      ASSERT_TRUE((in_pieces ? Posix().WritePiecesAtomically(path, pieces)
+                             : Posix().WriteFileAtomically(path, contents))
+                      .ok());
+      std::string read_back = "junk";
+      ASSERT_TRUE(Posix().ReadFile(path, kKnowledgeFileLimits, &read_back).ok());
+      EXPECT_EQ(read_back, contents) << (in_pieces ? "in pieces" : "whole");
+      EXPECT_EQ(dir.Names(), std::vector<std::string>{"W2.Dat"});
+    }
   }
 }
 

@@ -109,5 +109,32 @@ TEST(EncodeRtf, ReaderGivesBackRandomEntries) {
   }
 }
 
+// The document given in pieces is the whole document, byte for byte, with
+// entries that end exactly at a piece's end, span several pieces, or are
+// all escapes (tabs take the most room).
+TEST(RtfPieces, JoinedPiecesAreTheWholeDocument) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {""},
+      {"a", "", "b"},
+      {std::string(1000, 'x'), "short", std::string(333, '\xe0')},
+      {std::string(700, '\t'), std::string(701, '{'), "\x01\x02"},
+      std::vector<std::string>(500, "\xcf\xf0\xe8\xe2\xe5\xf2 {}"),
+  };
+  for (const std::vector<std::string>& entries : cases) {
+    for (const size_t piece_size : {size_t{0}, size_t{257}, size_t{4096}, size_t{1} << 20}) {
+      RtfPieces pieces(entries, piece_size);
+      std::string joined;
+      for (std::string_view piece = pieces.Next(); !piece.empty(); piece = pieces.Next()) {
+        ASSERT_LE(piece.size(), std::max<size_t>(piece_size, 256));
+        joined += piece;
+      }
+      EXPECT_EQ(joined, EncodeRtf(entries)) << entries.size() << " entries, " << piece_size;
+      EXPECT_EQ(pieces.size_given(), joined.size());
+      EXPECT_TRUE(pieces.Next().empty()) << "a piece after the end";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sobesednik
