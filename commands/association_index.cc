@@ -1,4 +1,4 @@
-// AssociationIndex: the association file and its key map.
+// AssociationIndex: the association file and its key index.
 #include "commands/association_index.h"
 
 #include "engine/learning_rules.h"
@@ -10,18 +10,28 @@ void AssociationIndex::Reset(LineList lines) {
   moved_.assign(lines_.lines().size(), false);
   moved_count_ = 0;
   keys_.clear();
+  key_index_.Clear();
+  key_index_.Reserve(lines_.lines().size());
   for (size_t id = 1; id < lines_.lines().size(); ++id) Index(static_cast<uint32_t>(id));
+}
+
+std::string_view AssociationIndex::KeyText(uint32_t k) const {
+  std::string_view key;
+  KeyOf(lines_.lines()[keys_[k].first()], &key);
+  return key;
 }
 
 void AssociationIndex::Index(uint32_t id) {
   std::string_view key;
   if (!KeyOf(lines_.lines()[id], &key)) return;
-  auto it = keys_.find(key);
-  if (it == keys_.end()) {
-    keys_.emplace(std::string(key), KeyLines{.only = id, .start = 0, .ids = {}});
+  const uint32_t hash = TextHash(key);
+  const uint32_t k = FindKey(key, hash);
+  if (k == TextIndex::kNone) {
+    key_index_.Insert(hash, static_cast<uint32_t>(keys_.size()));
+    keys_.push_back(KeyLines{.only = id, .start = 0, .ids = {}});
     return;
   }
-  KeyLines& entry = it->second;
+  KeyLines& entry = keys_[k];
   if (entry.ids.empty()) entry.ids.push_back(entry.only);
   // The new line goes last in file order: just before `start`.
   entry.ids.insert(entry.ids.begin() + entry.start, id);
@@ -36,12 +46,13 @@ void AssociationIndex::AppendLine(std::string line) {
   if (lines.size() - moved_count_ > 1) Index(static_cast<uint32_t>(lines.size() - 1));
 }
 
-bool AssociationIndex::AppendAnswer(std::string_view key, std::string_view display) {
-  auto it = keys_.find(key);
-  if (it == keys_.end()) return false;
-  KeyLines& entry = it->second;
+bool AssociationIndex::AppendAnswer(std::string_view key, uint32_t hash,
+                                    std::string_view display) {
+  const uint32_t k = FindKey(key, hash);
+  if (k == TextIndex::kNone) return false;
+  KeyLines& entry = keys_[k];
   std::vector<std::string>& lines = lines_.mutable_lines();
-  uint32_t& first = entry.ids.empty() ? entry.only : entry.ids[entry.start];
+  uint32_t& first = entry.first();
   const uint32_t old_id = first;
   std::string line = std::move(lines[old_id]);
   lines[old_id].clear();
@@ -69,7 +80,7 @@ void AssociationIndex::Compact() {
   lines.resize(kept);
   moved_.assign(kept, false);
   moved_count_ = 0;
-  for (auto& [key, entry] : keys_) {
+  for (KeyLines& entry : keys_) {
     entry.only = new_id[entry.only];
     for (uint32_t& id : entry.ids) id = new_id[id];
   }

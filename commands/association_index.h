@@ -1,10 +1,11 @@
 // AssociationIndex: the association file in memory while `learn` runs, with
-// its keys in a hash map, so that the key test and the search for the line to
-// answer take no walk over the file.
+// its keys in a text index, so that the key test and the search for the line
+// to answer take no walk over the file.
 //
 // Lines keep the file's order: a key line is appended at the end, and a line
-// that gains an answer moves to the end. For every key the map keeps the lines
-// that bear it in file order, so "the first line whose key is K" is at hand.
+// that gains an answer moves to the end. For every key the index keeps the
+// lines that bear it in file order, so "the first line whose key is K" is at
+// hand. A key's text is read from that line, so no key is kept twice.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/string_hash.h"
+#include "commands/text_index.h"
 #include "knowledge/line_list.h"
 
 namespace sobesednik {
@@ -23,17 +24,20 @@ class AssociationIndex {
   // line, takes no part in any key search.
   void Reset(LineList lines);
 
-  // The key test: whether a line from line 1 on has the key `key`.
-  bool HasKey(std::string_view key) const { return keys_.find(key) != keys_.end(); }
+  // The key test: whether a line from line 1 on has the key `key`, whose
+  // TextHash is `hash`.
+  bool HasKey(std::string_view key, uint32_t hash) const {
+    return FindKey(key, hash) != TextIndex::kNone;
+  }
 
   // Appends `line` as the new last line (a key line; line 0 when the file
   // was empty).
   void AppendLine(std::string line);
 
   // The answer append: the first line (from line 1 on) whose key is `key`
-  // gains `display` as an answer and moves to the end. False, and nothing
-  // changed, when no line has that key.
-  bool AppendAnswer(std::string_view key, std::string_view display);
+  // (TextHash `hash`) gains `display` as an answer and moves to the end.
+  // False, and nothing changed, when no line has that key.
+  bool AppendAnswer(std::string_view key, uint32_t hash, std::string_view display);
 
   // The lines in file order. Drops the places of moved lines first.
   const LineList& lines();
@@ -47,7 +51,17 @@ class AssociationIndex {
     uint32_t only = 0;
     uint32_t start = 0;
     std::vector<uint32_t> ids;
+
+    uint32_t& first() { return ids.empty() ? only : ids[start]; }
+    uint32_t first() const { return ids.empty() ? only : ids[start]; }
   };
+
+  // The number of the key `key` in keys_, or kNone.
+  uint32_t FindKey(std::string_view key, uint32_t hash) const {
+    return key_index_.Find(key, hash, [this](uint32_t k) { return KeyText(k); });
+  }
+  // The text of key number `k`, read from its first line.
+  std::string_view KeyText(uint32_t k) const;
 
   void Index(uint32_t id);
   void Compact();
@@ -55,7 +69,8 @@ class AssociationIndex {
   LineList lines_;           // in order, with empty places where lines moved away
   std::vector<bool> moved_;  // the places left by moved lines
   size_t moved_count_ = 0;
-  StringMap<KeyLines> keys_;
+  std::vector<KeyLines> keys_;
+  TextIndex key_index_;  // key text -> number in keys_
 };
 
 }  // namespace sobesednik

@@ -6,6 +6,7 @@
 
 #include "commands/association_index.h"
 #include "commands/pool_index.h"
+#include "commands/text_index.h"
 #include "engine/learning_rules.h"
 #include "engine/phrase.h"
 #include "engine/pools.h"
@@ -33,6 +34,13 @@ struct Tracked {
   bool identified = false;
   FileIdentity identity;
   bool changed = false;
+};
+
+// A phrase's upper-cased form, the form the key test and the answer append
+// look keys up by, with its TextHash.
+struct Upper {
+  std::string text;
+  uint32_t hash = 0;
 };
 
 class Knowledge {
@@ -66,26 +74,31 @@ class Knowledge {
     return Status::Ok();
   }
 
-  // Learns `phrase` said right after the program said the phrase whose
-  // upper-cased form is `previous_upper`; *upper receives the phrase's.
-  void Learn(std::string_view previous, std::string_view previous_upper, std::string_view phrase,
-             std::string* upper, LearnCounts* counts) {
-    UpperCased(phrase, upper);
+  // Learns `phrase` said right after the program said `previous`, whose
+  // upper-cased form and its TextHash are in *previous_upper; *upper
+  // receives the phrase's.
+  void Learn(std::string_view previous, const Upper& previous_upper, std::string_view phrase,
+             Upper* upper, LearnCounts* counts) {
+    UpperCased(phrase, &upper->text);
+    upper->hash = TextHash(upper->text);
     DisplayForm(phrase, &display_);
-    if (!PoolOf(PoolDrawnFor(display_)).Holds(display_)) {
+    const uint32_t display_hash = TextHash(display_);
+    if (!PoolOf(PoolDrawnFor(display_)).Holds(display_, display_hash)) {
       const char* target = LearningPoolAfter(previous);
-      PoolOf(target).Append(display_);
+      PoolOf(target).Append(display_, display_hash);
       const bool question = IsQuestionPool(target);
       Tracked& file = question ? questions_ : statements_;
       file.changed = true;
       ++(question ? counts->question_pool_added : counts->statement_pool_added);
     }
     // The key test compares with the phrase as typed, upper-cased.
-    if (associations_.HasKey(*upper)) return;
+    if (associations_.HasKey(upper->text, upper->hash)) return;
     associations_.AppendLine(NewKeyLine(display_));
     ++counts->keys_added;
     words_.changed = true;
-    if (associations_.AppendAnswer(previous_upper, display_)) ++counts->answers_added;
+    if (associations_.AppendAnswer(previous_upper.text, previous_upper.hash, display_)) {
+      ++counts->answers_added;
+    }
   }
 
   // Saves the files changed since the last save, the pools first. The RTF
@@ -157,7 +170,7 @@ Status LearnDialogues(const KnowledgeFolder& folder, const std::vector<Dialogue>
   // What reading and saving the files took in the last batch; the first
   // batch guesses half its time.
   int64_t file_work_ms = options.batch_ms / 2;
-  std::string previous_upper, upper;
+  Upper previous_upper, upper;
   const std::string_view* previous_upper_of = nullptr;  // the phrase previous_upper belongs to
   while (d < dialogues.size()) {
     LearnCounts batch;
@@ -173,10 +186,11 @@ Status LearnDialogues(const KnowledgeFolder& folder, const std::vector<Dialogue>
         // The upper form of a phrase serves again as that of the next one's
         // previous reply.
         if (i == 1 || previous_upper_of != &dialogues[d][i - 1]) {
-          UpperCased(dialogues[d][i - 1], &previous_upper);
+          UpperCased(dialogues[d][i - 1], &previous_upper.text);
+          previous_upper.hash = TextHash(previous_upper.text);
         }
         knowledge.Learn(dialogues[d][i - 1], previous_upper, dialogues[d][i], &upper, &batch);
-        previous_upper.swap(upper);
+        std::swap(previous_upper, upper);
         previous_upper_of = &dialogues[d][i];
         ++batch.phrases_learned;
         ++i;

@@ -1,0 +1,60 @@
+// TextIndex: finds a number by the text it stands for, for the lines and keys
+// `learn` looks up once or more for every phrase it learns.
+//
+// The texts live elsewhere (the lines of a file in memory); the index keeps
+// only each number beside 32 bits of its text's hash, in one flat table with
+// open addressing, so that a lookup mostly costs one cache line and a
+// comparison of the text it finds. The table is at most half full and
+// doubles as it fills.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace sobesednik {
+
+// A hash of a text, mixed well in all its bits. Never fails.
+uint32_t TextHash(std::string_view text);
+
+class TextIndex {
+ public:
+  static constexpr uint32_t kNone = UINT32_MAX;
+
+  // Finds the number whose text (as `text_of(number)` gives it) equals
+  // `text`, whose hash is `hash`; kNone when there is none. Where several
+  // numbers stand for equal texts, one of them.
+  template <typename TextOf>
+  uint32_t Find(std::string_view text, uint32_t hash, const TextOf& text_of) const {
+    if (slots_.empty()) return kNone;
+    for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
+      const uint64_t slot = slots_[at];
+      if (slot == kEmpty) return kNone;
+      const auto number = static_cast<uint32_t>(slot);
+      if (static_cast<uint32_t>(slot >> 32) == hash && text_of(number) == text) return number;
+    }
+  }
+
+  // Adds `number` (below kNone) for a text whose hash is `hash`. Cannot fail
+  // short of running out of memory.
+  void Insert(uint32_t hash, uint32_t number);
+
+  // Forgets every number; keeps the table's memory.
+  void Clear();
+
+  // Makes room for `count` numbers, so that inserting them takes no regrowth.
+  void Reserve(size_t count);
+
+ private:
+  // A slot holds the hash in its high half and the number in its low half;
+  // kEmpty (no number can be kNone) marks a free one.
+  static constexpr uint64_t kEmpty = UINT64_MAX;
+
+  void Grow(size_t slots);
+
+  std::vector<uint64_t> slots_;
+  size_t mask_ = 0;
+  size_t count_ = 0;
+};
+
+}  // namespace sobesednik
