@@ -10,9 +10,11 @@
 #include "commands/command_list.h"
 #include "commands/data_folder.h"
 #include "commands/dialogue_text.h"
+#include "commands/heap_reserve.h"
 #include "commands/interrupt_guard.h"
 #include "commands/learner.h"
 #include "commands/progress_bar.h"
+#include "engine/texts.h"
 #include "knowledge/knowledge_folder.h"
 
 namespace sobesednik {
@@ -30,6 +32,17 @@ bool ReadAll(int fd, FileBytes* bytes) {
     }
     bytes->Append({buffer, static_cast<size_t>(n)});
   }
+}
+
+// The bytes the files `paths` hold together, those that cannot be had (and
+// standard input, "-") counted as none; at most 1 GiB.
+size_t SizeOf(FileSystem& fs, const std::vector<std::string>& paths) {
+  uint64_t total = 0;
+  for (const std::string& path : paths) {
+    uint64_t size = 0;
+    if (path != "-" && fs.FileSize(path, &size).ok()) total += size;
+  }
+  return static_cast<size_t>(std::min<uint64_t>(total, uint64_t{1} << 30));
 }
 
 int64_t SteadyMilliseconds() {
@@ -53,6 +66,10 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
   if (std::count(args.operands.begin(), args.operands.end(), "-") > 1) {
     return UsageError(io, "learn", "standard input (-) can be read only once");
   }
+
+  // The texts stay in memory to the end, and so do the files learned into
+  // and what is learned into them: room for all of it, in huge pages.
+  ReserveHeap(6 * SizeOf(io.fs, args.operands) + (16 << 20));
 
   // Every text is read before anything is learned, so that a text that
   // cannot be read changes nothing.
@@ -91,6 +108,9 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
     return Failure(io, s);
   }
   const KnowledgeFolder folder(io.fs, root);
+  ReserveHeap(2 * SizeOf(io.fs, {folder.Resolve(texts::kWordsFile),
+                                 folder.Resolve(texts::kQuestionPool),
+                                 folder.Resolve(texts::kStatementPool)}));
   LearnCounts counts;
   bool stopped = false;
   const Status status = LearnDialogues(folder, dialogues, options, &counts, &stopped);
