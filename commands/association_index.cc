@@ -21,35 +21,34 @@ std::string_view AssociationIndex::KeyText(uint32_t k) const {
   return key;
 }
 
-void AssociationIndex::Index(uint32_t id) {
+uint32_t AssociationIndex::Index(uint32_t id) {
   std::string_view key;
-  if (!KeyOf(lines_.lines()[id], &key)) return;
+  if (!KeyOf(lines_.lines()[id], &key)) return TextIndex::kNone;
   const uint32_t hash = TextHash(key);
   const uint32_t k = FindKey(key, hash);
   if (k == TextIndex::kNone) {
     key_index_.Insert(hash, static_cast<uint32_t>(keys_.size()));
     keys_.push_back(KeyLines{.only = id, .start = 0, .ids = {}});
-    return;
+    return static_cast<uint32_t>(keys_.size() - 1);
   }
   KeyLines& entry = keys_[k];
   if (entry.ids.empty()) entry.ids.push_back(entry.only);
   // The new line goes last in file order: just before `start`.
   entry.ids.insert(entry.ids.begin() + entry.start, id);
   ++entry.start;
+  return k;
 }
 
-void AssociationIndex::AppendLine(std::string line) {
+uint32_t AssociationIndex::AppendLine(std::string line) {
   std::vector<std::string>& lines = lines_.mutable_lines();
   lines.push_back(std::move(line));
   moved_.push_back(false);
   // The first line of an empty file is its header line.
-  if (lines.size() - moved_count_ > 1) Index(static_cast<uint32_t>(lines.size() - 1));
+  if (lines.size() - moved_count_ <= 1) return TextIndex::kNone;
+  return Index(static_cast<uint32_t>(lines.size() - 1));
 }
 
-bool AssociationIndex::AppendAnswer(std::string_view key, uint32_t hash,
-                                    std::string_view display) {
-  const uint32_t k = FindKey(key, hash);
-  if (k == TextIndex::kNone) return false;
+void AssociationIndex::AppendAnswer(uint32_t k, std::string_view display) {
   KeyLines& entry = keys_[k];
   std::vector<std::string>& lines = lines_.mutable_lines();
   uint32_t& first = entry.first();
@@ -63,7 +62,6 @@ bool AssociationIndex::AppendAnswer(std::string_view key, uint32_t hash,
   moved_.push_back(false);
   first = static_cast<uint32_t>(lines.size() - 1);
   if (!entry.ids.empty()) entry.start = static_cast<uint32_t>((entry.start + 1) % entry.ids.size());
-  return true;
 }
 
 void AssociationIndex::Compact() {

@@ -24,20 +24,24 @@ class AssociationIndex {
   // line, takes no part in any key search.
   void Reset(LineList lines);
 
-  // The key test: whether a line from line 1 on has the key `key`, whose
-  // TextHash is `hash`.
-  bool HasKey(std::string_view key, uint32_t hash) const {
-    return FindKey(key, hash) != TextIndex::kNone;
+  // The key test: the number of the key `key` (TextHash `hash`) when a line
+  // from line 1 on has it, else TextIndex::kNone. A number stays the key's
+  // until the next Reset.
+  uint32_t FindKey(std::string_view key, uint32_t hash) const {
+    return key_index_.Find(key, hash, [this](uint32_t k) { return KeyText(k); });
   }
 
-  // Appends `line` as the new last line (a key line; line 0 when the file
-  // was empty).
-  void AppendLine(std::string line);
+  // The text of key number `k`.
+  std::string_view KeyText(uint32_t k) const;
 
-  // The answer append: the first line (from line 1 on) whose key is `key`
-  // (TextHash `hash`) gains `display` as an answer and moves to the end.
-  // False, and nothing changed, when no line has that key.
-  bool AppendAnswer(std::string_view key, uint32_t hash, std::string_view display);
+  // Appends `line` as the new last line (a key line; line 0 when the file
+  // was empty). Returns the number of its key, or TextIndex::kNone for a
+  // header line or a line without a key.
+  uint32_t AppendLine(std::string line);
+
+  // The answer append: the first line of key number `k` gains `display` as
+  // an answer and moves to the end.
+  void AppendAnswer(uint32_t k, std::string_view display);
 
   // The lines in file order. Drops the places of moved lines first.
   const LineList& lines();
@@ -56,14 +60,8 @@ class AssociationIndex {
     uint32_t first() const { return ids.empty() ? only : ids[start]; }
   };
 
-  // The number of the key `key` in keys_, or kNone.
-  uint32_t FindKey(std::string_view key, uint32_t hash) const {
-    return key_index_.Find(key, hash, [this](uint32_t k) { return KeyText(k); });
-  }
-  // The text of key number `k`, read from its first line.
-  std::string_view KeyText(uint32_t k) const;
-
-  void Index(uint32_t id);
+  // Enters line `id` under its key; returns the key's number, or kNone.
+  uint32_t Index(uint32_t id);
   void Compact();
 
   LineList lines_;           // in order, with empty places where lines moved away

@@ -37,10 +37,12 @@ struct Tracked {
 };
 
 // A phrase's upper-cased form, the form the key test and the answer append
-// look keys up by, with its TextHash.
+// look keys up by, with its TextHash and, once known, the number of the key
+// it is (valid until the association file is read again).
 struct Upper {
   std::string text;
   uint32_t hash = 0;
+  uint32_t key = TextIndex::kNone;  // kNone: not known
 };
 
 class Knowledge {
@@ -92,11 +94,21 @@ class Knowledge {
       ++(question ? counts->question_pool_added : counts->statement_pool_added);
     }
     // The key test compares with the phrase as typed, upper-cased.
-    if (associations_.HasKey(upper->text, upper->hash)) return;
-    associations_.AppendLine(NewKeyLine(display_));
+    upper->key = associations_.FindKey(upper->text, upper->hash);
+    if (upper->key != TextIndex::kNone) return;
+    const uint32_t new_key = associations_.AppendLine(NewKeyLine(display_));
     ++counts->keys_added;
     words_.changed = true;
-    if (associations_.AppendAnswer(previous_upper.text, previous_upper.hash, display_)) {
+    // The new line's key is the upper display form; when it is the phrase's
+    // own upper form too, the next phrase's answer goes to it.
+    if (new_key != TextIndex::kNone && associations_.KeyText(new_key) == upper->text) {
+      upper->key = new_key;
+    }
+    const uint32_t answered = previous_upper.key != TextIndex::kNone
+                                  ? previous_upper.key
+                                  : associations_.FindKey(previous_upper.text, previous_upper.hash);
+    if (answered != TextIndex::kNone) {
+      associations_.AppendAnswer(answered, display_);
       ++counts->answers_added;
     }
   }
@@ -179,6 +191,8 @@ Status LearnDialogues(const KnowledgeFolder& folder, const std::vector<Dialogue>
       if (Status s = folder.LockFor(texts::kWordsFile, &lock); !s.ok()) return s;
       const int64_t locked = options.now_ms ? options.now_ms() : 0;
       if (Status s = knowledge.Refresh(); !s.ok()) return s;
+      // The association file may have been read again, its keys numbered anew.
+      previous_upper.key = TextIndex::kNone;
       const int64_t start = options.now_ms ? options.now_ms() : 0;
       const int64_t learning_ms =
           std::max(options.min_learning_ms, options.batch_ms - file_work_ms);
@@ -188,6 +202,7 @@ Status LearnDialogues(const KnowledgeFolder& folder, const std::vector<Dialogue>
         if (i == 1 || previous_upper_of != &dialogues[d][i - 1]) {
           UpperCased(dialogues[d][i - 1], &previous_upper.text);
           previous_upper.hash = TextHash(previous_upper.text);
+          previous_upper.key = TextIndex::kNone;
         }
         knowledge.Learn(dialogues[d][i - 1], previous_upper, dialogues[d][i], &upper, &batch);
         std::swap(previous_upper, upper);

@@ -1,7 +1,10 @@
 // TextIndex: the hash, insertion and growth of the flat table.
 #include "commands/text_index.h"
 
+#include <sys/random.h>
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace sobesednik {
@@ -21,22 +24,41 @@ uint64_t Mix(uint64_t x) {
   return x;
 }
 
+// Where every hash of this run starts: chosen afresh for each run, so that
+// no text can be made in advance whose lines all fall on one slot and turn
+// each lookup into a walk.
+uint64_t Seed() {
+  static const uint64_t seed = [] {
+    uint64_t random = 0;
+    if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != sizeof random) {
+      // No entropy to be had yet: where the program was loaded will do.
+      random = reinterpret_cast<uintptr_t>(&random) ^ reinterpret_cast<uintptr_t>(&Mix);
+    }
+    return Mix(random);
+  }();
+  return seed;
+}
+
+// One word more into the hash: the multiplication carries every bit upwards,
+// the rotation brings the upper bits back down.
+uint64_t Step(uint64_t h, uint64_t word) { return std::rotl((h ^ word) * kMultiplier, 27); }
+
 }  // namespace
 
 uint32_t TextHash(std::string_view text) {
   const char* p = text.data();
   size_t left = text.size();
-  uint64_t h = text.size() * kMultiplier;
+  uint64_t h = Seed() ^ text.size();
   // Eight bytes a step, the last zero to seven after them as one more word.
   for (; left >= 8; p += 8, left -= 8) {
     uint64_t word;
     std::memcpy(&word, p, sizeof word);
-    h = (h ^ Mix(word)) * kMultiplier;
+    h = Step(h, word);
   }
   if (left > 0) {
     uint64_t word = 0;
     std::memcpy(&word, p, left);
-    h = (h ^ Mix(word)) * kMultiplier;
+    h = Step(h, word);
   }
   return static_cast<uint32_t>(Mix(h));
 }

@@ -14,7 +14,9 @@
 
 namespace sobesednik {
 
-// A hash of a text, mixed well in all its bits. Never fails.
+// A hash of a text, mixed well in all its bits, from a start chosen afresh
+// for each run of the program (equal texts hash alike within a run). Never
+// fails.
 uint32_t TextHash(std::string_view text);
 
 class TextIndex {

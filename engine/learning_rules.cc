@@ -11,7 +11,13 @@ const char* PoolDrawnFor(std::string_view display) {
   return !display.empty() && display.back() == '?' ? texts::kQuestionPool : texts::kStatementPool;
 }
 
-std::string NewKeyLine(std::string_view display) { return UpperCased(display) + "^"; }
+std::string NewKeyLine(std::string_view display) {
+  std::string line;
+  line.reserve(display.size() + 1);
+  UpperCased(display, &line);
+  line += '^';
+  return line;
+}
 
 void AppendAnswer(std::string* line, std::string_view display) {
   *line += display;

@@ -14,7 +14,14 @@ char UpperOf(char c) {
 }  // namespace
 
 void UpperCase(std::string& text) {
-  for (char& c : text) c = UpperOf(c);
+  // The same map as UpperOf, in a form without branches that the compiler
+  // can take many bytes a step.
+  for (char& c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const unsigned char lower_letter = byte >= 0xE0 ? 0x20 : 0;
+    const unsigned char yo = byte == 0xB8 ? 0x10 : 0;
+    c = static_cast<char>(byte - lower_letter - yo);
+  }
 }
 
 std::string UpperCased(std::string_view text) {

@@ -45,6 +45,34 @@ TEST_F(LearnerTest, AnswersToAKeyOnSeveralLinesTakeThemInTurn) {
   }
 }
 
+// The learner keeps the number of the key a phrase was found or learned
+// under, for the answer of the phrase after it. That number belongs to one
+// dialogue and one reading of the association file: the first phrase of the
+// next text, or a file another program rewrote between batches, is looked up
+// afresh.
+TEST_F(LearnerTest, AnswersGoToTheKeyOfThePhraseBeforeAcrossTextsAndRereads) {
+  Put("Words.Dat", {"H", "РАЗ.^", "ТРИ.^"});
+  std::vector<std::string> first = {Cp("Раз."), Cp("Два.")};
+  std::vector<std::string> second = {Cp("Три."), Cp("Четыре.")};
+  ASSERT_TRUE(
+      LearnDialogues(folder,
+                     {Dialogue(first.begin(), first.end()), Dialogue(second.begin(), second.end())},
+                     {}, &counts, &stopped)
+          .ok());
+  EXPECT_EQ(Lines("Words.Dat"),
+            (std::vector<std::string>{"H", "ДВА.^", "РАЗ.^Два.;", "ЧЕТЫРЕ.^", "ТРИ.^Четыре.;"}));
+
+  Put("Words.Dat", {"H", "А.^", "Б.^", "В.^", "ДВА.^"});
+  LearnOptions options;
+  options.batch_phrases = 1;
+  options.after_batch = [&](const LearnCounts& so_far, int64_t) {
+    // After "Два." is learned, another program puts its key first.
+    if (so_far.phrases_learned == 1) Put("Words.Dat", {"H", "ДВА.^", "Х.^"});
+  };
+  ASSERT_TRUE(Learn({"раз", "Два.", "Три."}, options).ok());
+  EXPECT_EQ(Lines("Words.Dat"), (std::vector<std::string>{"H", "Х.^", "ТРИ.^", "ДВА.^Три.;"}));
+}
+
 TEST_F(LearnerTest, ATurnOfAnotherCopyBetweenBatchesIsKept) {
   FakeClock clock;
   clock.now = SeedForDieRoll(2);

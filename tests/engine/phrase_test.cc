@@ -50,11 +50,25 @@ TEST(PhraseForms, UpperDisplayAndUpperDisplay) {
 }
 
 TEST(PhraseForms, UpperCaseMapsExactlyTheRussianLowerCaseLetters) {
+  const auto expected = [](int byte) {
+    return byte >= 0xE0 ? byte - 0x20 : byte == 0xB8 ? 0xA8 : byte;
+  };
   for (int byte = 0; byte < 256; ++byte) {
     std::string text(1, static_cast<char>(byte));
     UpperCase(text);
-    const int expected = byte >= 0xE0 ? byte - 0x20 : byte == 0xB8 ? 0xA8 : byte;
-    EXPECT_EQ(static_cast<unsigned char>(text[0]), expected) << byte;
+    EXPECT_EQ(static_cast<unsigned char>(text[0]), expected(byte)) << byte;
+  }
+  // Every byte at every place of a long text, which is mapped many bytes a
+  // step.
+  std::string text;
+  for (int round = 0; round < 3; ++round) {
+    for (int byte = 0; byte < 256; ++byte) text += static_cast<char>((byte * 7 + round) % 256);
+  }
+  const std::string upper = UpperCased(text);
+  ASSERT_EQ(upper.size(), text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    EXPECT_EQ(static_cast<unsigned char>(upper[i]), expected(static_cast<unsigned char>(text[i])))
+        << "at " << i;
   }
 }
 
