@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
       files.push_back(std::move(bytes));
     }
     const Steady::time_point start = Steady::now();
-    std::string read_back;
+    FileBytes read_back;
     if (!fs.ReadFile(text_path, kKnowledgeFileLimits, &read_back).ok())
       bench::Fail("cannot read the text");
     for (size_t f = 0; f < files.size(); ++f) {
