@@ -31,21 +31,28 @@ uint32_t AssociationIndex::Index(uint32_t id) {
     keys_.push_back(KeyLines{.only = id, .start = 0, .ids = {}});
     return static_cast<uint32_t>(keys_.size() - 1);
   }
+  IndexUnder(id, k);
+  return k;
+}
+
+void AssociationIndex::IndexUnder(uint32_t id, uint32_t k) {
   KeyLines& entry = keys_[k];
   if (entry.ids.empty()) entry.ids.push_back(entry.only);
   // The new line goes last in file order: just before `start`.
   entry.ids.insert(entry.ids.begin() + entry.start, id);
   ++entry.start;
-  return k;
 }
 
-uint32_t AssociationIndex::AppendLine(std::string line) {
+uint32_t AssociationIndex::AppendLine(std::string line, uint32_t key) {
   std::vector<std::string>& lines = lines_.mutable_lines();
   lines.push_back(std::move(line));
   moved_.push_back(false);
   // The first line of an empty file is its header line.
   if (lines.size() - moved_count_ <= 1) return TextIndex::kNone;
-  return Index(static_cast<uint32_t>(lines.size() - 1));
+  const auto id = static_cast<uint32_t>(lines.size() - 1);
+  if (key == TextIndex::kNone) return Index(id);
+  IndexUnder(id, key);
+  return key;
 }
 
 void AssociationIndex::AppendAnswer(uint32_t k, std::string_view display) {

@@ -36,8 +36,10 @@ class AssociationIndex {
 
   // Appends `line` as the new last line (a key line; line 0 when the file
   // was empty). Returns the number of its key, or TextIndex::kNone for a
-  // header line or a line without a key.
-  uint32_t AppendLine(std::string line);
+  // header line or a line without a key. `key`, when not kNone, is the
+  // number of the line's key, known from another line of that key since the
+  // last Reset: the line is entered under it without a lookup.
+  uint32_t AppendLine(std::string line, uint32_t key = TextIndex::kNone);
 
   // The answer append: the first line of key number `k` gains `display` as
   // an answer and moves to the end.
@@ -62,6 +64,8 @@ class AssociationIndex {
 
   // Enters line `id` under its key; returns the key's number, or kNone.
   uint32_t Index(uint32_t id);
+  // Enters line `id` under key number `k`.
+  void IndexUnder(uint32_t id, uint32_t k);
   void Compact();
 
   LineList lines_;           // in order, with empty places where lines moved away

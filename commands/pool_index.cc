@@ -12,11 +12,13 @@ void PoolIndex::Reset(LineList lines) {
   }
 }
 
-void PoolIndex::Append(std::string_view display, uint32_t hash) {
+bool PoolIndex::Append(std::string_view display, uint32_t hash) {
   std::vector<std::string>& lines = lines_.mutable_lines();
   lines.emplace_back(display);
   // A line that lands on line 0 of an empty pool takes no part in the test.
-  if (lines.size() > 1) members_.Insert(hash, static_cast<uint32_t>(lines.size() - 1));
+  if (lines.size() == 1) return false;
+  members_.Insert(hash, static_cast<uint32_t>(lines.size() - 1));
+  return true;
 }
 
 }  // namespace sobesednik

@@ -23,8 +23,9 @@ class PoolIndex {
   }
 
   // Pool learning: `display`, whose TextHash is `hash`, becomes the new last
-  // line.
-  void Append(std::string_view display, uint32_t hash);
+  // line. Returns whether the membership test finds it now: false for a
+  // line that lands on line 0 of an empty pool.
+  bool Append(std::string_view display, uint32_t hash);
 
   const LineList& lines() const { return lines_; }
 

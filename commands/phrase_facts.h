@@ -1,0 +1,60 @@
+// PhraseFacts: what learning needs to know of a phrase, worked out the first
+// time the phrase comes and kept for every time it comes again.
+//
+// Chat repeats itself: in a long text most lines are lines said before. The
+// forms of a phrase (upper-cased, display) and the pools its text chooses
+// depend on the text alone, so they are made once. What was found of the
+// phrase in the files (its display form is in the pool it is drawn from; the
+// number of the key that is its upper form; the number of the key its own key
+// line bears) stays true while the files only grow, which they do between two
+// readings: each fact is kept with the reading it was found in and counts for
+// nothing after the files are read again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/text_index.h"
+
+namespace sobesednik {
+
+struct PhraseFacts {
+  std::string_view text;  // the phrase as said
+  std::string upper;      // the form keys are looked up by
+  uint32_t upper_hash = 0;
+  std::string display;  // the form that is learned
+  uint32_t display_hash = 0;
+  bool asks = false;           // its display form is drawn from the question pool
+  bool question_next = false;  // a phrase said after it is learned into the question pool
+  bool key_line_is_own = false;  // its key line's key is its upper form
+
+  // Found in the files, while `reading` is the current one.
+  uint32_t reading = 0;
+  bool held = false;                    // the display form is a line of its pool
+  uint32_t own_key = TextIndex::kNone;  // the key that is its upper form
+  uint32_t line_key = TextIndex::kNone;  // the key of its key line
+};
+
+// The facts of every phrase met so far, found by the phrase's text.
+class PhraseBook {
+ public:
+  // The number of the facts of `phrase`, made now if it is new. The text
+  // must outlive the book. Cannot fail short of running out of memory.
+  uint32_t Find(std::string_view phrase);
+
+  // The facts numbered `n`, with what was found in the files forgotten if it
+  // was found in an earlier reading. The reference holds until the next Find.
+  PhraseFacts& operator[](uint32_t n);
+
+  // The files have been read again: every fact found in them is old.
+  void NewReading() { ++reading_; }
+
+ private:
+  std::vector<PhraseFacts> facts_;
+  TextIndex index_;
+  uint32_t reading_ = 0;
+};
+
+}  // namespace sobesednik
