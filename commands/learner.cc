@@ -5,11 +5,10 @@
 #include <string_view>
 
 #include "commands/association_index.h"
+#include "commands/phrase_facts.h"
 #include "commands/pool_index.h"
 #include "commands/text_index.h"
 #include "engine/learning_rules.h"
-#include "engine/phrase.h"
-#include "engine/pools.h"
 #include "engine/texts.h"
 #include "knowledge/file_bytes.h"
 #include "knowledge/file_system.h"
@@ -18,10 +17,6 @@
 
 namespace sobesednik {
 namespace {
-
-// Whether the pool file `name` is the question pool. Compared by its text:
-// the same name spelled in two source files need not be one address.
-bool IsQuestionPool(std::string_view name) { return name == texts::kQuestionPool; }
 
 // A file the learner changes, with the identity it had on disk when it was
 // last read or saved, so that a batch reads it again only when another copy
@@ -34,15 +29,6 @@ struct Tracked {
   bool identified = false;
   FileIdentity identity;
   bool changed = false;
-};
-
-// A phrase's upper-cased form, the form the key test and the answer append
-// look keys up by, with its TextHash and, once known, the number of the key
-// it is (valid until the association file is read again).
-struct Upper {
-  std::string text;
-  uint32_t hash = 0;
-  uint32_t key = TextIndex::kNone;  // kNone: not known
 };
 
 class Knowledge {
@@ -69,49 +55,54 @@ class Knowledge {
       if (file == &words_) {
         associations_.Reset(std::move(lines));
       } else {
-        PoolOf(file->name).Reset(std::move(lines));
+        PoolOf(*file).Reset(std::move(lines));
       }
       file->known = true;
+      phrases_.NewReading();
     }
     return Status::Ok();
   }
 
-  // Learns `phrase` said right after the program said `previous`, whose
-  // upper-cased form and its TextHash are in *previous_upper; *upper
-  // receives the phrase's.
-  void Learn(std::string_view previous, const Upper& previous_upper, std::string_view phrase,
-             Upper* upper, LearnCounts* counts) {
-    UpperCased(phrase, &upper->text);
-    upper->hash = TextHash(upper->text);
-    DisplayForm(phrase, &display_);
-    const uint32_t display_hash = TextHash(display_);
-    if (!PoolOf(PoolDrawnFor(display_)).Holds(display_, display_hash)) {
-      const char* target = LearningPoolAfter(previous);
-      PoolOf(target).Append(display_, display_hash);
-      const bool question = IsQuestionPool(target);
-      Tracked& file = question ? questions_ : statements_;
-      file.changed = true;
+  // Learns the phrase `phrase` said right after the program said `previous`
+  // (numbers in phrases()).
+  void Learn(uint32_t previous, uint32_t phrase, LearnCounts* counts) {
+    PhraseFacts& said = phrases_[phrase];
+    PoolIndex& drawn_from = said.asks ? question_pool_ : statement_pool_;
+    // Once in its pool, a display form stays there until the files are read
+    // again; until then it is looked for at every turn, as another phrase may
+    // have put it there.
+    if (!said.held) said.held = drawn_from.Holds(said.display, said.display_hash);
+    if (!said.held) {
+      const bool question = phrases_[previous].question_next;
+      PoolIndex& target = question ? question_pool_ : statement_pool_;
+      const bool member = target.Append(said.display, said.display_hash);
+      said.held = member && &target == &drawn_from;
+      (question ? questions_ : statements_).changed = true;
       ++(question ? counts->question_pool_added : counts->statement_pool_added);
     }
     // The key test compares with the phrase as typed, upper-cased.
-    upper->key = associations_.FindKey(upper->text, upper->hash);
-    if (upper->key != TextIndex::kNone) return;
-    const uint32_t new_key = associations_.AppendLine(NewKeyLine(display_));
+    if (said.own_key == TextIndex::kNone) {
+      said.own_key = associations_.FindKey(said.upper, said.upper_hash);
+    }
+    if (said.own_key != TextIndex::kNone) return;
+    said.line_key = associations_.AppendLine(NewKeyLine(said.display), said.line_key);
+    if (said.key_line_is_own) said.own_key = said.line_key;
     ++counts->keys_added;
     words_.changed = true;
-    // The new line's key is the upper display form; when it is the phrase's
-    // own upper form too, the next phrase's answer goes to it.
-    if (new_key != TextIndex::kNone && associations_.KeyText(new_key) == upper->text) {
-      upper->key = new_key;
+    // The answer goes to the first line whose key is the previous phrase's
+    // upper form.
+    PhraseFacts& before = phrases_[previous];
+    if (before.own_key == TextIndex::kNone) {
+      before.own_key = associations_.FindKey(before.upper, before.upper_hash);
     }
-    const uint32_t answered = previous_upper.key != TextIndex::kNone
-                                  ? previous_upper.key
-                                  : associations_.FindKey(previous_upper.text, previous_upper.hash);
-    if (answered != TextIndex::kNone) {
-      associations_.AppendAnswer(answered, display_);
+    if (before.own_key != TextIndex::kNone) {
+      associations_.AppendAnswer(before.own_key, said.display);
       ++counts->answers_added;
     }
   }
+
+  // The facts of every phrase learned so far.
+  PhraseBook& phrases() { return phrases_; }
 
   // Saves the files changed since the last save, the pools first. The RTF
   // goes to disk piece by piece as it is encoded.
@@ -119,7 +110,7 @@ class Knowledge {
     for (Tracked* file : {&questions_, &statements_, &words_}) {
       if (!file->changed) continue;
       const LineList& lines =
-          file == &words_ ? associations_.lines() : PoolOf(file->name).lines();
+          file == &words_ ? associations_.lines() : PoolOf(*file).lines();
       file->changed = false;
       const std::string path = folder_.Resolve(file->name);
       RtfPieces rtf(lines.lines());
@@ -137,8 +128,8 @@ class Knowledge {
   }
 
  private:
-  PoolIndex& PoolOf(const char* name) {
-    return IsQuestionPool(name) ? question_pool_ : statement_pool_;
+  PoolIndex& PoolOf(const Tracked& file) {
+    return &file == &questions_ ? question_pool_ : statement_pool_;
   }
 
   const KnowledgeFolder& folder_;
@@ -148,7 +139,7 @@ class Knowledge {
   AssociationIndex associations_;
   PoolIndex question_pool_, statement_pool_;
   FileBytes read_buffer_;  // kept for every read, so that each takes no fresh memory
-  std::string display_;    // the display form of the phrase being learned
+  PhraseBook phrases_;
 };
 
 void Add(LearnCounts* total, const LearnCounts& batch) {
@@ -182,8 +173,7 @@ Status LearnDialogues(const KnowledgeFolder& folder, const std::vector<Dialogue>
   // What reading and saving the files took in the last batch; the first
   // batch guesses half its time.
   int64_t file_work_ms = options.batch_ms / 2;
-  Upper previous_upper, upper;
-  const std::string_view* previous_upper_of = nullptr;  // the phrase previous_upper belongs to
+  uint32_t previous = 0;  // the facts of the phrase before dialogues[d][i]
   while (d < dialogues.size()) {
     LearnCounts batch;
     {
@@ -191,22 +181,14 @@ Status LearnDialogues(const KnowledgeFolder& folder, const std::vector<Dialogue>
       if (Status s = folder.LockFor(texts::kWordsFile, &lock); !s.ok()) return s;
       const int64_t locked = options.now_ms ? options.now_ms() : 0;
       if (Status s = knowledge.Refresh(); !s.ok()) return s;
-      // The association file may have been read again, its keys numbered anew.
-      previous_upper.key = TextIndex::kNone;
       const int64_t start = options.now_ms ? options.now_ms() : 0;
       const int64_t learning_ms =
           std::max(options.min_learning_ms, options.batch_ms - file_work_ms);
       while (d < dialogues.size() && batch.phrases_learned < options.batch_phrases) {
-        // The upper form of a phrase serves again as that of the next one's
-        // previous reply.
-        if (i == 1 || previous_upper_of != &dialogues[d][i - 1]) {
-          UpperCased(dialogues[d][i - 1], &previous_upper.text);
-          previous_upper.hash = TextHash(previous_upper.text);
-          previous_upper.key = TextIndex::kNone;
-        }
-        knowledge.Learn(dialogues[d][i - 1], previous_upper, dialogues[d][i], &upper, &batch);
-        std::swap(previous_upper, upper);
-        previous_upper_of = &dialogues[d][i];
+        if (i == 1) previous = knowledge.phrases().Find(dialogues[d][0]);
+        const uint32_t phrase = knowledge.phrases().Find(dialogues[d][i]);
+        knowledge.Learn(previous, phrase, &batch);
+        previous = phrase;
         ++batch.phrases_learned;
         ++i;
         skip_finished();

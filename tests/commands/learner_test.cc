@@ -71,6 +71,15 @@ TEST_F(LearnerTest, AnswersGoToTheKeyOfThePhraseBeforeAcrossTextsAndRereads) {
   };
   ASSERT_TRUE(Learn({"раз", "Два.", "Три."}, options).ok());
   EXPECT_EQ(Lines("Words.Dat"), (std::vector<std::string>{"H", "Х.^", "ТРИ.^", "ДВА.^Три.;"}));
+
+  // A pool line found once is looked for again after another program has
+  // rewritten the pool without it.
+  Put("W2.Dat", {"Ясно."});
+  options.after_batch = [&](const LearnCounts& so_far, int64_t) {
+    if (so_far.phrases_learned == 1) Put("W2.Dat", {"Ясно.", "Другое."});
+  };
+  ASSERT_TRUE(Learn({"раз", "Два.", "Два."}, options).ok());
+  EXPECT_EQ(Lines("W2.Dat"), (std::vector<std::string>{"Ясно.", "Другое.", "Два."}));
 }
 
 TEST_F(LearnerTest, ATurnOfAnotherCopyBetweenBatchesIsKept) {
