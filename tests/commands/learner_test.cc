@@ -62,12 +62,12 @@ TEST_F(LearnerTest, AnswersGoToTheKeyOfThePhraseBeforeAcrossTextsAndRereads) {
   EXPECT_EQ(Lines("Words.Dat"),
             (std::vector<std::string>{"H", "ДВА.^", "РАЗ.^Два.;", "ЧЕТЫРЕ.^", "ТРИ.^Четыре.;"}));
 
-  Put("Words.Dat", {"H", "А.^", "Б.^", "В.^", "ДВА.^"});
+  Put("Words.Dat", {"H", "ДВА.^"});
   LearnOptions options;
   options.batch_phrases = 1;
   options.after_batch = [&](const LearnCounts& so_far, int64_t) {
-    // After "Два." is learned, another program puts its key first.
-    if (so_far.phrases_learned == 1) Put("Words.Dat", {"H", "ДВА.^", "Х.^"});
+    // After "Два." is found, another program puts a key before its key.
+    if (so_far.phrases_learned == 1) Put("Words.Dat", {"H", "Х.^", "ДВА.^"});
   };
   ASSERT_TRUE(Learn({"раз", "Два.", "Три."}, options).ok());
   EXPECT_EQ(Lines("Words.Dat"), (std::vector<std::string>{"H", "Х.^", "ТРИ.^", "ДВА.^Три.;"}));
