@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
@@ -20,7 +19,6 @@
 #if defined(__GLIBC__) && defined(__linux__) && !defined(SOBESEDNIK_SANITIZED)
 #include <malloc.h>
 #include <sys/mman.h>
-#include <unistd.h>
 #define SOBESEDNIK_HEAP_RESERVE 1
 #endif
 
@@ -33,8 +31,6 @@ constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
 // The largest block glibc lets come from the heap rather than a mapping of
 // its own.
 constexpr int kLargestHeapBlock = 32 << 20;
-
-uintptr_t HeapEnd() { return reinterpret_cast<uintptr_t>(::sbrk(0)); }
 
 }  // namespace
 
@@ -52,21 +48,19 @@ void ReserveHeap(size_t bytes) {
       ::mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) == 0) {
     return;
   }
-  // Take blocks until the heap grows (the free room at its top may hold a
-  // few), then give them back: the growth stays, as a free top. A heap with
-  // room for many already has what it needs.
-  const uintptr_t before = HeapEnd();
-  std::vector<void*> blocks;
-  while (HeapEnd() == before && blocks.size() < 8) {
-    void* block = std::malloc(kHugePage / 2);
-    if (block == nullptr) break;
-    blocks.push_back(block);
-  }
-  for (void* block : blocks) std::free(block);
-  const uintptr_t after = HeapEnd();
-  if (after <= before) return;  // a heap that is not the program break: leave it be
-  const uintptr_t start = (before + kHugePage - 1) & ~(kHugePage - 1);
-  if (after > start) ::madvise(reinterpret_cast<void*>(start), after - start, MADV_HUGEPAGE);
+  // A block larger than all the heap's free memory must come from its top,
+  // which grows for it by the block and the pad; given back, the block joins
+  // the top again, which then begins where the block began.
+  const size_t free_now = ::mallinfo2().fordblks;
+  if (free_now > static_cast<size_t>(kLargestHeapBlock) - kHugePage) return;  // room enough
+  void* block = std::malloc(free_now + kHugePage);
+  if (block == nullptr) return;
+  const auto top_start = reinterpret_cast<uintptr_t>(block);
+  std::free(block);
+  const size_t top = ::mallinfo2().keepcost;
+  const uintptr_t start = (top_start + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = (top_start + top) & ~(kHugePage - 1);
+  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
 #else

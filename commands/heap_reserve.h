@@ -12,9 +12,10 @@
 
 namespace sobesednik {
 
-// Grows the heap now by at least `bytes` (rounded up to whole huge pages),
-// keeps it grown, lets large blocks come from it too, and advises the kernel
-// to back the new part with huge pages. The heap's settings stay so for the
+// Makes room at the heap's top for at least `bytes` (rounded up to whole
+// huge pages), growing it now if it has less, keeps it grown, lets large
+// blocks come from it too, and advises the kernel to back that room with
+// huge pages. The heap's settings stay so for the
 // rest of the process; a later, smaller reservation does not lower them. Where the C library or the kernel offers none of this
 // (another C library, huge pages switched off, a sanitizer's allocator),
 // nothing changes and allocation works as before. Never fails.
