@@ -6,7 +6,11 @@ namespace sobesednik::utf8 {
 
 BlockLoops Utf8BlockLoopsFor(CodecLoop loop) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  if (loop == CodecLoop::kAuto) loop = FastestCodecLoop();
+  if (loop == CodecLoop::kAuto) {
+    // Asked for every text, however short: the answer is kept.
+    static const BlockLoops fastest = Utf8BlockLoopsFor(FastestCodecLoop());
+    return fastest;
+  }
   if (!CodecLoopRuns(loop)) return {};
   switch (loop) {
     case CodecLoop::kAvx512:
