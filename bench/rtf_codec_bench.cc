@@ -79,9 +79,9 @@ std::vector<sobesednik::RtfLoop> LoopsToTime() {
   const char* forced = std::getenv("SOBESEDNIK_RTF_LOOP");
   std::vector<RtfLoop> loops;
   for (const RtfLoop loop : {RtfLoop::kByte, RtfLoop::kAvx2, RtfLoop::kAvx512}) {
-    const std::string name = sobesednik::RtfLoopName(loop);
+    const std::string name = sobesednik::CodecLoopName(loop);
     if (forced != nullptr && name != forced) continue;
-    if (!sobesednik::RtfLoopRuns(loop)) {
+    if (!sobesednik::CodecLoopRuns(loop)) {
       std::printf("%s loop: not on this processor\n", name.c_str());
       continue;
     }
@@ -116,7 +116,7 @@ int main() {
     std::string text;
     DecodeRtf(rtf, &text, loop);
     if (text != decoded) {
-      std::fprintf(stderr, "rtf_codec_bench: the %s loop gives wrong text\n", RtfLoopName(loop));
+      std::fprintf(stderr, "rtf_codec_bench: the %s loop gives wrong text\n", CodecLoopName(loop));
       return 1;
     }
   }
@@ -168,7 +168,7 @@ int main() {
   for (size_t i = 0; i < loops.size(); ++i) {
     const double decode_mbs = MegabytesPerSecond(rtf.size(), Median(decode_runs[i]));
     std::printf("DecodeRtf, %-6s loop         %8.0f MB/s  = %.2f of memcpy\n",
-                RtfLoopName(loops[i]), decode_mbs, decode_mbs / memcpy_mbs);
+                CodecLoopName(loops[i]), decode_mbs, decode_mbs / memcpy_mbs);
   }
   std::printf("EncodeRtf (RTF bytes out)     %8.0f MB/s\n",
               MegabytesPerSecond(rtf.size(), encode_s));

@@ -8,6 +8,7 @@
 #include "engine/texts.h"
 #include "knowledge/cp1251.h"
 #include "knowledge/rtf_reader.h"
+#include "knowledge/utf8_text.h"
 
 namespace sobesednik {
 namespace {
@@ -52,47 +53,6 @@ std::string Utf8Dropping(std::string_view utf8, bool well_formed) {
   return text;
 }
 
-// Well-formed UTF-8 as CP1251, written over itself from `text` on (CP1251
-// never takes more bytes than UTF-8), dropping what CP1251 cannot hold;
-// returns the size of the CP1251 text. `in` to `in + size` must be
-// well-formed UTF-8 and lie at or after `text`. ASCII goes eight bytes at a
-// time, and the Cyrillic letters А to я (two-byte sequences led by D0 or D1)
-// without a table; any other sequence is mapped as a whole.
-size_t WellFormedUtf8ToCp1251(const char* in, size_t size, char* text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(in);
-  const unsigned char* const end = p + size;
-  char* out = text;
-  while (p < end) {
-    while (end - p >= 8) {
-      uint64_t word;
-      std::memcpy(&word, p, sizeof word);
-      if (word & 0x8080808080808080ull) break;
-      std::memcpy(out, &word, sizeof word);
-      p += 8;
-      out += 8;
-    }
-    if (p == end) break;
-    const unsigned char lead = *p;
-    if (lead < 0x80) {
-      *out++ = static_cast<char>(*p++);
-      continue;
-    }
-    if (lead == 0xD0 || lead == 0xD1) {
-      const int code = ((lead & 0x1F) << 6) | (p[1] & 0x3F);
-      if (code >= 0x0410 && code <= 0x044F) {
-        *out++ = static_cast<char>(0xC0 + (code - 0x0410));
-        p += 2;
-        continue;
-      }
-    }
-    const size_t length = SequenceLength(lead);
-    const int byte = UnicodeToCp1251(static_cast<char32_t>(CodePointAt(p, length)));
-    if (byte >= 0) *out++ = static_cast<char>(byte);
-    p += length;
-  }
-  return static_cast<size_t>(out - text);
-}
-
 // Turns the bytes into their CP1251 text, in place: RTF decoded, well-formed
 // UTF-8 (with or without a byte order mark) converted, anything else taken
 // as CP1251.
@@ -106,7 +66,7 @@ void DecodeInPlace(FileBytes* bytes) {
   if (view.starts_with(kByteOrderMark)) view.remove_prefix(kByteOrderMark.size());
   // Checked first, so that the conversion can write over the bytes it reads.
   if (IsValidUtf8(view)) {
-    bytes->Resize(WellFormedUtf8ToCp1251(view.data(), view.size(), bytes->data()));
+    bytes->Resize(WellFormedUtf8ToCp1251(view, bytes->data()));
   } else if (view.size() < bytes->size()) {
     std::memmove(bytes->data(), view.data(), view.size());
     bytes->Resize(view.size());

@@ -1,14 +1,15 @@
 // Code page 1251 conversions: one table for CP1251 -> Unicode, a sorted
 // reverse table for the 64 characters of 0x80-0xBF, arithmetic for ASCII and
-// the Cyrillic block А-я. UTF-8 is decoded strictly (no overlongs, surrogates
-// or code points above U+10FFFF), so text that merely happens to be valid
-// UTF-8 is told apart from CP1251 text reliably.
+// the Cyrillic block А-я. UTF-8 is decoded strictly (utf8_sequence.h); the
+// check that a text is well-formed lives in utf8_text.cc.
 #include "knowledge/cp1251.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
+
+#include "knowledge/utf8_sequence.h"
+#include "knowledge/utf8_text.h"
 
 namespace sobesednik {
 namespace {
@@ -68,38 +69,8 @@ constexpr std::array<Utf8Bytes, 256> MakeUtf8Table() {
 }
 constexpr std::array<Utf8Bytes, 256> kUtf8 = MakeUtf8Table();
 
-constexpr char32_t kInvalid = 0xFFFFFFFF;
-
-// Decodes one well-formed UTF-8 sequence at `p` (p < end, *p >= 0x80). On
-// success returns the code point and sets `length`; otherwise kInvalid.
-inline char32_t DecodeSequence(const unsigned char* p, const unsigned char* end, size_t& length) {
-  const unsigned char lead = p[0];
-  const size_t available = static_cast<size_t>(end - p);
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    if (available < 2 || (p[1] & 0xC0) != 0x80) return kInvalid;
-    length = 2;
-    return (char32_t{lead & 0x1Fu} << 6) | (p[1] & 0x3Fu);
-  }
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    if (available < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return kInvalid;
-    const char32_t cp =
-        (char32_t{lead & 0x0Fu} << 12) | (char32_t{p[1] & 0x3Fu} << 6) | (p[2] & 0x3Fu);
-    if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return kInvalid;  // overlong, surrogate
-    length = 3;
-    return cp;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    if (available < 4 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80 || (p[3] & 0xC0) != 0x80) {
-      return kInvalid;
-    }
-    const char32_t cp = (char32_t{lead & 0x07u} << 18) | (char32_t{p[1] & 0x3Fu} << 12) |
-                        (char32_t{p[2] & 0x3Fu} << 6) | (p[3] & 0x3Fu);
-    if (cp < 0x10000 || cp > 0x10FFFF) return kInvalid;
-    length = 4;
-    return cp;
-  }
-  return kInvalid;  // continuation byte, C0, C1 or F5-FF as a lead
-}
+using utf8::DecodeSequence;
+using utf8::kInvalid;
 
 inline const unsigned char* Bytes(std::string_view s) {
   return reinterpret_cast<const unsigned char*>(s.data());
@@ -168,27 +139,6 @@ std::string Utf8ToCp1251(std::string_view utf8) {
   return out;
 }
 
-bool IsValidUtf8(std::string_view bytes) {
-  const unsigned char* p = Bytes(bytes);
-  const unsigned char* const end = p + bytes.size();
-  while (p < end) {
-    // ASCII eight bytes at a time.
-    while (end - p >= 8) {
-      uint64_t word;
-      std::memcpy(&word, p, sizeof word);
-      if (word & 0x8080808080808080ull) break;
-      p += 8;
-    }
-    if (p == end) break;
-    if (*p < 0x80) {
-      ++p;
-      continue;
-    }
-    size_t length = 0;
-    if (DecodeSequence(p, end, length) == kInvalid) return false;
-    p += length;
-  }
-  return true;
-}
+bool IsValidUtf8(std::string_view bytes) { return IsValidUtf8(bytes, CodecLoop::kAuto); }
 
 }  // namespace sobesednik

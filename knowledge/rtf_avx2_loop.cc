@@ -10,38 +10,19 @@
 // backslash that starts no escape ("\par", once an entry in a knowledge file,
 // or a stop) is looked at byte by byte. An escape's value is computed in its
 // backslash's place, and the kept bytes are packed eight at a time by byte
-// shuffles whose patterns come from a table indexed by the eight keep bits. A
-// block of plain text alone is stored as it is.
+// shuffles (avx2_pack.h). A block of plain text alone is stored as it is.
 #include <immintrin.h>
 
 #include <array>
 #include <cstdint>
 
+#include "knowledge/avx2_pack.h"
 #include "knowledge/rtf_block_loops.h"
 
 namespace sobesednik::rtf {
 namespace {
 
-// For every set of eight keep bits, the indices of the kept bytes in order,
-// packed into the low bytes of a 64-bit word; the rest point at byte 0 (what
-// lands there is overwritten by the next group's store).
-constexpr std::array<uint64_t, 256> kPackPatterns = [] {
-  std::array<uint64_t, 256> patterns{};
-  for (unsigned keep = 0; keep < 256; ++keep) {
-    uint64_t pattern = 0;
-    int filled = 0;
-    for (unsigned bit = 0; bit < 8; ++bit) {
-      if ((keep >> bit) & 1) pattern |= uint64_t{bit} << (8 * filled++);
-    }
-    patterns[keep] = pattern;
-  }
-  return patterns;
-}();
-constexpr std::array<uint64_t, 256> kHighPackPatterns = [] {
-  std::array<uint64_t, 256> patterns = kPackPatterns;
-  for (uint64_t& pattern : patterns) pattern += 0x0808080808080808ull;
-  return patterns;
-}();
+using avx2::Pack16;
 
 // Class bits of a byte. Each class is a set of high halves times a set of
 // low halves, so a byte is in it where its bit is set in both the
@@ -129,23 +110,6 @@ inline bool IsWordByte(Byte c) {
 }
 
 inline uint64_t Join(uint32_t low, uint32_t high) { return uint64_t{high} << 32 | low; }
-
-// Packs the bytes of `bytes` (16) whose bits are set in `keep` (16 bits) to
-// `o`, writing 16 bytes there; returns how many were kept. Each group of
-// eight is shuffled to the low half by a pattern loaded as it is from the
-// table (for the high group, the one whose indices are 8 higher).
-inline unsigned Pack16(__m128i bytes, unsigned keep, char* o) {
-  const unsigned low = keep & 0xFF, high = keep >> 8;
-  const __m128i low_pattern =
-      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kPackPatterns[low]));
-  const __m128i high_pattern =
-      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kHighPackPatterns[high]));
-  const unsigned low_count = static_cast<unsigned>(__builtin_popcount(low));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(bytes, low_pattern));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(o + low_count),
-                   _mm_shuffle_epi8(bytes, high_pattern));
-  return low_count + static_cast<unsigned>(__builtin_popcount(high));
-}
 
 // The 32 bytes at `p` as they are decoded where they are: an escape's value
 // in its backslash's place, "\n" in that of "\par" where `pars` is set, the

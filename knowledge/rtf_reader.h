@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "knowledge/codec_loop.h"
+
 namespace sobesednik {
 
 // True when `bytes` is an RTF document: it starts with "{\rtf" (after an
@@ -27,16 +29,9 @@ std::string DecodeRtf(std::string_view rtf);
 // documents again and again keeps one buffer instead of taking fresh pages.
 void DecodeRtf(std::string_view rtf, std::string* text);
 
-// The loops that take the bulk of a document's text: kAuto, the fastest this
-// processor has; kByte, one byte at a time, on every processor; kAvx2 and
-// kAvx512 (VBMI2), 64 bytes at a time. Every loop gives the same text.
-enum class RtfLoop { kAuto, kByte, kAvx2, kAvx512 };
-
-// Whether this processor can run `loop` (kAuto and kByte always can).
-bool RtfLoopRuns(RtfLoop loop);
-
-// "auto", "byte", "avx2" or "avx512".
-const char* RtfLoopName(RtfLoop loop);
+// The loop that takes the bulk of a document's text (codec_loop.h): every
+// loop gives the same text.
+using RtfLoop = CodecLoop;
 
 // DecodeRtf with the given loop, for tests and benchmarks that compare them.
 // A loop the processor cannot run is replaced by kByte.

@@ -6,7 +6,8 @@
 // byte-by-byte loop, which alone reads documents in code page 1252. For
 // 7-bit input that escapes no byte above 0x7F the code page changes nothing,
 // so the same body under both headers must give the same text: a mismatch
-// between the two loops aborts.
+// between the two loops aborts. The UTF-8 check and conversion have block
+// loops too: each one the processor has must give what the byte loop gives.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -16,6 +17,7 @@
 #include "knowledge/line_list.h"
 #include "knowledge/rtf_reader.h"
 #include "knowledge/text_file.h"
+#include "knowledge/utf8_text.h"
 
 namespace {
 
@@ -60,6 +62,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (IsValidUtf8(bytes) && cp1251.find('?') == std::string::npos &&
       Cp1251ToUtf8(cp1251) != bytes) {
     std::abort();  // UTF-8 of CP1251 characters only must come back unchanged
+  }
+
+  // The conversion runs in place, its output three bytes before its input
+  // (as after a byte order mark).
+  const bool well_formed = IsValidUtf8(bytes, CodecLoop::kByte);
+  std::string expected(bytes.size(), '\0');
+  expected.resize(WellFormedUtf8ToCp1251(bytes, expected.data(), CodecLoop::kByte));
+  for (const CodecLoop loop : {CodecLoop::kAvx2, CodecLoop::kAvx512}) {
+    if (!CodecLoopRuns(loop)) continue;
+    if (IsValidUtf8(bytes, loop) != well_formed) std::abort();
+    std::string buffer = "bom" + std::string(bytes);
+    buffer.resize(WellFormedUtf8ToCp1251(std::string_view(buffer).substr(3), buffer.data(), loop));
+    if (buffer != expected) std::abort();
   }
   return 0;
 }

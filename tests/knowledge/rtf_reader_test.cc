@@ -30,8 +30,8 @@ struct DecodeCase {
 class RtfDecoding : public ::testing::TestWithParam<RtfLoop> {
  protected:
   void SetUp() override {
-    if (!RtfLoopRuns(GetParam())) {
-      GTEST_SKIP() << "this processor cannot run the " << RtfLoopName(GetParam())
+    if (!CodecLoopRuns(GetParam())) {
+      GTEST_SKIP() << "this processor cannot run the " << CodecLoopName(GetParam())
                    << " loop: its decoding is not tested here";
     }
   }
@@ -52,7 +52,7 @@ class RtfDecoding : public ::testing::TestWithParam<RtfLoop> {
 INSTANTIATE_TEST_SUITE_P(EveryLoop, RtfDecoding,
                          ::testing::Values(RtfLoop::kByte, RtfLoop::kAvx2, RtfLoop::kAvx512),
                          [](const ::testing::TestParamInfo<RtfLoop>& loop) {
-                           return std::string(RtfLoopName(loop.param));
+                           return std::string(CodecLoopName(loop.param));
                          });
 
 TEST(RtfLoop, AutoTakesTheFastestLoopThisProcessorHas) {
