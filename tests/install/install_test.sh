@@ -157,6 +157,16 @@ if [ "$window" = window ]; then
     message="sobesednik: cannot start the window: $lacking_program: $reason; going on in the console"
     [ "$(grep -cxF -- "$message" <<<"$err")" -eq 1 ] || fail "not once \"$message\" in: $err"
   done
+
+  echo "== with a display, --console, a command, --help and --version never look for the window"
+  for args in "--console" "stats" "learn --help" "--help" "--version"; do
+    # shellcheck disable=SC2086
+    QT_QPA_PLATFORM=offscreen run "$tmp/work" "$tmp/home" "$tmp/lacking/bin/sobesednik" $args \
+      <<<"привет"
+    [ "$code" -eq 0 ] || fail "$args with a display exited $code: $err"
+    [ -n "$out" ] || fail "$args with a display printed nothing: $err"
+    expect_not_in "$err" "cannot start the window" "$args with a display"
+  done
 fi
 
 echo "== a moved install tree still finds its starter knowledge"
