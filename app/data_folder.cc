@@ -162,9 +162,8 @@ DataFolderInputs ProcessDataFolderInputs(std::string data_option) {
   return inputs;
 }
 
-Status EnterDataFolder(const std::string& data_option, DataFolder* chosen,
+Status EnterDataFolder(const DataFolderInputs& inputs, DataFolder* chosen,
                        std::string* working_folder) {
-  const DataFolderInputs inputs = ProcessDataFolderInputs(data_option);
   *working_folder = inputs.working_folder;
   if (Status s = ChooseDataFolder(DefaultFileSystem(), inputs, chosen); !s.ok()) return s;
   if (::chdir(chosen->path.c_str()) != 0) {

@@ -47,13 +47,13 @@ Status ChooseDataFolder(FileSystem& fs, const DataFolderInputs& inputs, DataFold
 // /proc/self/exe. Paths the process cannot learn are left empty.
 DataFolderInputs ProcessDataFolderInputs(std::string data_option);
 
-// What a command of the program does first: chooses the data folder for the
-// running process (its --data value `data_option`, "" when absent) on the
-// operating system's file system and makes it the working folder, so that
+// What the program does first: chooses the data folder for the running
+// process (`inputs`, normally ProcessDataFolderInputs of its --data value) on
+// the operating system's file system and makes it the working folder, so that
 // "Base" and the default exchange file are found there. *working_folder
 // receives the folder the process was started in. On failure returns the
 // reason, to be shown as it is, and the working folder stays as it was.
-Status EnterDataFolder(const std::string& data_option, DataFolder* chosen,
+Status EnterDataFolder(const DataFolderInputs& inputs, DataFolder* chosen,
                        std::string* working_folder);
 
 // Where the starter knowledge is for the program file `executable`.

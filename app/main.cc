@@ -2,6 +2,14 @@
 // and works in it, and starts a front end on its knowledge folder "Base": the
 // main window when there is a display, the console otherwise or when asked
 // for, and the console in the Cpu\Cpu mode for --cpu-cpu.
+//
+// This file builds two executables. The program on the PATH (sobesednik)
+// links no window toolkit: it runs the knowledge commands and the console,
+// and when the window is to open it hands its command line, untouched, to the
+// window program (SOBESEDNIK_WINDOW_PROGRAM defined), which goes through the
+// same start and then opens the main window instead of the console. Without
+// the window program, or when it cannot be started, the program says so and
+// talks in the console.
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -12,14 +20,18 @@
 
 #include "app/data_folder.h"
 #include "app/options.h"
-#include "commands/commands.h"
-#include "console/console_front_end.h"
 #include "engine/clock.h"
 #include "engine/conversation.h"
 #include "knowledge/file_system.h"
 #include "knowledge/knowledge_folder.h"
-#ifdef SOBESEDNIK_WINDOW
+#ifdef SOBESEDNIK_WINDOW_PROGRAM
 #include "window/window_app.h"
+#else
+#include "commands/commands.h"
+#include "console/console_front_end.h"
+#endif
+#if defined(SOBESEDNIK_WINDOW) || defined(SOBESEDNIK_WINDOW_PROGRAM)
+#include "app/window_program.h"
 #endif
 
 #ifndef SOBESEDNIK_VERSION
@@ -44,6 +56,7 @@ bool HaveDisplay() {
 
 int main(int argc, char** argv) {
   using namespace sobesednik;
+#ifndef SOBESEDNIK_WINDOW_PROGRAM
   // `sobesednik learn ...` and the other knowledge commands.
   // They work on the data folder the program would choose, without entering it.
   if (argc > 1 && IsCommandName(argv[1])) {
@@ -56,19 +69,33 @@ int main(int argc, char** argv) {
           return status;
         });
   }
+#endif
   Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!options.error.empty()) {
     std::fprintf(stderr, "sobesednik: %s\n%s", options.error.c_str(), HelpText().c_str());
     return 2;
   }
   if (options.help) {
+#ifdef SOBESEDNIK_WINDOW_PROGRAM
+    std::fputs(HelpText().c_str(), stdout);
+#else
     std::fputs((HelpText() + "\n" + CommandsHelpText()).c_str(), stdout);
+#endif
     return 0;
   }
   if (options.version) {
     std::printf("sobesednik %s\n", SOBESEDNIK_VERSION);
     return 0;
   }
+#ifdef SOBESEDNIK_WINDOW
+  // The window program starts from the same command line in the same folder,
+  // so nothing may be changed or touched before this point.
+  if (!options.console && HaveDisplay()) {
+    const Status exec = ExecWindowProgram(argv);
+    std::fprintf(stderr, "sobesednik: cannot start the window: %s; going on in the console\n",
+                 exec.message().c_str());
+  }
+#endif
 
   // Dates in the dialogue log follow the user's locale.
   std::setlocale(LC_ALL, "");
@@ -78,9 +105,14 @@ int main(int argc, char** argv) {
   // The program works in its data folder, so "Base" and the default exchange
   // file are found there; a relative --exchange keeps its meaning from the
   // folder the program was started in.
+  DataFolderInputs inputs = ProcessDataFolderInputs(options.data_folder);
+#ifdef SOBESEDNIK_WINDOW_PROGRAM
+  // The starter knowledge lies where the program on the PATH finds it.
+  inputs.executable = ProgramPathFromWindowProgram(inputs.executable);
+#endif
   DataFolder data;
   std::string working_folder;
-  if (Status s = EnterDataFolder(options.data_folder, &data, &working_folder); !s.ok()) {
+  if (Status s = EnterDataFolder(inputs, &data, &working_folder); !s.ok()) {
     std::fprintf(stderr, "sobesednik: %s\n", s.message().c_str());
     return 1;
   }
@@ -106,12 +138,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sobesednik: %s\n", s.MessageWithReason().c_str());
   }
   Conversation conversation(folder, SystemClock());
-#ifdef SOBESEDNIK_WINDOW
-  if (!options.console && HaveDisplay()) return RunWindow(conversation, SystemClock(), argc, argv);
-#endif
+#ifdef SOBESEDNIK_WINDOW_PROGRAM
+  return RunWindow(conversation, SystemClock(), argc, argv);
+#else
   std::fputs(DescribeDataFolder(data).c_str(), stderr);
   std::optional<ConsoleExchange> exchange;
   if (options.cpu_cpu) exchange = ConsoleExchange{options.exchange_path, options.interval_ms};
   ConsoleFrontEnd console(conversation, SystemClock(), 0, 1, 2, exchange);
   return console.Run();
+#endif
 }

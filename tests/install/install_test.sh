@@ -4,11 +4,16 @@
 # its working folder. Checks the first start's data folder, that what it
 # learns stays, that --data and a working folder with "Base" each win, that a
 # moved install tree still finds its starter knowledge, and that a relative
-# --exchange starts from the folder the program was started in.
+# --exchange starts from the folder the program was started in. With the
+# window built, checks that the program on the PATH loads no Qt library, that
+# with a display it replaces itself with the window program, untouched
+# command line and all, and that without a window program it says so and
+# talks in the console.
 #
-#   install_test.sh BUILD_DIR
+#   install_test.sh BUILD_DIR window|no-window
 set -euo pipefail
 build="$1"
+window="${2:-window}"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 unset XDG_DATA_HOME DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
@@ -27,6 +32,15 @@ for f in bin/sobesednik share/sobesednik/Base/Words.Dat share/man/man1/sobesedni
 done
 ls "$tmp/prefix"/share/applications/*.desktop "$tmp/prefix"/share/metainfo/*.metainfo.xml \
   >/dev/null || fail "no desktop entry or metainfo installed"
+window_program="$tmp/prefix/libexec/sobesednik/sobesednik-window"
+if [ "$window" = window ]; then
+  [ -x "$window_program" ] || fail "not installed: libexec/sobesednik/sobesednik-window"
+  libraries="$(ldd "$tmp/prefix/bin/sobesednik")"
+  expect_not_in "$libraries" "libQt" "the program on the PATH"
+  expect_in "$(ldd "$window_program")" "libQt6Widgets" "the window program"
+else
+  [ ! -e "$window_program" ] || fail "a window program installed without the window"
+fi
 
 # run FOLDER HOME PROGRAM ARGS... < input: runs the program, leaving its
 # standard output in $out, standard error in $err and its exit code in $code.
@@ -93,6 +107,67 @@ run "$tmp/work" "$tmp/home" "$program" --cpu-cpu --exchange x.dat --interval 200
 [ -n "$out" ] || fail "--cpu-cpu wrote no reply: $err"
 [ "$(sum "$tmp/work/x.dat")" != "$before" ] || fail "the exchange file was not answered: $err"
 [ ! -e "$data/x.dat" ] || fail "the exchange file went to the data folder"
+
+# window_start PROGRAM WINDOW_PROGRAM: starts PROGRAM with a display in a
+# folder of its own with a relative --data and a fresh home, and checks that
+# the process becomes WINDOW_PROGRAM with the command line as given, enters the
+# --data folder as the program would and gives it the starter knowledge; then
+# ends it (the window has no way to close itself).
+window_start() {
+  local program="$1" window_program="$2" start="$tmp/window-start"
+  rm -rf "$start"
+  mkdir -p "$start/work" "$start/data" "$start/home"
+  (cd "$start/work" && HOME="$start/home" QT_QPA_PLATFORM=offscreen \
+     exec "$program" --data ../data >"$start/out" 2>"$start/err") &
+  local pid=$! cwd=""
+  # The window program enters the data folder once it has given it "Base".
+  for _ in $(seq 600); do
+    cwd="$(readlink "/proc/$pid/cwd" 2>/dev/null)" || break
+    [ "$cwd" = "$start/data" ] && break
+    sleep 0.1
+  done
+  local exe cmdline
+  exe="$(readlink "/proc/$pid/exe" 2>/dev/null)" || true
+  cmdline="$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" || true
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  [ "$cwd" = "$start/data" ] || fail "the window never entered the --data folder: $(cat "$start/err")"
+  [ "$exe" = "$(readlink -f "$window_program")" ] || fail "running $exe, not the window program"
+  [ "$cmdline" = "$program --data ../data " ] || fail "the window program got: $cmdline"
+  [ -f "$start/data/Base/Words.Dat" ] || fail "the window program found no starter knowledge"
+  [ ! -e "$start/home/.local" ] || fail "the window wrote to the home folder"
+  expect_not_in "$(cat "$start/err")" "cannot start the window" "window start"
+}
+
+if [ "$window" = window ]; then
+  echo "== with a display the program becomes the window program, in the tree and in the build"
+  window_start "$program" "$window_program"
+  window_start "$build/app/sobesednik" "$build/libexec/sobesednik/sobesednik-window"
+
+  echo "== without a window program that runs, the program says so once and talks in the console"
+  cp -R "$tmp/prefix" "$tmp/lacking"
+  for lack in "No such file or directory:rm" "Permission denied:chmod -x"; do
+    reason="${lack%%:*}"
+    lacking_program="$tmp/lacking/libexec/sobesednik/sobesednik-window"
+    cp "$window_program" "$lacking_program"
+    ${lack#*:} "$lacking_program"
+    QT_QPA_PLATFORM=offscreen run "$tmp/work" "$tmp/home" "$tmp/lacking/bin/sobesednik" <<<"привет"
+    [ "$code" -eq 0 ] || fail "console fallback ($reason) exited $code: $err"
+    [ -n "$out" ] || fail "console fallback ($reason) gave no reply: $err"
+    message="sobesednik: cannot start the window: $lacking_program: $reason; going on in the console"
+    [ "$(grep -cxF -- "$message" <<<"$err")" -eq 1 ] || fail "not once \"$message\" in: $err"
+  done
+
+  echo "== with a display, --console, a command, --help and --version never look for the window"
+  for args in "--console" "stats" "learn --help" "--help" "--version"; do
+    # shellcheck disable=SC2086
+    QT_QPA_PLATFORM=offscreen run "$tmp/work" "$tmp/home" "$tmp/lacking/bin/sobesednik" $args \
+      <<<"привет"
+    [ "$code" -eq 0 ] || fail "$args with a display exited $code: $err"
+    [ -n "$out" ] || fail "$args with a display printed nothing: $err"
+    expect_not_in "$err" "cannot start the window" "$args with a display"
+  done
+fi
 
 echo "== a moved install tree still finds its starter knowledge"
 mv "$tmp/prefix" "$tmp/moved"
