@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,33 +111,46 @@ TEST(CommandsProcessTest, LearnFromStandardInputIntoTheDataFolder) {
   EXPECT_EQ(Entries(folder, "knowledge/Base\\Words.Dat"), words + 1);
 }
 
+// Whether process `pid` holds SIGINT back (learn's guard is in place).
+bool HoldsInterruptBack(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigBlk:", 0) == 0) {
+      return (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1;
+    }
+  }
+  return false;
+}
+
+// Ctrl+C comes while learn waits for the folder's lock, which the test holds
+// (learn has read the text and holds the signal back by then): learn then
+// learns one batch, saves it and stops, however fast it learns.
 TEST(CommandsProcessTest, CtrlCStopsAfterABatchIsSaved) {
   TempFolder folder;
   CopyStarter(folder);
-  // Enough distinct lines that learning runs for several batches.
+  // Far more distinct lines than one batch of about 0.7 s can learn.
   std::string text;
-  for (int i = 0; i < 400000; ++i) text += "строка номер " + std::to_string(i) + "\n";
+  for (int i = 0; i < 1000000; ++i) text += "строка номер " + std::to_string(i) + "\n";
   folder.Write("big.txt", text);
-  const std::string words_path = folder / "Base/Words.Dat";
-  const auto shipped = std::filesystem::last_write_time(words_path);
 
+  std::unique_ptr<FileLock> lock;
+  ASSERT_TRUE(
+      DefaultFileSystem().LockFolder(folder / "Base", std::chrono::milliseconds(1000), &lock).ok());
   const pid_t pid = Start(folder, {"learn", "big.txt"});
-  // Wait for the first batch's save, then press Ctrl+C.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (std::filesystem::last_write_time(words_path) == shipped &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!HoldsInterruptBack(pid) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   ASSERT_EQ(::kill(pid, SIGINT), 0);
+  lock.reset();
   const int code = Wait(pid);
   const std::string err = folder.Read("err");
-  if (code == 0) GTEST_SKIP() << "learning ended before Ctrl+C arrived";
   EXPECT_EQ(code, 130) << err;
   EXPECT_NE(err.find("stopped by Ctrl+C"), std::string::npos) << err;
   // What was saved is whole, and is part of the text.
   const int learned = Entries(folder, "Base\\Words.Dat");
   EXPECT_GT(learned, 26);
-  EXPECT_LT(learned, 400000);
+  EXPECT_LT(learned, 1000000);
   EXPECT_NE(folder.Read("out").find("lines read"), std::string::npos);
 }
 
