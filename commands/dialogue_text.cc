@@ -77,6 +77,12 @@ void DecodeInPlace(FileBytes* bytes) {
 // with memchr: LF first, then any CR within the line.
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
+  // Room for every line at once: a text of many lines would otherwise be
+  // copied from room to room as it grows, each touching fresh memory.
+  lines.reserve(static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+                  return c == '\n' || c == '\r';
+                })) +
+                1);
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end) {

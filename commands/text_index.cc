@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 
 namespace sobesednik {
 namespace {
@@ -64,29 +65,35 @@ uint32_t TextHash(std::string_view text) {
 }
 
 void TextIndex::Insert(uint32_t hash, uint32_t number) {
-  if (2 * (count_ + 1) > slots_.size()) Grow(slots_.empty() ? 64 : 2 * slots_.size());
+  if (2 * (count_ + 1) > size_) Grow(size_ == 0 ? 64 : 2 * size_);
   size_t at = hash & mask_;
   while (slots_[at] != kEmpty) at = (at + 1) & mask_;
-  slots_[at] = (uint64_t{hash} << 32) | number;
+  slots_[at] = (uint64_t{hash} << 32) | (uint64_t{number} + 1);
   ++count_;
 }
 
 void TextIndex::Clear() {
-  std::fill(slots_.begin(), slots_.end(), kEmpty);
+  if (count_ > 0) std::fill(slots_.get(), slots_.get() + size_, kEmpty);
   count_ = 0;
 }
 
 void TextIndex::Reserve(size_t count) {
-  size_t slots = slots_.empty() ? 64 : slots_.size();
+  size_t slots = size_ == 0 ? 64 : size_;
   while (slots < 2 * count) slots *= 2;
-  if (slots > slots_.size()) Grow(slots);
+  if (slots > size_) Grow(slots);
 }
 
 void TextIndex::Grow(size_t slots) {
-  std::vector<uint64_t> old(slots, kEmpty);
-  old.swap(slots_);
+  // calloc hands out memory fresh from the system without writing it, and
+  // such memory reads as zero: a large table costs only the pages it uses.
+  std::unique_ptr<uint64_t[], Free> grown(static_cast<uint64_t*>(std::calloc(slots, sizeof(uint64_t))));
+  if (grown == nullptr) throw std::bad_alloc();
+  std::swap(grown, slots_);
+  const size_t old_size = size_;
+  size_ = slots;
   mask_ = slots - 1;
-  for (const uint64_t slot : old) {
+  for (size_t i = 0; i < old_size; ++i) {
+    const uint64_t slot = grown[i];
     if (slot == kEmpty) continue;
     size_t at = static_cast<uint32_t>(slot >> 32) & mask_;
     while (slots_[at] != kEmpty) at = (at + 1) & mask_;

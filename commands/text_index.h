@@ -9,8 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace sobesednik {
 
@@ -28,11 +29,11 @@ class TextIndex {
   // numbers stand for equal texts, one of them.
   template <typename TextOf>
   uint32_t Find(std::string_view text, uint32_t hash, const TextOf& text_of) const {
-    if (slots_.empty()) return kNone;
+    if (slots_ == nullptr) return kNone;
     for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
       const uint64_t slot = slots_[at];
       if (slot == kEmpty) return kNone;
-      const auto number = static_cast<uint32_t>(slot);
+      const auto number = static_cast<uint32_t>(slot) - 1;
       if (static_cast<uint32_t>(slot >> 32) == hash && text_of(number) == text) return number;
     }
   }
@@ -45,16 +46,22 @@ class TextIndex {
   void Clear();
 
   // Makes room for `count` numbers, so that inserting them takes no regrowth.
+  // Room never used takes no memory: the table comes zeroed from the system.
   void Reserve(size_t count);
 
  private:
-  // A slot holds the hash in its high half and the number in its low half;
-  // kEmpty (no number can be kNone) marks a free one.
-  static constexpr uint64_t kEmpty = UINT64_MAX;
+  // A slot holds the hash in its high half and the number plus one in its
+  // low half; kEmpty, all zero, marks a free one.
+  static constexpr uint64_t kEmpty = 0;
+
+  struct Free {
+    void operator()(uint64_t* slots) const { std::free(slots); }
+  };
 
   void Grow(size_t slots);
 
-  std::vector<uint64_t> slots_;
+  std::unique_ptr<uint64_t[], Free> slots_;
+  size_t size_ = 0;
   size_t mask_ = 0;
   size_t count_ = 0;
 };
