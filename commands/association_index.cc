@@ -15,14 +15,6 @@ void AssociationIndex::Reset(LineList lines) {
   for (size_t id = 1; id < lines_.lines().size(); ++id) Index(static_cast<uint32_t>(id));
 }
 
-void AssociationIndex::Reserve(size_t count) {
-  std::vector<std::string>& lines = lines_.mutable_lines();
-  // Every key line takes a place, and so does every line an answer moves.
-  lines.reserve(lines.size() + 2 * count);
-  moved_.reserve(lines.size() + 2 * count);
-  keys_.reserve(keys_.size() + count);
-}
-
 std::string_view AssociationIndex::KeyText(uint32_t k) const {
   std::string_view key;
   KeyOf(lines_.lines()[keys_[k].first()], &key);

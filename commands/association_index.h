@@ -45,11 +45,6 @@ class AssociationIndex {
   // an answer and moves to the end.
   void AppendAnswer(uint32_t k, std::string_view display);
 
-  // Makes room for `count` key lines and as many answers more, so that
-  // adding them copies no line and grows no index. Room never used takes no
-  // memory.
-  void Reserve(size_t count);
-
   // The lines in file order. Drops the places of moved lines first.
   const LineList& lines();
 

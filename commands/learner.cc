@@ -104,15 +104,6 @@ class Knowledge {
   // The facts of every phrase learned so far.
   PhraseBook& phrases() { return phrases_; }
 
-  // Makes room in memory for learning `count` phrases more: each may add a
-  // pool line, a key line and an answer. Room never used takes no memory.
-  void Reserve(size_t count) {
-    question_pool_.Reserve(count);
-    statement_pool_.Reserve(count);
-    associations_.Reserve(count);
-    phrases_.Reserve(count);
-  }
-
   // Saves the files changed since the last save, the pools first. The RTF
   // goes to disk piece by piece as it is encoded.
   Status Save() {
@@ -190,7 +181,6 @@ Status LearnDialogues(const KnowledgeFolder& folder, const std::vector<Dialogue>
       if (Status s = folder.LockFor(texts::kWordsFile, &lock); !s.ok()) return s;
       const int64_t locked = options.now_ms ? options.now_ms() : 0;
       if (Status s = knowledge.Refresh(); !s.ok()) return s;
-      knowledge.Reserve(static_cast<size_t>(total - counts->phrases_learned));
       const int64_t start = options.now_ms ? options.now_ms() : 0;
       const int64_t learning_ms =
           std::max(options.min_learning_ms, options.batch_ms - file_work_ms);

@@ -36,10 +36,6 @@ uint32_t PhraseBook::Find(std::string_view phrase) {
   return n;
 }
 
-void PhraseBook::Reserve(size_t count) {
-  facts_.reserve(facts_.size() + count);
-}
-
 PhraseFacts& PhraseBook::operator[](uint32_t n) {
   PhraseFacts& facts = facts_[n];
   if (facts.reading != reading_) {

@@ -48,10 +48,6 @@ class PhraseBook {
   // was found in an earlier reading. The reference holds until the next Find.
   PhraseFacts& operator[](uint32_t n);
 
-  // Makes room for the facts of `count` phrases more. Room never used takes
-  // no memory.
-  void Reserve(size_t count);
-
   // The files have been read again: every fact found in them is old.
   void NewReading() { ++reading_; }
 

@@ -12,11 +12,6 @@ void PoolIndex::Reset(LineList lines) {
   }
 }
 
-void PoolIndex::Reserve(size_t count) {
-  std::vector<std::string>& lines = lines_.mutable_lines();
-  lines.reserve(lines.size() + count);
-}
-
 bool PoolIndex::Append(std::string_view display, uint32_t hash) {
   std::vector<std::string>& lines = lines_.mutable_lines();
   lines.emplace_back(display);

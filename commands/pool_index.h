@@ -27,10 +27,6 @@ class PoolIndex {
   // line that lands on line 0 of an empty pool.
   bool Append(std::string_view display, uint32_t hash);
 
-  // Makes room for `count` lines more, so that appending them copies no
-  // line and grows no index. Room never used takes no memory.
-  void Reserve(size_t count);
-
   const LineList& lines() const { return lines_; }
 
  private:
