@@ -71,21 +71,22 @@ class Knowledge {
     // Once in its pool, a display form stays there until the files are read
     // again; until then it is looked for at every turn, as another phrase may
     // have put it there.
-    if (!said.held) said.held = drawn_from.Holds(said.display, said.display_hash);
+    const std::string_view display = phrases_.Display(said);
+    if (!said.held) said.held = drawn_from.Holds(display, said.display_hash);
     if (!said.held) {
       const bool question = phrases_[previous].question_next;
       PoolIndex& target = question ? question_pool_ : statement_pool_;
-      const bool member = target.Append(said.display, said.display_hash);
+      const bool member = target.Append(display, said.display_hash);
       said.held = member && &target == &drawn_from;
       (question ? questions_ : statements_).changed = true;
       ++(question ? counts->question_pool_added : counts->statement_pool_added);
     }
     // The key test compares with the phrase as typed, upper-cased.
     if (said.own_key == TextIndex::kNone) {
-      said.own_key = associations_.FindKey(said.upper, said.upper_hash);
+      said.own_key = associations_.FindKey(phrases_.Upper(said), said.upper_hash);
     }
     if (said.own_key != TextIndex::kNone) return;
-    said.line_key = associations_.AppendLine(NewKeyLine(said.display), said.line_key);
+    said.line_key = associations_.AppendLine(NewKeyLine(display), said.line_key);
     if (said.key_line_is_own) said.own_key = said.line_key;
     ++counts->keys_added;
     words_.changed = true;
@@ -93,10 +94,10 @@ class Knowledge {
     // upper form.
     PhraseFacts& before = phrases_[previous];
     if (before.own_key == TextIndex::kNone) {
-      before.own_key = associations_.FindKey(before.upper, before.upper_hash);
+      before.own_key = associations_.FindKey(phrases_.Upper(before), before.upper_hash);
     }
     if (before.own_key != TextIndex::kNone) {
-      associations_.AppendAnswer(before.own_key, said.display);
+      associations_.AppendAnswer(before.own_key, display);
       ++counts->answers_added;
     }
   }

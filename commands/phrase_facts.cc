@@ -16,20 +16,24 @@ bool IsQuestionPool(std::string_view name) { return name == texts::kQuestionPool
 uint32_t PhraseBook::Find(std::string_view phrase) {
   const uint32_t hash = TextHash(phrase);
   const uint32_t found =
-      index_.Find(phrase, hash, [this](uint32_t n) { return facts_[n].text; });
+      index_.Find(phrase, hash, [this](uint32_t n) { return Text(facts_[n]); });
   if (found != TextIndex::kNone) return found;
 
+  std::string upper, display;
+  UpperCased(phrase, &upper);
+  DisplayForm(phrase, &display);
   PhraseFacts& facts = facts_.emplace_back();
-  facts.text = phrase;
-  UpperCased(phrase, &facts.upper);
-  facts.upper_hash = TextHash(facts.upper);
-  DisplayForm(phrase, &facts.display);
-  facts.display_hash = TextHash(facts.display);
-  facts.asks = IsQuestionPool(PoolDrawnFor(facts.display));
+  facts.at = static_cast<uint32_t>(texts_.size());
+  facts.length = static_cast<uint32_t>(phrase.size());
+  facts.display_length = static_cast<uint32_t>(display.size());
+  texts_.append(phrase).append(upper).append(display);
+  facts.upper_hash = TextHash(upper);
+  facts.display_hash = TextHash(display);
+  facts.asks = IsQuestionPool(PoolDrawnFor(display));
   facts.question_next = IsQuestionPool(LearningPoolAfter(phrase));
   std::string_view key;
-  const std::string key_line = NewKeyLine(facts.display);
-  facts.key_line_is_own = KeyOf(key_line, &key) && key == facts.upper;
+  const std::string key_line = NewKeyLine(display);
+  facts.key_line_is_own = KeyOf(key_line, &key) && key == upper;
   facts.reading = reading_;
   const auto n = static_cast<uint32_t>(facts_.size() - 1);
   index_.Insert(hash, n);

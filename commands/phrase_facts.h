@@ -21,38 +21,53 @@
 namespace sobesednik {
 
 struct PhraseFacts {
-  std::string_view text;  // the phrase as said
-  std::string upper;      // the form keys are looked up by
+  // Where the phrase as said, its upper-cased form (the form keys are looked
+  // up by) and its display form (the form that is learned) lie, one after
+  // another, in the book's texts; the first two are `length` bytes long.
+  uint32_t at = 0;
+  uint32_t length = 0;
+  uint32_t display_length = 0;
   uint32_t upper_hash = 0;
-  std::string display;  // the form that is learned
   uint32_t display_hash = 0;
-  bool asks = false;           // its display form is drawn from the question pool
-  bool question_next = false;  // a phrase said after it is learned into the question pool
+  bool asks = false;             // its display form is drawn from the question pool
+  bool question_next = false;    // a phrase said after it is learned into the question pool
   bool key_line_is_own = false;  // its key line's key is its upper form
 
   // Found in the files, while `reading` is the current one.
+  bool held = false;  // the display form is a line of its pool
   uint32_t reading = 0;
-  bool held = false;                    // the display form is a line of its pool
-  uint32_t own_key = TextIndex::kNone;  // the key that is its upper form
+  uint32_t own_key = TextIndex::kNone;   // the key that is its upper form
   uint32_t line_key = TextIndex::kNone;  // the key of its key line
 };
 
-// The facts of every phrase met so far, found by the phrase's text.
+// The facts of every phrase met so far, found by the phrase's text. The
+// texts are kept together in one place, so that finding a phrase mostly
+// reads memory that finding the last ones read too.
 class PhraseBook {
  public:
-  // The number of the facts of `phrase`, made now if it is new. The text
-  // must outlive the book. Cannot fail short of running out of memory.
+  // The number of the facts of `phrase`, made now if it is new. Cannot fail
+  // short of running out of memory.
   uint32_t Find(std::string_view phrase);
 
   // The facts numbered `n`, with what was found in the files forgotten if it
   // was found in an earlier reading. The reference holds until the next Find.
   PhraseFacts& operator[](uint32_t n);
 
+  // The forms of a phrase; each holds until the next Find.
+  std::string_view Text(const PhraseFacts& facts) const { return {texts_.data() + facts.at, facts.length}; }
+  std::string_view Upper(const PhraseFacts& facts) const {
+    return {texts_.data() + facts.at + facts.length, facts.length};
+  }
+  std::string_view Display(const PhraseFacts& facts) const {
+    return {texts_.data() + facts.at + 2 * facts.length, facts.display_length};
+  }
+
   // The files have been read again: every fact found in them is old.
   void NewReading() { ++reading_; }
 
  private:
   std::vector<PhraseFacts> facts_;
+  std::string texts_;  // every phrase's three forms
   TextIndex index_;
   uint32_t reading_ = 0;
 };
