@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/codec_timing.h"
 #include "knowledge/cp1251.h"
 #include "knowledge/rtf_reader.h"
 #include "knowledge/rtf_writer.h"
@@ -59,42 +60,6 @@ std::vector<std::string> MakeLines() {
   return lines;
 }
 
-double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
-
-template <typename Work>
-double Seconds(Work work) {
-  const double start = CpuSeconds();
-  work();
-  return CpuSeconds() - start;
-}
-
-double Median(std::vector<double> seconds) {
-  std::sort(seconds.begin(), seconds.end());
-  return seconds[seconds.size() / 2];
-}
-
-// The loops to time: the one SOBESEDNIK_RTF_LOOP names, or every one.
-std::vector<sobesednik::RtfLoop> LoopsToTime() {
-  using sobesednik::RtfLoop;
-  const char* forced = std::getenv("SOBESEDNIK_RTF_LOOP");
-  std::vector<RtfLoop> loops;
-  for (const RtfLoop loop : {RtfLoop::kByte, RtfLoop::kAvx2, RtfLoop::kAvx512}) {
-    const std::string name = sobesednik::CodecLoopName(loop);
-    if (forced != nullptr && name != forced) continue;
-    if (!sobesednik::CodecLoopRuns(loop)) {
-      std::printf("%s loop: not on this processor\n", name.c_str());
-      continue;
-    }
-    loops.push_back(loop);
-  }
-  if (loops.empty()) {
-    std::fprintf(stderr, "rtf_codec_bench: no loop to time (SOBESEDNIK_RTF_LOOP=%s)\n",
-                 forced != nullptr ? forced : "");
-    std::exit(1);
-  }
-  return loops;
-}
-
 double MegabytesPerSecond(size_t bytes, double seconds) {
   return static_cast<double>(bytes) / seconds / 1e6;
 }
@@ -111,7 +76,7 @@ int main() {
     decoded += line + "\n";
   }
   const std::string rtf = EncodeRtf(lines);
-  const std::vector<RtfLoop> loops = LoopsToTime();
+  const std::vector<RtfLoop> loops = bench::LoopsToTime("SOBESEDNIK_RTF_LOOP", "rtf_codec_bench");
   for (const RtfLoop loop : loops) {
     std::string text;
     DecodeRtf(rtf, &text, loop);
@@ -140,25 +105,25 @@ int main() {
   FileBytes rtf_buffer;
   for (int round = 0; round < kRuns; ++round) {
     copy_rtf();
-    memcpy_runs.push_back(Seconds(copy_rtf));
+    memcpy_runs.push_back(bench::Seconds(copy_rtf));
     for (size_t i = 0; i < loops.size(); ++i) {
-      decode_runs[i].push_back(Seconds([&] {
+      decode_runs[i].push_back(bench::Seconds([&] {
         DecodeRtf(rtf, &text_buffer, loops[i]);
         sink = text_buffer.size();
       }));
     }
-    encode_runs.push_back(Seconds([&] {
+    encode_runs.push_back(bench::Seconds([&] {
       EncodeRtf(lines, &rtf_buffer);
       sink = rtf_buffer.size();
     }));
-    text_runs.push_back(Seconds([&] {
+    text_runs.push_back(bench::Seconds([&] {
       DecodeTextFile(plain, &text_buffer);
       sink = text_buffer.size();
     }));
   }
-  const double memcpy_s = Median(memcpy_runs);
-  const double encode_s = Median(encode_runs);
-  const double text_s = Median(text_runs);
+  const double memcpy_s = bench::Median(memcpy_runs);
+  const double encode_s = bench::Median(encode_runs);
+  const double text_s = bench::Median(text_runs);
 
   const double memcpy_mbs = MegabytesPerSecond(rtf.size(), memcpy_s);
   std::printf("%zu lines, %.1f MB of CP1251 text, %.1f MB of RTF; medians of %d runs\n",
@@ -166,7 +131,7 @@ int main() {
               static_cast<double>(rtf.size()) / 1e6, kRuns);
   std::printf("memcpy of the RTF             %8.0f MB/s\n", memcpy_mbs);
   for (size_t i = 0; i < loops.size(); ++i) {
-    const double decode_mbs = MegabytesPerSecond(rtf.size(), Median(decode_runs[i]));
+    const double decode_mbs = MegabytesPerSecond(rtf.size(), bench::Median(decode_runs[i]));
     std::printf("DecodeRtf, %-6s loop         %8.0f MB/s  = %.2f of memcpy\n",
                 CodecLoopName(loops[i]), decode_mbs, decode_mbs / memcpy_mbs);
   }

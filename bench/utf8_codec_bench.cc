@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/codec_timing.h"
 #include "knowledge/utf8_text.h"
 
 namespace {
@@ -49,42 +50,6 @@ std::string MakeDialogue() {
   return text;
 }
 
-double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
-
-template <typename Work>
-double Seconds(Work work) {
-  const double start = CpuSeconds();
-  work();
-  return CpuSeconds() - start;
-}
-
-double Median(std::vector<double> seconds) {
-  std::sort(seconds.begin(), seconds.end());
-  return seconds[seconds.size() / 2];
-}
-
-// The loops to time: the one SOBESEDNIK_UTF8_LOOP names, or every one.
-std::vector<sobesednik::CodecLoop> LoopsToTime() {
-  using sobesednik::CodecLoop;
-  const char* forced = std::getenv("SOBESEDNIK_UTF8_LOOP");
-  std::vector<CodecLoop> loops;
-  for (const CodecLoop loop : {CodecLoop::kByte, CodecLoop::kAvx2, CodecLoop::kAvx512}) {
-    const std::string name = sobesednik::CodecLoopName(loop);
-    if (forced != nullptr && name != forced) continue;
-    if (!sobesednik::CodecLoopRuns(loop)) {
-      std::printf("%s loop: not on this processor\n", name.c_str());
-      continue;
-    }
-    loops.push_back(loop);
-  }
-  if (loops.empty()) {
-    std::fprintf(stderr, "utf8_codec_bench: no loop to time (SOBESEDNIK_UTF8_LOOP=%s)\n",
-                 forced != nullptr ? forced : "");
-    std::exit(1);
-  }
-  return loops;
-}
-
 void Print(const char* what, size_t bytes, double seconds) {
   std::printf("%-34s %8.0f MB/s  %6.2f ms\n", what, static_cast<double>(bytes) / seconds / 1e6,
               seconds * 1e3);
@@ -95,7 +60,8 @@ void Print(const char* what, size_t bytes, double seconds) {
 int main() {
   using namespace sobesednik;
   const std::string utf8 = MakeDialogue();
-  const std::vector<CodecLoop> loops = LoopsToTime();
+  const std::vector<CodecLoop> loops =
+      bench::LoopsToTime("SOBESEDNIK_UTF8_LOOP", "utf8_codec_bench");
   std::string out(utf8.size(), '\0');
   const size_t expected = WellFormedUtf8ToCp1251(utf8, out.data(), CodecLoop::kByte);
   const std::string expected_text = out.substr(0, expected);
@@ -118,22 +84,22 @@ int main() {
   };
   for (int round = 0; round < kRuns; ++round) {
     copy();
-    memcpy_runs.push_back(Seconds(copy));
+    memcpy_runs.push_back(bench::Seconds(copy));
     for (size_t i = 0; i < loops.size(); ++i) {
-      check_runs[i].push_back(Seconds([&] { sink = IsValidUtf8(utf8, loops[i]); }));
+      check_runs[i].push_back(bench::Seconds([&] { sink = IsValidUtf8(utf8, loops[i]); }));
       convert_runs[i].push_back(
-          Seconds([&] { sink = WellFormedUtf8ToCp1251(utf8, out.data(), loops[i]); }));
+          bench::Seconds([&] { sink = WellFormedUtf8ToCp1251(utf8, out.data(), loops[i]); }));
     }
   }
 
   std::printf("%d lines, %.2f MB of UTF-8, %.2f MB of CP1251; medians of %d runs\n", kLines,
               static_cast<double>(utf8.size()) / 1e6, static_cast<double>(expected) / 1e6, kRuns);
-  Print("memcpy of the UTF-8", utf8.size(), Median(memcpy_runs));
+  Print("memcpy of the UTF-8", utf8.size(), bench::Median(memcpy_runs));
   for (size_t i = 0; i < loops.size(); ++i) {
     const std::string name = CodecLoopName(loops[i]);
-    Print(("IsValidUtf8, " + name + " loop").c_str(), utf8.size(), Median(check_runs[i]));
+    Print(("IsValidUtf8, " + name + " loop").c_str(), utf8.size(), bench::Median(check_runs[i]));
     Print(("WellFormedUtf8ToCp1251, " + name + " loop").c_str(), utf8.size(),
-          Median(convert_runs[i]));
+          bench::Median(convert_runs[i]));
   }
   return 0;
 }
