@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -113,26 +114,80 @@ Run LearnInThisProcess(const std::string& root, const std::string& text_path) {
   return {MillisecondsSince(start), CpuMilliseconds() - cpu, 0};
 }
 
-// Runs the built program's `learn` on `text_path` into `root`.
-Run LearnInProcess(const std::string& root, const std::string& text_path) {
-  const Steady::time_point start = Steady::now();
-  const pid_t child = ::fork();
-  if (child < 0) bench::Fail("fork failed");
-  if (child == 0) {
-    std::freopen("/dev/null", "w", stdout);
-    ::execl(SOBESEDNIK_BINARY, SOBESEDNIK_BINARY, "learn", "--data", root.c_str(),
-            text_path.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
+// Starts the built program's `learn` as a fresh process, from a process of
+// its own forked before the benchmark grew: a child forked from the
+// benchmark would carry the benchmark's memory in its peak until its exec.
+class Launcher {
+ public:
+  Launcher() {
+    int requests[2], replies[2];
+    if (::pipe(requests) != 0 || ::pipe(replies) != 0) bench::Fail("pipe failed");
+    pid_ = ::fork();
+    if (pid_ < 0) bench::Fail("fork failed");
+    if (pid_ == 0) {
+      ::close(requests[1]);
+      ::close(replies[0]);
+      Serve(requests[0], replies[1]);
+      ::_exit(0);
+    }
+    ::close(requests[0]);
+    ::close(replies[1]);
+    requests_ = requests[1];
+    replies_ = replies[0];
   }
-  int status = 0;
-  rusage usage{};
-  if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
-    bench::Fail("learn failed");
+
+  ~Launcher() {
+    ::close(requests_);  // the launcher ends at the end of its requests
+    ::close(replies_);
+    ::waitpid(pid_, nullptr, 0);
   }
-  const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
-  return {MillisecondsSince(start), ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_maxrss};
-}
+
+  // Learns `text_path` into `root` with the program.
+  Run Learn(const std::string& root, const std::string& text_path) {
+    const std::string request = root + '\n' + text_path + '\n';
+    Run run;
+    if (::write(requests_, request.data(), request.size()) !=
+            static_cast<ssize_t>(request.size()) ||
+        ::read(replies_, &run, sizeof run) != static_cast<ssize_t>(sizeof run) || run.ms < 0) {
+      bench::Fail("learn failed");
+    }
+    return run;
+  }
+
+ private:
+  // Reads "ROOT\nTEXT\n" requests and answers each with a Run (ms < 0: the
+  // program failed).
+  static void Serve(int requests, int replies) {
+    FILE* in = ::fdopen(requests, "r");
+    char root[4096], text[4096];
+    while (std::fgets(root, sizeof root, in) != nullptr &&
+           std::fgets(text, sizeof text, in) != nullptr) {
+      root[std::strcspn(root, "\n")] = '\0';
+      text[std::strcspn(text, "\n")] = '\0';
+      Run run{-1, 0, 0};
+      const Steady::time_point start = Steady::now();
+      const pid_t child = ::fork();
+      if (child == 0) {
+        if (std::freopen("/dev/null", "w", stdout) == nullptr) ::_exit(127);
+        ::execl(SOBESEDNIK_BINARY, SOBESEDNIK_BINARY, "learn", "--data", root, text,
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+      }
+      int status = 0;
+      rusage usage{};
+      if (child > 0 && ::wait4(child, &status, 0, &usage) == child && WIFEXITED(status) &&
+          WEXITSTATUS(status) == 0) {
+        const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+        run = {MillisecondsSince(start), ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_maxrss};
+      }
+      if (::write(replies, &run, sizeof run) != static_cast<ssize_t>(sizeof run)) break;
+    }
+  }
+
+  pid_t pid_ = -1;
+  int requests_ = -1;
+  int replies_ = -1;
+};
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -150,6 +205,7 @@ int main(int argc, char** argv) {
   const int lines = argc > 1 ? std::max(2, std::atoi(argv[1])) : 100000;
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   FileSystem& fs = DefaultFileSystem();
+  Launcher launcher;  // before the benchmark grows
   const std::string text = GenerateDialogue(lines);
 
   std::vector<double> learn_ms, learn_cpu_ms, here_ms, here_cpu_ms, floor_ms;
@@ -169,7 +225,7 @@ int main(int argc, char** argv) {
     root = bench::CopyStarterKnowledge();
     text_path = root + "/dialogue.txt";
     if (!fs.WriteFileAtomically(text_path, text).ok()) bench::Fail("cannot write the text");
-    const Run learned = LearnInProcess(root, text_path);
+    const Run learned = launcher.Learn(root, text_path);
     learn_ms.push_back(learned.ms);
     learn_cpu_ms.push_back(learned.cpu_ms);
     peak_kb = std::max(peak_kb, learned.peak_kb);
