@@ -69,8 +69,8 @@ class Knowledge {
     PhraseFacts& said = phrases_[phrase];
     PoolIndex& drawn_from = said.asks ? question_pool_ : statement_pool_;
     // Once in its pool, a display form stays there until the files are read
-    // again; until then it is looked for at every turn, as another phrase may
-    // have put it there.
+    // again; until then it is looked for each time the phrase comes, as
+    // another phrase may have put it there.
     const std::string_view display = phrases_.Display(said);
     if (!said.held) said.held = drawn_from.Holds(display, said.display_hash);
     if (!said.held) {
