@@ -114,6 +114,9 @@ std::string PhraseFromUtf8(std::string_view utf8) {
 
 std::vector<std::string_view> DialoguePhrases(FileBytes* text) {
   DecodeInPlace(text);
+  // CP1251 takes fewer bytes than UTF-8: the room it frees serves what is
+  // allocated next, the list of lines first, without fresh memory.
+  text->ShrinkToFit();
   std::vector<std::string_view> lines = SplitLines(text->view());
 
   // The dialogue log: only the transcript lines count, without their prefixes.

@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
 
 namespace sobesednik {
@@ -49,6 +51,19 @@ class FileBytes {
 
   void Clear() { size_ = 0; }
 
+  // Gives the room beyond the size back to the allocator, so that memory
+  // already touched serves the allocations that come next. The bytes may
+  // move: pointers into them taken before are no longer valid. Cannot fail:
+  // where the room cannot be given back it stays.
+  void ShrinkToFit() {
+    if (size_ == 0 || size_ == capacity_) return;
+    void* shrunk = std::realloc(data_.get(), size_);
+    if (shrunk == nullptr) return;  // the block is as it was
+    (void)data_.release();          // realloc has taken it
+    data_.reset(static_cast<char*>(shrunk));
+    capacity_ = size_;
+  }
+
   char* data() { return data_.get(); }
   const char* data() const { return data_.get(); }
   size_t size() const { return size_; }
@@ -58,15 +73,20 @@ class FileBytes {
 
  private:
   void Reallocate(size_t capacity) {
-    // new char[n] leaves the bytes uninitialised, unlike std::string or
+    // malloc leaves the bytes uninitialised, unlike std::string or
     // std::vector<char>.
-    std::unique_ptr<char[]> bigger(new char[capacity]);
+    std::unique_ptr<char, Free> bigger(static_cast<char*>(std::malloc(capacity)));
+    if (bigger == nullptr) throw std::bad_alloc();
     if (size_ > 0) std::memcpy(bigger.get(), data_.get(), size_);
     data_ = std::move(bigger);
     capacity_ = capacity;
   }
 
-  std::unique_ptr<char[]> data_;
+  struct Free {
+    void operator()(char* bytes) const { std::free(bytes); }
+  };
+
+  std::unique_ptr<char, Free> data_;
   size_t size_ = 0;
   size_t capacity_ = 0;
 };

@@ -382,6 +382,23 @@ TEST(PosixFileSystem, ReadGivesWholeFilesWhateverTheirReportedSize) {
 
 // One buffer read into again and again, as the knowledge folder does: each
 // read gives exactly the file, whatever the buffer held before.
+// A buffer cut down and shrunk keeps its bytes, and grows again after.
+TEST(FileBytesTest, ShrinkToFitKeepsTheBytesAndTheBufferGrowsAgain) {
+  FileBytes bytes;
+  std::string expected;
+  for (int i = 0; i < 100000; ++i) expected += static_cast<char>('a' + i % 26);
+  bytes.Assign(expected);
+  bytes.Resize(70000);
+  expected.resize(70000);
+  bytes.ShrinkToFit();
+  EXPECT_EQ(bytes.view(), expected);
+  bytes.Append("tail");
+  EXPECT_EQ(bytes.view(), expected + "tail");
+  FileBytes empty;
+  empty.ShrinkToFit();
+  EXPECT_TRUE(empty.empty());
+}
+
 TEST(PosixFileSystem, ReadsIntoAReusedBufferGiveExactlyEachFile) {
   TempFolder dir;
   const std::string big(300000, 'b');
