@@ -143,6 +143,41 @@ class Knowledge {
   PhraseBook phrases_;
 };
 
+// Hashes the phrases to learn a few steps ahead of the one being learned and
+// has the slots of the phrase table they will look at brought into the cache
+// meanwhile, so that finding a phrase seldom waits for memory. Gives the
+// hashes in the order the phrases are learned: every phrase after the first
+// of its dialogue, dialogue after dialogue.
+class LookAhead {
+ public:
+  LookAhead(const std::vector<Dialogue>& dialogues, const PhraseBook& book)
+      : dialogues_(dialogues), book_(book) {}
+
+  // The TextHash of the next phrase to learn.
+  uint32_t Next() {
+    while (hashed_ < taken_ + kDistance && d_ < dialogues_.size()) {
+      if (i_ < dialogues_[d_].size()) {
+        const uint32_t hash = TextHash(dialogues_[d_][i_++]);
+        book_.Prefetch(hash);
+        hashes_[hashed_++ % kDistance] = hash;
+      } else {
+        ++d_;
+        i_ = 1;
+      }
+    }
+    return hashes_[taken_++ % kDistance];
+  }
+
+ private:
+  static constexpr size_t kDistance = 16;
+
+  const std::vector<Dialogue>& dialogues_;
+  const PhraseBook& book_;
+  size_t d_ = 0, i_ = 1;  // the next phrase to hash
+  size_t hashed_ = 0, taken_ = 0;
+  uint32_t hashes_[kDistance] = {};
+};
+
 void Add(LearnCounts* total, const LearnCounts& batch) {
   total->phrases_learned += batch.phrases_learned;
   total->question_pool_added += batch.question_pool_added;
@@ -175,6 +210,7 @@ Status LearnDialogues(const KnowledgeFolder& folder, const std::vector<Dialogue>
   // batch guesses half its time.
   int64_t file_work_ms = options.batch_ms / 2;
   uint32_t previous = 0;  // the facts of the phrase before dialogues[d][i]
+  LookAhead ahead(dialogues, knowledge.phrases());
   while (d < dialogues.size()) {
     LearnCounts batch;
     {
@@ -187,7 +223,7 @@ Status LearnDialogues(const KnowledgeFolder& folder, const std::vector<Dialogue>
           std::max(options.min_learning_ms, options.batch_ms - file_work_ms);
       while (d < dialogues.size() && batch.phrases_learned < options.batch_phrases) {
         if (i == 1) previous = knowledge.phrases().Find(dialogues[d][0]);
-        const uint32_t phrase = knowledge.phrases().Find(dialogues[d][i]);
+        const uint32_t phrase = knowledge.phrases().Find(dialogues[d][i], ahead.Next());
         knowledge.Learn(previous, phrase, &batch);
         previous = phrase;
         ++batch.phrases_learned;

@@ -13,8 +13,7 @@ bool IsQuestionPool(std::string_view name) { return name == texts::kQuestionPool
 
 }  // namespace
 
-uint32_t PhraseBook::Find(std::string_view phrase) {
-  const uint32_t hash = TextHash(phrase);
+uint32_t PhraseBook::Find(std::string_view phrase, uint32_t hash) {
   const uint32_t found =
       index_.Find(phrase, hash, [this](uint32_t n) { return Text(facts_[n]); });
   if (found != TextIndex::kNone) return found;

@@ -47,7 +47,13 @@ class PhraseBook {
  public:
   // The number of the facts of `phrase`, made now if it is new. Cannot fail
   // short of running out of memory.
-  uint32_t Find(std::string_view phrase);
+  uint32_t Find(std::string_view phrase) { return Find(phrase, TextHash(phrase)); }
+  // The same for a phrase whose TextHash is `hash`.
+  uint32_t Find(std::string_view phrase, uint32_t hash);
+
+  // Readies the search for a phrase of TextHash `hash`, to be found a little
+  // later. Changes nothing.
+  void Prefetch(uint32_t hash) const { index_.Prefetch(hash); }
 
   // The facts numbered `n`, with what was found in the files forgotten if it
   // was found in an earlier reading. The reference holds until the next Find.

@@ -38,6 +38,12 @@ class TextIndex {
     }
   }
 
+  // Asks the processor to bring the slot a text of hash `hash` starts its
+  // search at into the cache, ahead of a Find. Changes nothing.
+  void Prefetch(uint32_t hash) const {
+    if (slots_ != nullptr) __builtin_prefetch(&slots_[hash & mask_]);
+  }
+
   // Adds `number` (below kNone) for a text whose hash is `hash`. Cannot fail
   // short of running out of memory.
   void Insert(uint32_t hash, uint32_t number);
