@@ -6,24 +6,24 @@
 namespace sobesednik {
 
 void AssociationIndex::Reset(LineList lines) {
-  lines_ = std::move(lines);
-  moved_.assign(lines_.lines().size(), false);
+  lines_.Assign(lines);
+  moved_.assign(lines_.lines.size(), false);
   moved_count_ = 0;
   keys_.clear();
   key_index_.Clear();
-  key_index_.Reserve(lines_.lines().size());
-  for (size_t id = 1; id < lines_.lines().size(); ++id) Index(static_cast<uint32_t>(id));
+  key_index_.Reserve(lines_.lines.size());
+  for (size_t id = 1; id < lines_.lines.size(); ++id) Index(static_cast<uint32_t>(id));
 }
 
 std::string_view AssociationIndex::KeyText(uint32_t k) const {
   std::string_view key;
-  KeyOf(lines_.lines()[keys_[k].first()], &key);
+  KeyOf(lines_.lines[keys_[k].first()], &key);
   return key;
 }
 
 uint32_t AssociationIndex::Index(uint32_t id) {
   std::string_view key;
-  if (!KeyOf(lines_.lines()[id], &key)) return TextIndex::kNone;
+  if (!KeyOf(lines_.lines[id], &key)) return TextIndex::kNone;
   const uint32_t hash = TextHash(key);
   const uint32_t k = FindKey(key, hash);
   if (k == TextIndex::kNone) {
@@ -43,9 +43,9 @@ void AssociationIndex::IndexUnder(uint32_t id, uint32_t k) {
   ++entry.start;
 }
 
-uint32_t AssociationIndex::AppendLine(std::string line, uint32_t key) {
-  std::vector<std::string>& lines = lines_.mutable_lines();
-  lines.push_back(std::move(line));
+uint32_t AssociationIndex::AppendLine(std::string_view line, uint32_t key) {
+  std::vector<ArenaLines::Line>& lines = lines_.lines;
+  lines.push_back(lines_.Make(line));
   moved_.push_back(false);
   // The first line of an empty file is its header line.
   if (lines.size() - moved_count_ <= 1) return TextIndex::kNone;
@@ -57,10 +57,10 @@ uint32_t AssociationIndex::AppendLine(std::string line, uint32_t key) {
 
 void AssociationIndex::AppendAnswer(uint32_t k, std::string_view display) {
   KeyLines& entry = keys_[k];
-  std::vector<std::string>& lines = lines_.mutable_lines();
+  std::vector<ArenaLines::Line>& lines = lines_.lines;
   uint32_t& first = entry.first();
   const uint32_t old_id = first;
-  std::string line = std::move(lines[old_id]);
+  ArenaLines::Line line = std::move(lines[old_id]);
   lines[old_id].clear();
   moved_[old_id] = true;
   ++moved_count_;
@@ -73,7 +73,7 @@ void AssociationIndex::AppendAnswer(uint32_t k, std::string_view display) {
 
 void AssociationIndex::Compact() {
   if (moved_count_ == 0) return;
-  std::vector<std::string>& lines = lines_.mutable_lines();
+  std::vector<ArenaLines::Line>& lines = lines_.lines;
   std::vector<uint32_t> new_id(lines.size());
   size_t kept = 0;
   for (size_t id = 0; id < lines.size(); ++id) {
@@ -91,9 +91,9 @@ void AssociationIndex::Compact() {
   }
 }
 
-const LineList& AssociationIndex::lines() {
+const std::vector<ArenaLines::Line>& AssociationIndex::lines() {
   Compact();
-  return lines_;
+  return lines_.lines;
 }
 
 }  // namespace sobesednik

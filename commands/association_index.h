@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/arena_lines.h"
 #include "commands/text_index.h"
 #include "knowledge/line_list.h"
 
@@ -39,14 +40,14 @@ class AssociationIndex {
   // header line or a line without a key. `key`, when not kNone, is the
   // number of the line's key, known from another line of that key since the
   // last Reset: the line is entered under it without a lookup.
-  uint32_t AppendLine(std::string line, uint32_t key = TextIndex::kNone);
+  uint32_t AppendLine(std::string_view line, uint32_t key = TextIndex::kNone);
 
   // The answer append: the first line of key number `k` gains `display` as
   // an answer and moves to the end.
   void AppendAnswer(uint32_t k, std::string_view display);
 
   // The lines in file order. Drops the places of moved lines first.
-  const LineList& lines();
+  const std::vector<ArenaLines::Line>& lines();
 
  private:
   // The lines of one key, in file order: `ids` read from `start` round to
@@ -68,7 +69,7 @@ class AssociationIndex {
   void IndexUnder(uint32_t id, uint32_t k);
   void Compact();
 
-  LineList lines_;           // in order, with empty places where lines moved away
+  ArenaLines lines_;         // in order, with empty places where lines moved away
   std::vector<bool> moved_;  // the places left by moved lines
   size_t moved_count_ = 0;
   std::vector<KeyLines> keys_;

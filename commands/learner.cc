@@ -86,7 +86,8 @@ class Knowledge {
       said.own_key = associations_.FindKey(phrases_.Upper(said), said.upper_hash);
     }
     if (said.own_key != TextIndex::kNone) return;
-    said.line_key = associations_.AppendLine(NewKeyLine(display), said.line_key);
+    NewKeyLine(display, &key_line_);
+    said.line_key = associations_.AppendLine(key_line_, said.line_key);
     if (said.key_line_is_own) said.own_key = said.line_key;
     ++counts->keys_added;
     words_.changed = true;
@@ -110,11 +111,11 @@ class Knowledge {
   Status Save() {
     for (Tracked* file : {&questions_, &statements_, &words_}) {
       if (!file->changed) continue;
-      const LineList& lines =
+      const std::vector<ArenaLines::Line>& lines =
           file == &words_ ? associations_.lines() : PoolOf(*file).lines();
       file->changed = false;
       const std::string path = folder_.Resolve(file->name);
-      RtfPieces rtf(lines.lines());
+      RtfPieces rtf(lines.size(), [&lines](size_t i) { return std::string_view(lines[i]); });
       if (!folder_.fs().WritePiecesAtomically(path, rtf).ok()) {
         file->known = false;
         return Status::CannotCreate(file->name);
@@ -141,6 +142,7 @@ class Knowledge {
   PoolIndex question_pool_, statement_pool_;
   FileBytes read_buffer_;  // kept for every read, so that each takes no fresh memory
   PhraseBook phrases_;
+  std::string key_line_;  // the key line being added
 };
 
 // Hashes the phrases to learn a few steps ahead of the one being learned and

@@ -4,17 +4,17 @@
 namespace sobesednik {
 
 void PoolIndex::Reset(LineList lines) {
-  lines_ = std::move(lines);
+  lines_.Assign(lines);
   members_.Clear();
-  members_.Reserve(lines_.lines().size());
-  for (size_t i = 1; i < lines_.lines().size(); ++i) {
-    members_.Insert(TextHash(lines_.lines()[i]), static_cast<uint32_t>(i));
+  members_.Reserve(lines_.lines.size());
+  for (size_t i = 1; i < lines_.lines.size(); ++i) {
+    members_.Insert(TextHash(lines_.lines[i]), static_cast<uint32_t>(i));
   }
 }
 
 bool PoolIndex::Append(std::string_view display, uint32_t hash) {
-  std::vector<std::string>& lines = lines_.mutable_lines();
-  lines.emplace_back(display);
+  std::vector<ArenaLines::Line>& lines = lines_.lines;
+  lines.push_back(lines_.Make(display));
   // A line that lands on line 0 of an empty pool takes no part in the test.
   if (lines.size() == 1) return false;
   members_.Insert(hash, static_cast<uint32_t>(lines.size() - 1));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "commands/arena_lines.h"
 #include "commands/text_index.h"
 #include "knowledge/line_list.h"
 
@@ -27,12 +28,13 @@ class PoolIndex {
   // line that lands on line 0 of an empty pool.
   bool Append(std::string_view display, uint32_t hash);
 
-  const LineList& lines() const { return lines_; }
+  // The lines, in file order.
+  const std::vector<ArenaLines::Line>& lines() const { return lines_.lines; }
 
  private:
-  std::string_view Text(uint32_t line) const { return lines_.lines()[line]; }
+  std::string_view Text(uint32_t line) const { return lines_.lines[line]; }
 
-  LineList lines_;
+  ArenaLines lines_;
   TextIndex members_;  // lines 1 on
 };
 

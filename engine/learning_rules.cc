@@ -13,15 +13,30 @@ const char* PoolDrawnFor(std::string_view display) {
 
 std::string NewKeyLine(std::string_view display) {
   std::string line;
-  line.reserve(display.size() + 1);
-  UpperCased(display, &line);
-  line += '^';
+  NewKeyLine(display, &line);
   return line;
 }
 
-void AppendAnswer(std::string* line, std::string_view display) {
+void NewKeyLine(std::string_view display, std::string* line) {
+  line->reserve(display.size() + 1);
+  UpperCased(display, line);
+  *line += '^';
+}
+
+namespace {
+
+template <typename Line>
+void AppendAnswerTo(Line* line, std::string_view display) {
   *line += display;
   *line += ';';
+}
+
+}  // namespace
+
+void AppendAnswer(std::string* line, std::string_view display) { AppendAnswerTo(line, display); }
+
+void AppendAnswer(std::pmr::string* line, std::string_view display) {
+  AppendAnswerTo(line, display);
 }
 
 bool KeyOf(std::string_view line, std::string_view* key) {

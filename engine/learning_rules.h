@@ -8,6 +8,7 @@
 // learn the same lines from the same phrases.
 #pragma once
 
+#include <memory_resource>
 #include <string>
 #include <string_view>
 
@@ -21,10 +22,13 @@ const char* PoolDrawnFor(std::string_view display);
 // The key line that association learning appends for a display phrase: its
 // upper display form followed by the key separator "^". Never fails.
 std::string NewKeyLine(std::string_view display);
+// The same into *line, reusing its memory.
+void NewKeyLine(std::string_view display, std::string* line);
 
 // Appends `display` as an answer, followed by ";", to the association line
 // `line` as stored. Never fails.
 void AppendAnswer(std::string* line, std::string_view display);
+void AppendAnswer(std::pmr::string* line, std::string_view display);
 
 // The key of an association line (the text before the first "^" at the
 // second character or later), or false when the line has none. Never fails.

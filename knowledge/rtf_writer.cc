@@ -104,7 +104,14 @@ void EncodeRtf(const std::vector<std::string>& entries, FileBytes* rtf) {
 }
 
 RtfPieces::RtfPieces(const std::vector<std::string>& entries, size_t piece_size)
-    : entries_(entries), piece_size_(std::max<size_t>(piece_size, 2 * kHeader.size())) {}
+    : RtfPieces(
+          entries.size(), [&entries](size_t i) { return std::string_view(entries[i]); },
+          piece_size) {}
+
+RtfPieces::RtfPieces(size_t count, std::function<std::string_view(size_t)> entry, size_t piece_size)
+    : count_(count),
+      entry_of_(std::move(entry)),
+      piece_size_(std::max<size_t>(piece_size, 2 * kHeader.size())) {}
 
 std::string_view RtfPieces::Next() {
   char* const start = buffer_.Resize(piece_size_);
@@ -115,8 +122,8 @@ std::string_view RtfPieces::Next() {
     header_given_ = true;
   }
   // An entry may be longer than a piece: it is then encoded over several.
-  while (entry_ < entries_.size()) {
-    const std::string& entry = entries_[entry_];
+  while (entry_ < count_) {
+    const std::string_view entry = entry_of_(entry_);
     // Each byte takes at most eight bytes of room, counting the copy's spill.
     const size_t fits =
         std::min(static_cast<size_t>(limit - o) / sizeof(Escape), entry.size() - offset_);
@@ -127,8 +134,7 @@ std::string_view RtfPieces::Next() {
     ++entry_;
     offset_ = 0;
   }
-  if (entry_ == entries_.size() && !trailer_given_ &&
-      static_cast<size_t>(limit - o) >= kTrailer.size()) {
+  if (entry_ == count_ && !trailer_given_ && static_cast<size_t>(limit - o) >= kTrailer.size()) {
     o = Copied(kTrailer, o);
     trailer_given_ = true;
   }

@@ -7,6 +7,7 @@
 // with the same text.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,13 +32,18 @@ void EncodeRtf(const std::vector<std::string>& entries, FileBytes* rtf);
 class RtfPieces : public ContentSource {
  public:
   explicit RtfPieces(const std::vector<std::string>& entries, size_t piece_size = 256 * 1024);
+  // The document of `count` entries that `entry(i)` gives, wherever they are
+  // kept; each must stay as it is while the source is read.
+  RtfPieces(size_t count, std::function<std::string_view(size_t)> entry,
+            size_t piece_size = 256 * 1024);
   std::string_view Next() override;
 
   // How many bytes of the document the pieces so far have held.
   size_t size_given() const { return size_given_; }
 
  private:
-  const std::vector<std::string>& entries_;
+  size_t count_;
+  std::function<std::string_view(size_t)> entry_of_;
   FileBytes buffer_;
   size_t piece_size_;
   size_t entry_ = 0;   // the entry being encoded

@@ -1,0 +1,43 @@
+// ArenaLines: the lines of a knowledge file while `learn` holds it, their
+// texts kept in one arena.
+//
+// Learning adds tens of thousands of short lines and answers; as strings of
+// their own each cost an allocation, a free and memory scattered over the
+// heap. Here a line's text is carved from large blocks taken in turn, nothing
+// is freed one by one, and all of it is let go at once.
+#pragma once
+
+#include <memory_resource>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "knowledge/line_list.h"
+
+namespace sobesednik {
+
+struct ArenaLines {
+  using Line = std::pmr::string;
+
+  ArenaLines() = default;
+  ArenaLines(const ArenaLines&) = delete;
+  ArenaLines& operator=(const ArenaLines&) = delete;
+
+  // Takes a copy of `from`'s lines, letting go of every line held before.
+  // Cannot fail short of running out of memory.
+  void Assign(const LineList& from) {
+    lines.clear();
+    arena.release();
+    lines.reserve(from.lines().size());
+    for (const std::string& line : from.lines()) lines.emplace_back(line, &arena);
+  }
+
+  // A line of text `text`, its memory in the arena.
+  Line Make(std::string_view text) { return Line(text, &arena); }
+
+  // Declared first: the lines' memory outlives the lines.
+  std::pmr::monotonic_buffer_resource arena;
+  std::vector<Line> lines;
+};
+
+}  // namespace sobesednik
