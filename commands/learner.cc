@@ -86,8 +86,7 @@ class Knowledge {
       said.own_key = associations_.FindKey(phrases_.Upper(said), said.upper_hash);
     }
     if (said.own_key != TextIndex::kNone) return;
-    NewKeyLine(display, &key_line_);
-    said.line_key = associations_.AppendLine(key_line_, said.line_key);
+    said.line_key = associations_.AppendLine(phrases_.KeyLine(said), said.line_key);
     if (said.key_line_is_own) said.own_key = said.line_key;
     ++counts->keys_added;
     words_.changed = true;
@@ -142,7 +141,6 @@ class Knowledge {
   PoolIndex question_pool_, statement_pool_;
   FileBytes read_buffer_;  // kept for every read, so that each takes no fresh memory
   PhraseBook phrases_;
-  std::string key_line_;  // the key line being added
 };
 
 // Hashes the phrases to learn a few steps ahead of the one being learned and

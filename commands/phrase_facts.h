@@ -22,8 +22,9 @@ namespace sobesednik {
 
 struct PhraseFacts {
   // Where the phrase as said, its upper-cased form (the form keys are looked
-  // up by) and its display form (the form that is learned) lie, one after
-  // another, in the book's texts; the first two are `length` bytes long.
+  // up by), its display form (the form that is learned) and its key line lie,
+  // one after another, in the book's texts; the first two are `length` bytes
+  // long, the key line one byte longer than the display form.
   uint32_t at = 0;
   uint32_t length = 0;
   uint32_t display_length = 0;
@@ -67,13 +68,18 @@ class PhraseBook {
   std::string_view Display(const PhraseFacts& facts) const {
     return {texts_.data() + facts.at + 2 * facts.length, facts.display_length};
   }
+  // The key line association learning adds for the phrase.
+  std::string_view KeyLine(const PhraseFacts& facts) const {
+    return {texts_.data() + facts.at + 2 * facts.length + facts.display_length,
+            facts.display_length + 1};
+  }
 
   // The files have been read again: every fact found in them is old.
   void NewReading() { ++reading_; }
 
  private:
   std::vector<PhraseFacts> facts_;
-  std::string texts_;  // every phrase's three forms
+  std::string texts_;  // every phrase's four forms
   TextIndex index_;
   uint32_t reading_ = 0;
 };
