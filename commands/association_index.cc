@@ -7,8 +7,10 @@ namespace sobesednik {
 
 void AssociationIndex::Reset(LineList lines) {
   lines_.Assign(lines);
-  moved_.assign(lines_.lines.size(), false);
-  moved_count_ = 0;
+  next_.clear();
+  previous_.clear();
+  head_ = tail_ = kNil;
+  for (size_t id = 0; id < lines_.lines.size(); ++id) LinkAtEnd(static_cast<uint32_t>(id));
   keys_.clear();
   key_index_.Clear();
   key_index_.Reserve(lines_.lines.size());
@@ -43,13 +45,31 @@ void AssociationIndex::IndexUnder(uint32_t id, uint32_t k) {
   ++entry.start;
 }
 
+void AssociationIndex::LinkAtEnd(uint32_t id) {
+  if (id == next_.size()) {
+    next_.push_back(kNil);
+    previous_.push_back(kNil);
+  } else if (id == tail_) {
+    return;
+  } else {
+    // Out of its place: its neighbours close up.
+    const uint32_t before = previous_[id], after = next_[id];
+    (before == kNil ? head_ : next_[before]) = after;
+    (after == kNil ? tail_ : previous_[after]) = before;
+  }
+  previous_[id] = tail_;
+  next_[id] = kNil;
+  (tail_ == kNil ? head_ : next_[tail_]) = id;
+  tail_ = id;
+}
+
 uint32_t AssociationIndex::AppendLine(std::string_view line, uint32_t key) {
   std::vector<ArenaLines::Line>& lines = lines_.lines;
   lines.push_back(lines_.Make(line));
-  moved_.push_back(false);
-  // The first line of an empty file is its header line.
-  if (lines.size() - moved_count_ <= 1) return TextIndex::kNone;
   const auto id = static_cast<uint32_t>(lines.size() - 1);
+  LinkAtEnd(id);
+  // The first line of an empty file is its header line.
+  if (id == 0) return TextIndex::kNone;
   if (key == TextIndex::kNone) return Index(id);
   IndexUnder(id, key);
   return key;
@@ -57,43 +77,18 @@ uint32_t AssociationIndex::AppendLine(std::string_view line, uint32_t key) {
 
 void AssociationIndex::AppendAnswer(uint32_t k, std::string_view display) {
   KeyLines& entry = keys_[k];
-  std::vector<ArenaLines::Line>& lines = lines_.lines;
-  uint32_t& first = entry.first();
-  const uint32_t old_id = first;
-  ArenaLines::Line line = std::move(lines[old_id]);
-  lines[old_id].clear();
-  moved_[old_id] = true;
-  ++moved_count_;
-  sobesednik::AppendAnswer(&line, display);
-  lines.push_back(std::move(line));
-  moved_.push_back(false);
-  first = static_cast<uint32_t>(lines.size() - 1);
+  const uint32_t id = entry.first();
+  sobesednik::AppendAnswer(&lines_.lines[id], display);
+  LinkAtEnd(id);
+  // The line is now the key's last in file order, and the next its first.
   if (!entry.ids.empty()) entry.start = static_cast<uint32_t>((entry.start + 1) % entry.ids.size());
 }
 
-void AssociationIndex::Compact() {
-  if (moved_count_ == 0) return;
-  std::vector<ArenaLines::Line>& lines = lines_.lines;
-  std::vector<uint32_t> new_id(lines.size());
-  size_t kept = 0;
-  for (size_t id = 0; id < lines.size(); ++id) {
-    if (moved_[id]) continue;
-    new_id[id] = static_cast<uint32_t>(kept);
-    if (kept != id) lines[kept] = std::move(lines[id]);
-    ++kept;
-  }
-  lines.resize(kept);
-  moved_.assign(kept, false);
-  moved_count_ = 0;
-  for (KeyLines& entry : keys_) {
-    entry.only = new_id[entry.only];
-    for (uint32_t& id : entry.ids) id = new_id[id];
-  }
-}
-
-const std::vector<ArenaLines::Line>& AssociationIndex::lines() {
-  Compact();
-  return lines_.lines;
+std::vector<uint32_t> AssociationIndex::Order() const {
+  std::vector<uint32_t> order;
+  order.reserve(lines_.lines.size());
+  for (uint32_t id = head_; id != kNil; id = next_[id]) order.push_back(id);
+  return order;
 }
 
 }  // namespace sobesednik

@@ -3,9 +3,11 @@
 // to answer take no walk over the file.
 //
 // Lines keep the file's order: a key line is appended at the end, and a line
-// that gains an answer moves to the end. For every key the index keeps the
-// lines that bear it in file order, so "the first line whose key is K" is at
-// hand. A key's text is read from that line, so no key is kept twice.
+// that gains an answer moves to the end. A line keeps its number for good;
+// the order is a list linked through the numbers, so a move costs no copy.
+// For every key the index keeps the lines that bear it in file order, so "the
+// first line whose key is K" is at hand. A key's text is read from that line,
+// so no key is kept twice.
 #pragma once
 
 #include <cstdint>
@@ -46,8 +48,11 @@ class AssociationIndex {
   // an answer and moves to the end.
   void AppendAnswer(uint32_t k, std::string_view display);
 
-  // The lines in file order. Drops the places of moved lines first.
-  const std::vector<ArenaLines::Line>& lines();
+  // The numbers of the lines in file order.
+  std::vector<uint32_t> Order() const;
+
+  // The text of line number `id`.
+  std::string_view Line(uint32_t id) const { return lines_.lines[id]; }
 
  private:
   // The lines of one key, in file order: `ids` read from `start` round to
@@ -63,15 +68,19 @@ class AssociationIndex {
     uint32_t first() const { return ids.empty() ? only : ids[start]; }
   };
 
+  static constexpr uint32_t kNil = UINT32_MAX;
+
   // Enters line `id` under its key; returns the key's number, or kNone.
   uint32_t Index(uint32_t id);
   // Enters line `id` under key number `k`.
   void IndexUnder(uint32_t id, uint32_t k);
-  void Compact();
+  // Puts line `id`, new or already in the order, at the end of the order.
+  void LinkAtEnd(uint32_t id);
 
-  ArenaLines lines_;         // in order, with empty places where lines moved away
-  std::vector<bool> moved_;  // the places left by moved lines
-  size_t moved_count_ = 0;
+  ArenaLines lines_;  // by number
+  // The file order: the line after and before each line, kNil at the ends.
+  std::vector<uint32_t> next_, previous_;
+  uint32_t head_ = kNil, tail_ = kNil;
   std::vector<KeyLines> keys_;
   TextIndex key_index_;  // key text -> number in keys_
 };

@@ -2,6 +2,7 @@
 #include "commands/learner.h"
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
 
 #include "commands/association_index.h"
@@ -110,11 +111,22 @@ class Knowledge {
   Status Save() {
     for (Tracked* file : {&questions_, &statements_, &words_}) {
       if (!file->changed) continue;
-      const std::vector<ArenaLines::Line>& lines =
-          file == &words_ ? associations_.lines() : PoolOf(*file).lines();
       file->changed = false;
       const std::string path = folder_.Resolve(file->name);
-      RtfPieces rtf(lines.size(), [&lines](size_t i) { return std::string_view(lines[i]); });
+      // The association file in its order; a pool as it stands.
+      std::vector<uint32_t> order;
+      size_t count = 0;
+      std::function<std::string_view(size_t)> entry;
+      if (file == &words_) {
+        order = associations_.Order();
+        count = order.size();
+        entry = [&](size_t i) { return associations_.Line(order[i]); };
+      } else {
+        const std::vector<ArenaLines::Line>& pool = PoolOf(*file).lines();
+        count = pool.size();
+        entry = [&pool](size_t i) { return std::string_view(pool[i]); };
+      }
+      RtfPieces rtf(count, std::move(entry));
       if (!folder_.fs().WritePiecesAtomically(path, rtf).ok()) {
         file->known = false;
         return Status::CannotCreate(file->name);
