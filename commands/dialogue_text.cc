@@ -79,10 +79,9 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   // Room for every line at once: a text of many lines would otherwise be
   // copied from room to room as it grows, each touching fresh memory.
-  lines.reserve(static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-                  return c == '\n' || c == '\r';
-                })) +
-                1);
+  const size_t line_feeds = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+  const size_t returns = static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));
+  lines.reserve(line_feeds + returns + 1);
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end) {
@@ -91,7 +90,8 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     const char* next = lf ? line_end + 1 : end;
     // CR LF is one line end.
     if (lf && line_end > p && line_end[-1] == '\r') --line_end;
-    for (;;) {
+    // A text without a CR (most are) needs no search for one in every line.
+    while (returns > 0) {
       const void* cr = std::memchr(p, '\r', static_cast<size_t>(line_end - p));
       if (!cr) break;
       lines.emplace_back(p, static_cast<size_t>(static_cast<const char*>(cr) - p));
