@@ -82,9 +82,9 @@ struct FileCall {
 
 // Forwards every call to the real file system and notes what each read and
 // save moved and how long the file calls took.
-class CountingFileSystem final : public FileSystem {
+class CountingFileSystem final : public sobesednik::FileSystemWrapper {
  public:
-  explicit CountingFileSystem(FileSystem& inner) : inner_(inner) {}
+  explicit CountingFileSystem(FileSystem& inner) : FileSystemWrapper(inner) {}
 
   void Reset() {
     reads.clear();
@@ -98,7 +98,7 @@ class CountingFileSystem final : public FileSystem {
   Status ReadFile(const std::string& path, const sobesednik::ReadLimits& limits,
                   sobesednik::FileBytes* contents) override {
     const auto start = Steady::now();
-    Status s = inner_.ReadFile(path, limits, contents);
+    Status s = inner().ReadFile(path, limits, contents);
     read_seconds += SecondsSince(start);
     if (s.ok()) reads.push_back({path, contents->size()});
     return s;
@@ -106,52 +106,16 @@ class CountingFileSystem final : public FileSystem {
 
   Status WriteFileAtomically(const std::string& path, std::string_view contents) override {
     const auto start = Steady::now();
-    Status s = inner_.WriteFileAtomically(path, contents);
+    Status s = inner().WriteFileAtomically(path, contents);
     write_seconds += SecondsSince(start);
     if (s.ok()) writes.push_back({path, contents.size()});
     return s;
-  }
-
-  Status Stat(const std::string& path, sobesednik::FileIdentity* identity) override {
-    return inner_.Stat(path, identity);
-  }
-
-  Status ListFolder(const std::string& path, std::vector<std::string>* names) override {
-    return inner_.ListFolder(path, names);
-  }
-
-  Status Identify(const std::string& path, sobesednik::FileId* id) override {
-    return inner_.Identify(path, id);
-  }
-
-  Status RemoveFile(const std::string& path) override { return inner_.RemoveFile(path); }
-
-  Status FileSize(const std::string& path, uint64_t* size) override {
-    return inner_.FileSize(path, size);
-  }
-
-  Status RenameNew(const std::string& from, const std::string& to) override {
-    return inner_.RenameNew(from, to);
-  }
-
-  Status LockFolder(const std::string& path, std::chrono::milliseconds timeout,
-                    std::unique_ptr<sobesednik::FileLock>* lock) override {
-    return inner_.LockFolder(path, timeout, lock);
-  }
-
-  Status CreateFolder(const std::string& path) override { return inner_.CreateFolder(path); }
-
-  Status Rename(const std::string& from, const std::string& to) override {
-    return inner_.Rename(from, to);
   }
 
   std::vector<FileCall> reads;
   std::vector<FileCall> writes;
   double read_seconds = 0;
   double write_seconds = 0;
-
- private:
-  FileSystem& inner_;
 };
 
 // A clock that moves on by a fixed step at every reading, so runs repeat.

@@ -171,6 +171,53 @@ class FileSystem {
   virtual Status Rename(const std::string& from, const std::string& to) = 0;
 };
 
+// A file system that hands every call to another, for one that watches or
+// changes a few calls and leaves the rest alone: it overrides those. A save
+// in pieces is gathered and goes through WriteFileAtomically, so overriding
+// that sees every save. Fails as the other does.
+class FileSystemWrapper : public FileSystem {
+ public:
+  explicit FileSystemWrapper(FileSystem& inner) : inner_(inner) {}
+
+  using FileSystem::ReadFile;
+  Status ReadFile(const std::string& path, const ReadLimits& limits, FileBytes* contents) override {
+    return inner_.ReadFile(path, limits, contents);
+  }
+  Status Stat(const std::string& path, FileIdentity* identity) override {
+    return inner_.Stat(path, identity);
+  }
+  Status WriteFileAtomically(const std::string& path, std::string_view contents) override {
+    return inner_.WriteFileAtomically(path, contents);
+  }
+  Status ListFolder(const std::string& path, std::vector<std::string>* names) override {
+    return inner_.ListFolder(path, names);
+  }
+  Status Identify(const std::string& path, FileId* id) override {
+    return inner_.Identify(path, id);
+  }
+  Status RemoveFile(const std::string& path) override { return inner_.RemoveFile(path); }
+  Status FileSize(const std::string& path, uint64_t* size) override {
+    return inner_.FileSize(path, size);
+  }
+  Status RenameNew(const std::string& from, const std::string& to) override {
+    return inner_.RenameNew(from, to);
+  }
+  Status LockFolder(const std::string& path, std::chrono::milliseconds timeout,
+                    std::unique_ptr<FileLock>* lock) override {
+    return inner_.LockFolder(path, timeout, lock);
+  }
+  Status CreateFolder(const std::string& path) override { return inner_.CreateFolder(path); }
+  Status Rename(const std::string& from, const std::string& to) override {
+    return inner_.Rename(from, to);
+  }
+
+ protected:
+  FileSystem& inner() { return inner_; }
+
+ private:
+  FileSystem& inner_;
+};
+
 // The operating system's file system, its lock waits on the system's steady
 // clock. Lives as long as the program.
 FileSystem& DefaultFileSystem();

@@ -161,44 +161,16 @@ TEST(DataFolderCopyTest, ACopyThatFailsHalfWayLeavesNoBaseAndTheNextStartComplet
 
 // A file system on which another copy of the program, starting at the same
 // moment, puts its own "Base" in place just before this one renames its copy.
-class RacingFileSystem final : public FileSystem {
+class RacingFileSystem final : public FileSystemWrapper {
  public:
-  explicit RacingFileSystem(FakeFileSystem& inner) : inner_(inner) {}
-  using FileSystem::ReadFile;
-  Status ReadFile(const std::string& path, const ReadLimits& limits, FileBytes* contents) override {
-    return inner_.ReadFile(path, limits, contents);
-  }
-  Status Stat(const std::string& path, FileIdentity* identity) override {
-    return inner_.Stat(path, identity);
-  }
-  Status Identify(const std::string& path, FileId* id) override {
-    return inner_.Identify(path, id);
-  }
-  Status RemoveFile(const std::string& path) override { return inner_.RemoveFile(path); }
-  Status FileSize(const std::string& path, uint64_t* size) override {
-    return inner_.FileSize(path, size);
-  }
-  Status RenameNew(const std::string& from, const std::string& to) override {
-    return inner_.RenameNew(from, to);
-  }
-  Status WriteFileAtomically(const std::string& path, std::string_view contents) override {
-    return inner_.WriteFileAtomically(path, contents);
-  }
-  Status ListFolder(const std::string& path, std::vector<std::string>* names) override {
-    return inner_.ListFolder(path, names);
-  }
-  Status LockFolder(const std::string& path, std::chrono::milliseconds timeout,
-                    std::unique_ptr<FileLock>* lock) override {
-    return inner_.LockFolder(path, timeout, lock);
-  }
-  Status CreateFolder(const std::string& path) override { return inner_.CreateFolder(path); }
+  explicit RacingFileSystem(FakeFileSystem& inner) : FileSystemWrapper(inner), fake_(inner) {}
   Status Rename(const std::string& from, const std::string& to) override {
-    inner_.files[to + "/W1.Dat"] = "the other copy's";
-    return inner_.Rename(from, to);
+    fake_.files[to + "/W1.Dat"] = "the other copy's";
+    return fake_.Rename(from, to);
   }
 
  private:
-  FakeFileSystem& inner_;
+  FakeFileSystem& fake_;
 };
 
 TEST(DataFolderCopyTest, ABaseAnotherCopyPutInPlaceMeanwhileIsUsed) {
