@@ -2,56 +2,18 @@
 #include "commands/dialogue_text.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 #include "engine/texts.h"
 #include "knowledge/cp1251.h"
 #include "knowledge/rtf_reader.h"
+#include "knowledge/utf8_sequence.h"
 #include "knowledge/utf8_text.h"
 
 namespace sobesednik {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// The code point of the well-formed UTF-8 sequence of `length` bytes at `p`.
-int32_t CodePointAt(const unsigned char* p, size_t length) {
-  int32_t code = length == 1 ? p[0] : p[0] & (0x7F >> length);
-  for (size_t k = 1; k < length; ++k) code = (code << 6) | (p[k] & 0x3F);
-  return code;
-}
-
-size_t SequenceLength(unsigned char lead) {
-  return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-}
-
-// UTF-8 as CP1251, dropping what CP1251 cannot hold (and, in text that is
-// not well-formed throughout, every byte that starts no well-formed sequence).
-// `well_formed` says whether the whole text is known to be well-formed UTF-8.
-std::string Utf8Dropping(std::string_view utf8, bool well_formed) {
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  const unsigned char* const end = p + utf8.size();
-  std::string text(utf8.size(), '\0');
-  char* out = text.data();
-  while (p < end) {
-    if (*p < 0x80) {
-      *out++ = static_cast<char>(*p++);
-      continue;
-    }
-    const size_t length = SequenceLength(*p);
-    if (length == 0 || length > static_cast<size_t>(end - p) ||
-        (!well_formed && !IsValidUtf8(std::string_view(reinterpret_cast<const char*>(p), length)))) {
-      ++p;
-      continue;
-    }
-    const int byte = UnicodeToCp1251(static_cast<char32_t>(CodePointAt(p, length)));
-    if (byte >= 0) *out++ = static_cast<char>(byte);
-    p += length;
-  }
-  text.resize(static_cast<size_t>(out - text.data()));
-  return text;
-}
 
 // Turns the bytes into their CP1251 text, in place: RTF decoded, well-formed
 // UTF-8 (with or without a byte order mark) converted, anything else taken
@@ -107,7 +69,24 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 }  // namespace
 
 std::string PhraseFromUtf8(std::string_view utf8) {
-  std::string phrase = Utf8Dropping(utf8, IsValidUtf8(utf8));
+  std::string phrase(utf8.size(), '\0');
+  if (IsValidUtf8(utf8)) {
+    phrase.resize(WellFormedUtf8ToCp1251(utf8, phrase.data()));
+  } else {
+    // Every byte that starts no well-formed sequence is dropped too.
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const unsigned char* const end = p + utf8.size();
+    char* out = phrase.data();
+    while (p < end) {
+      size_t length = 1;
+      const char32_t c = *p < 0x80 ? *p : utf8::DecodeSequence(p, end, length);
+      if (c == utf8::kInvalid) length = 1;
+      const int byte = c == utf8::kInvalid ? -1 : UnicodeToCp1251(c);
+      if (byte >= 0) *out++ = static_cast<char>(byte);
+      p += length;
+    }
+    phrase.resize(static_cast<size_t>(out - phrase.data()));
+  }
   if (phrase.size() > kLongestPhrase) phrase.resize(kLongestPhrase);
   return phrase;
 }

@@ -3,6 +3,7 @@
 #include "console/terminal_text.h"
 
 #include "knowledge/cp1251.h"
+#include "knowledge/utf8_sequence.h"
 
 namespace sobesednik {
 namespace {
@@ -11,30 +12,15 @@ namespace {
 // overlongs, no surrogates, nothing above U+10FFFF), or 0 when there is none.
 // *code_point receives its character.
 size_t SequenceAt(std::string_view s, char32_t* code_point) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) {
-    *code_point = lead;
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  if (*p < 0x80) {
+    *code_point = *p;
     return 1;
   }
   size_t length = 0;
-  char32_t cp = 0, least = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, cp = lead & 0x1Fu, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, cp = lead & 0x0Fu, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, cp = lead & 0x07u, least = 0x10000;
-  } else {
-    return 0;
-  }
-  if (s.size() < length) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0u) != 0x80u) return 0;
-    cp = (cp << 6) | (byte(i) & 0x3Fu);
-  }
-  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  *code_point = cp;
+  const char32_t c = utf8::DecodeSequence(p, p + s.size(), length);
+  if (c == utf8::kInvalid) return 0;
+  *code_point = c;
   return length;
 }
 

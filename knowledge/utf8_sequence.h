@@ -1,7 +1,8 @@
 // Decoding one UTF-8 sequence strictly: no overlongs, surrogates or code
 // points above U+10FFFF, so that text which merely happens to be valid UTF-8
 // is told apart from CP1251 text reliably. Shared by the conversions of
-// cp1251.cc and the byte loops of utf8_text.cc.
+// cp1251.cc, the byte loops of utf8_text.cc, what the console shows and the
+// phrases `learn` makes.
 #pragma once
 
 #include <cstddef>
