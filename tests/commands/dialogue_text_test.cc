@@ -70,6 +70,15 @@ TEST(DialogueTextTest, TextIsConvertedInPlace) {
   EXPECT_EQ(phrases.back(), Cp("строка") + " number 199 \x88 !");
 }
 
+// A phrase typed as an argument: characters CP1251 has not are dropped, and
+// in text that is not UTF-8 throughout so is every byte that starts no
+// well-formed sequence (a stray byte, an overlong, a cut sequence).
+TEST(DialogueTextTest, PhraseFromUtf8DropsWhatCp1251CannotHold) {
+  EXPECT_EQ(PhraseFromUtf8("да \xF0\x9F\x98\x80 нет"), Cp("да  нет"));
+  EXPECT_EQ(PhraseFromUtf8("а\xFFб\xC0\xAFв\xE2\x82 г\xD0"), Cp("абв г"));
+  EXPECT_EQ(PhraseFromUtf8("ёж \xE2\x82\xAC"), Cp("ёж ") + "\x88");
+}
+
 TEST(DialogueTextTest, LinesAreCutTo255Characters) {
   const std::string long_line(300, 'a');
   const std::string cyrillic = [] {
