@@ -109,33 +109,40 @@ class Knowledge {
   // Saves the files changed since the last save, the pools first. The RTF
   // goes to disk piece by piece as it is encoded.
   Status Save() {
+    std::vector<Tracked*> changed;
     for (Tracked* file : {&questions_, &statements_, &words_}) {
-      if (!file->changed) continue;
+      if (file->changed) changed.push_back(file);
       file->changed = false;
-      const std::string path = folder_.Resolve(file->name);
-      // The association file in its order; a pool as it stands.
-      std::vector<uint32_t> order;
-      size_t count = 0;
-      std::function<std::string_view(size_t)> entry;
+    }
+    // The association file in its order; a pool as it stands.
+    std::vector<uint32_t> order;
+    std::vector<RtfPieces> documents;
+    std::vector<FileToSave> saves;
+    documents.reserve(changed.size());  // the saves point to them
+    for (Tracked* file : changed) {
       if (file == &words_) {
         order = associations_.Order();
-        count = order.size();
-        entry = [&](size_t i) { return associations_.Line(order[i]); };
+        documents.emplace_back(order.size(),
+                               [&](size_t i) { return associations_.Line(order[i]); });
       } else {
         const std::vector<ArenaLines::Line>& pool = PoolOf(*file).lines();
-        count = pool.size();
-        entry = [&pool](size_t i) { return std::string_view(pool[i]); };
+        documents.emplace_back(pool.size(),
+                               [&pool](size_t i) { return std::string_view(pool[i]); });
       }
-      RtfPieces rtf(count, std::move(entry));
-      if (!folder_.fs().WritePiecesAtomically(path, rtf).ok()) {
-        file->known = false;
-        return Status::CannotCreate(file->name);
-      }
+      saves.push_back({folder_.Resolve(file->name), &documents.back()});
+    }
+    size_t saved = 0;
+    const Status s = folder_.fs().WriteFilesAtomically(saves, &saved);
+    for (size_t i = 0; i < saved; ++i) {
       // The identity of what was just renamed into place. Another program
       // could replace it before the stat; a size unlike the bytes saved
       // shows that, and then the next batch reads the file again.
-      file->identified = folder_.fs().Stat(path, &file->identity).ok() &&
-                         file->identity.size == rtf.size_given();
+      changed[i]->identified = folder_.fs().Stat(saves[i].path, &changed[i]->identity).ok() &&
+                               changed[i]->identity.size == documents[i].size_given();
+    }
+    if (!s.ok()) {
+      changed[saved]->known = false;
+      return Status::CannotCreate(changed[saved]->name);
     }
     return Status::Ok();
   }

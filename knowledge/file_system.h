@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +84,12 @@ class ContentSource {
   virtual std::string_view Next() = 0;
 };
 
+// One file of a save of several: where it goes and the bytes it gets.
+struct FileToSave {
+  std::string path;
+  ContentSource* source = nullptr;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -128,6 +135,22 @@ class FileSystem {
       bytes.Append(piece);
     }
     return WriteFileAtomically(path, bytes.view());
+  }
+
+  // Saves `files` in their order, each as WritePiecesAtomically saves one.
+  // This version saves them one after the other; the operating system's file
+  // system lets the disk take one file while the next is being written, and
+  // syncs the folder once at the end. Sets *saved to the number of files
+  // saved. On failure returns the failure of the first file that failed:
+  // that file and every one after it keep their old content, the files
+  // before it stay saved, and no temporary file is left behind.
+  virtual Status WriteFilesAtomically(std::span<const FileToSave> files, size_t* saved) {
+    *saved = 0;
+    for (const FileToSave& file : files) {
+      if (Status s = WritePiecesAtomically(file.path, *file.source); !s.ok()) return s;
+      ++*saved;
+    }
+    return Status::Ok();
   }
 
   // The names of the entries of a folder, "." and ".." left out. On failure

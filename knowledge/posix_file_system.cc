@@ -5,9 +5,10 @@
 // device in a file's place fails instead of hanging. Saves go to a temporary
 // file of a random name in the same folder, created exclusively, are synced
 // and renamed over the target, so a crash leaves the old file or the new one;
-// the new file takes the old one's mode and owner. Folder locks are flock()
-// locks on the folder itself; the kernel drops them when the process ends,
-// however it ends.
+// the new file takes the old one's mode and owner. A save of several files
+// syncs and renames each on a second thread while the next is written.
+// Folder locks are flock() locks on the folder itself; the kernel drops them
+// when the process ends, however it ends.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,10 +16,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "knowledge/file_system.h"
 
@@ -127,6 +135,81 @@ Status KeepModeAndOwner(int fd, const struct stat& old, const std::string& temp)
   return Status::Ok();
 }
 
+// A temporary file beside `path` that holds its new bytes in full, written
+// but not yet synced, and still open.
+struct Written {
+  std::string path;
+  std::string temp;
+  int fd = -1;
+};
+
+// Removes a written temporary file that will not be renamed.
+void Discard(Written& written) {
+  ::close(std::exchange(written.fd, -1));
+  ::unlink(written.temp.c_str());
+}
+
+// Creates the temporary file for `path`, exclusively and with a random name,
+// and writes the bytes of `source` into it. The new file gets the old one's
+// mode and owner; an old file with no write bit is read-only and is not
+// replaced. On failure returns an IoError and leaves no temporary file.
+Status WriteTemporary(const std::string& path, ContentSource& source, Written* written) {
+  // The old file's mode and owner pass to the new one; a file with no write
+  // bit is read-only, even to a user whom the system would let write it.
+  struct stat old;
+  const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  if (replacing && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    return Status::IoError("cannot replace " + path + ": the file is read-only",
+                           "the file is read-only");
+  }
+  // Created no more open than the old file, so its bytes are never readable
+  // by more users than before, not even for a moment.
+  const mode_t create_mode = replacing ? (old.st_mode & 0777) : 0644;
+  std::string temp;
+  int created = -1;
+  // A name that exists already (planted, or a rare collision) is skipped.
+  for (int attempt = 0; created < 0 && attempt < 100; ++attempt) {
+    if (Status s = TemporaryName(path, &temp); !s.ok()) return s;
+    created =
+        ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, create_mode);
+    if (created < 0 && errno != EEXIST) return Errno("cannot create", temp);
+  }
+  if (created < 0) return Errno("cannot create", temp);
+  *written = Written{path, std::move(temp), created};
+  Status s = replacing ? KeepModeAndOwner(created, old, written->temp) : Status::Ok();
+  for (std::string_view piece = s.ok() ? source.Next() : std::string_view();
+       s.ok() && !piece.empty(); piece = source.Next()) {
+    s = WriteAll(created, piece, written->temp);
+  }
+  if (!s.ok()) Discard(*written);
+  return s;
+}
+
+// Syncs a written temporary file to disk, closes it and renames it over its
+// target. On failure returns an IoError, removes the temporary file and
+// leaves the target as it was.
+Status Commit(Written& written) {
+  Status s = Status::Ok();
+  if (::fsync(written.fd) != 0) s = Errno("cannot sync", written.temp);
+  if (s.ok() && ::close(std::exchange(written.fd, -1)) != 0)
+    s = Errno("cannot close", written.temp);
+  if (s.ok() && ::rename(written.temp.c_str(), written.path.c_str()) != 0) {
+    s = Errno("cannot rename", written.path);
+  }
+  if (!s.ok()) {
+    if (written.fd >= 0) ::close(std::exchange(written.fd, -1));
+    ::unlink(written.temp.c_str());
+  }
+  return s;
+}
+
+// Makes the renames into `folder` durable. A folder that cannot be opened is
+// left alone: the renames stand, only their durability is the system's.
+void SyncFolder(const std::string& folder) {
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) ::fsync(dir.get());
+}
+
 class FolderLock final : public FileLock {
  public:
   explicit FolderLock(int fd) : fd_(fd) {}
@@ -213,45 +296,88 @@ class PosixFileSystem final : public FileSystem {
   }
 
   Status WritePiecesAtomically(const std::string& path, ContentSource& source) override {
-    const std::string folder = FolderOf(path);
-    // The old file's mode and owner pass to the new one; a file with no write
-    // bit is read-only, even to a user whom the system would let write it.
-    struct stat old;
-    const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    if (replacing && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-      return Status::IoError("cannot replace " + path + ": the file is read-only",
-                             "the file is read-only");
+    Written written;
+    Status s = WriteTemporary(path, source, &written);
+    if (s.ok()) s = Commit(written);
+    if (s.ok()) SyncFolder(FolderOf(path));
+    return s;
+  }
+
+  Status WriteFilesAtomically(std::span<const FileToSave> files, size_t* saved) override {
+    *saved = 0;
+    if (files.size() < 2) return FileSystem::WriteFilesAtomically(files, saved);
+    // A second thread syncs and renames each file once it is written, while
+    // this one writes the next: the waits for the disk overlap the work of
+    // making the bytes. The renames keep the files' order, and after a
+    // failure no later file is renamed.
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<Written> queue;
+    bool all_written = false;
+    Status sync_failure = Status::Ok();
+    bool sync_failed = false;
+    size_t committed = 0;
+    const auto commit_in_order = [&] {
+      for (;;) {
+        Written next;
+        {
+          std::unique_lock lock(mutex);
+          ready.wait(lock, [&] { return !queue.empty() || all_written; });
+          if (queue.empty()) return;
+          next = std::move(queue.front());
+          queue.pop_front();
+          if (sync_failed) {
+            lock.unlock();
+            Discard(next);
+            continue;
+          }
+        }
+        Status s = Commit(next);
+        const std::lock_guard lock(mutex);
+        if (s.ok()) {
+          ++committed;
+        } else {
+          sync_failed = true;
+          sync_failure = std::move(s);
+        }
+      }
+    };
+    std::thread syncer;
+    try {
+      syncer = std::thread(commit_in_order);
+    } catch (const std::system_error&) {
+      return FileSystem::WriteFilesAtomically(files, saved);  // no thread to be had
     }
-    // Created no more open than the old file, so its bytes are never readable
-    // by more users than before, not even for a moment.
-    const mode_t create_mode = replacing ? (old.st_mode & 0777) : 0644;
-    std::string temp;
-    int created = -1;
-    // A name that exists already (planted, or a rare collision) is skipped.
-    for (int attempt = 0; created < 0 && attempt < 100; ++attempt) {
-      if (Status s = TemporaryName(path, &temp); !s.ok()) return s;
-      created =
-          ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, create_mode);
-      if (created < 0 && errno != EEXIST) return Errno("cannot create", temp);
+    Status write_failure = Status::Ok();
+    for (const FileToSave& file : files) {
+      {
+        const std::lock_guard lock(mutex);
+        if (sync_failed) break;  // nothing after a failed file is saved
+      }
+      Written written;
+      write_failure = WriteTemporary(file.path, *file.source, &written);
+      if (!write_failure.ok()) break;
+      const std::lock_guard lock(mutex);
+      queue.push_back(std::move(written));
+      ready.notify_one();
     }
-    if (created < 0) return Errno("cannot create", temp);
-    Fd fd(created);
-    Status s = replacing ? KeepModeAndOwner(fd.get(), old, temp) : Status::Ok();
-    for (std::string_view piece = s.ok() ? source.Next() : std::string_view();
-         s.ok() && !piece.empty(); piece = source.Next()) {
-      s = WriteAll(fd.get(), piece, temp);
+    {
+      const std::lock_guard lock(mutex);
+      all_written = true;
+      ready.notify_one();
     }
-    if (s.ok() && ::fsync(fd.get()) != 0) s = Errno("cannot sync", temp);
-    if (s.ok() && ::close(fd.release()) != 0) s = Errno("cannot close", temp);
-    if (s.ok() && ::rename(temp.c_str(), path.c_str()) != 0) s = Errno("cannot rename", path);
-    if (!s.ok()) {
-      ::unlink(temp.c_str());
-      return s;
+    syncer.join();
+    // The renames are durable only once their folders are synced.
+    std::vector<std::string> folders;
+    for (size_t i = 0; i < committed; ++i) {
+      std::string folder = FolderOf(files[i].path);
+      if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
+      SyncFolder(folder);
+      folders.push_back(std::move(folder));
     }
-    // The rename is durable only once the folder itself is synced.
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
-    return Status::Ok();
+    *saved = committed;
+    // A file that failed to sync came before any that failed to be written.
+    return sync_failed ? sync_failure : write_failure;
   }
 
   Status Identify(const std::string& path, FileId* id) override {
@@ -298,8 +424,7 @@ class PosixFileSystem final : public FileSystem {
         return s;
       }
     }
-    Fd dir(::open(FolderOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
+    SyncFolder(FolderOf(to));
     return Status::Ok();
   }
 

@@ -114,6 +114,10 @@ RtfPieces::RtfPieces(size_t count, std::function<std::string_view(size_t)> entry
       piece_size_(std::max<size_t>(piece_size, 2 * kHeader.size())) {}
 
 std::string_view RtfPieces::Next() {
+  if (trailer_given_) {
+    buffer_ = FileBytes();  // the room serves the next document
+    return {};
+  }
   char* const start = buffer_.Resize(piece_size_);
   char* const limit = start + piece_size_;
   char* o = start;

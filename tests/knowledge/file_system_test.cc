@@ -136,6 +136,55 @@ TEST(PosixFileSystem, SaveCreatesOrReplacesWithExactBytesAndNoLeftovers) {
   }
 }
 
+// A save of several files saves them in order up to the first that fails,
+// whether it fails being written (a read-only file) or being renamed into
+// place (a folder in its way). That one and those after it keep what they
+// held, and no temporary file stays. The one-by-one version of the interface
+// (here through a wrapper) and the operating system's agree.
+TEST(PosixFileSystem, SaveOfSeveralFilesStopsAtTheFirstFailure) {
+  FileSystemWrapper one_by_one(Posix());
+  const std::vector<std::string> names = {"W1.Dat", "W2.Dat", "Words.Dat"};
+  for (FileSystem* system : {&Posix(), static_cast<FileSystem*>(&one_by_one)}) {
+    for (const bool folder_in_the_way : {false, true}) {
+      for (size_t failing = 0; failing <= names.size(); ++failing) {
+        const std::string what = std::string(system == &Posix() ? "system" : "one by one") +
+                                 (folder_in_the_way ? ", a folder" : ", read-only") + ", failing " +
+                                 std::to_string(failing);
+        TempFolder dir;
+        std::vector<std::string> contents;
+        std::vector<PiecesOf> sources;
+        std::vector<FileToSave> saves;
+        contents.reserve(names.size());
+        sources.reserve(names.size());
+        for (size_t i = 0; i < names.size(); ++i) {
+          if (i == failing && folder_in_the_way) {
+            fs::create_directories(dir / (names[i] + "/inside"));
+          } else {
+            dir.Write(names[i], "old");
+            if (i == failing) fs::permissions(dir / names[i], fs::perms(0444));
+          }
+          contents.push_back(std::string(100000 * (i + 1), static_cast<char>('a' + i)));
+          sources.emplace_back(contents.back(), 4096);
+          saves.push_back({dir / names[i], &sources.back()});
+        }
+        size_t saved = 99;
+        const Status s = system->WriteFilesAtomically(saves, &saved);
+        EXPECT_EQ(s.ok(), failing == names.size()) << what;
+        EXPECT_EQ(saved, failing) << what;
+        for (size_t i = 0; i < names.size(); ++i) {
+          if (i == failing && folder_in_the_way) {
+            EXPECT_TRUE(fs::is_directory(dir / names[i])) << what;
+            continue;
+          }
+          fs::permissions(dir / names[i], fs::perms(0644));
+          EXPECT_EQ(dir.Read(names[i]), i < failing ? contents[i] : "old") << what << ", " << i;
+        }
+        EXPECT_EQ(dir.Names(), names) << what;
+      }
+    }
+  }
+}
+
 // Saves from several threads at once must not collide on a temporary name.
 TEST(PosixFileSystem, SavesFromManyThreadsAllSucceed) {
   TempFolder dir;
