@@ -1,4 +1,5 @@
-// The phrases of a text to learn from: decoding, the log form, phrase making.
+// The phrases of a text to learn from: decoding a piece at a time, the log
+// form, phrase making.
 #include "commands/dialogue_text.h"
 
 #include <algorithm>
@@ -15,55 +16,132 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Turns the bytes into their CP1251 text, in place: RTF decoded, well-formed
-// UTF-8 (with or without a byte order mark) converted, anything else taken
-// as CP1251.
-void DecodeInPlace(FileBytes* bytes) {
-  std::string_view view = bytes->view();
-  if (LooksLikeRtf(view)) {
-    const std::string text = DecodeRtf(view);
-    bytes->Assign(text);
-    return;
+// How much of a text is made into phrases before they are published: small
+// enough that learning starts soon, large enough that publishing costs
+// nothing to speak of.
+constexpr size_t kPieceBytes = 64 * 1024;
+
+// One text on its way to phrases: where its bytes start (after a byte order
+// mark) and how they are read.
+struct TextForm {
+  size_t start = 0;
+  bool utf8 = false;  // well-formed UTF-8, converted as it is made
+  bool log = false;   // the dialogue log: only its transcript lines count
+};
+
+// How many lines the text can have at most: one more than its line ends.
+size_t LineBound(std::string_view text) {
+  size_t ends = 0;
+  for (const char c : text) ends += (c == '\n') + (c == '\r');
+  return ends + 1;
+}
+
+// Whether a line of the text starts with a transcript prefix: the text is
+// then the dialogue log. The prefixes are ASCII, so the bytes are searched
+// before they are converted, whatever the encoding; in UTF-8, characters
+// before a prefix that the conversion drops leave it at the line's start.
+bool IsDialogueLog(std::string_view text, bool utf8) {
+  for (const std::string_view prefix : {std::string_view(texts::kUserPrefix),
+                                        std::string_view(texts::kCpuPrefix)}) {
+    for (size_t at = text.find(prefix); at != std::string_view::npos;
+         at = text.find(prefix, at + 1)) {
+      const size_t line = text.find_last_of("\r\n", at == 0 ? 0 : at - 1);
+      const size_t line_start = at == 0 || line == std::string_view::npos ? 0 : line + 1;
+      if (line_start == at) return true;
+      if (utf8 && PhraseFromUtf8(text.substr(line_start, at - line_start)).empty()) return true;
+    }
   }
-  if (view.starts_with(kByteOrderMark)) view.remove_prefix(kByteOrderMark.size());
-  // Checked first, so that the conversion can write over the bytes it reads.
-  if (IsValidUtf8(view)) {
-    bytes->Resize(WellFormedUtf8ToCp1251(view, bytes->data()));
-  } else if (view.size() < bytes->size()) {
-    std::memmove(bytes->data(), view.data(), view.size());
-    bytes->Resize(view.size());
+  return false;
+}
+
+// Turns an RTF text into its CP1251 and finds how the text is to be read.
+TextForm Prepare(FileBytes* text) {
+  std::string_view view = text->view();
+  if (LooksLikeRtf(view)) {
+    const std::string decoded = DecodeRtf(view);
+    text->Assign(decoded);
+    return {0, false, IsDialogueLog(text->view(), false)};
+  }
+  TextForm form;
+  if (view.starts_with(kByteOrderMark)) form.start = kByteOrderMark.size();
+  view.remove_prefix(form.start);
+  form.utf8 = IsValidUtf8(view);
+  if (!form.utf8 && form.start > 0) {
+    // CP1251 after all: the mark's bytes are not text.
+    std::memmove(text->data(), view.data(), view.size());
+    text->Resize(view.size());
+    form.start = 0;
+  }
+  form.log = IsDialogueLog(text->view().substr(form.start), form.utf8);
+  return form;
+}
+
+// Adds the phrases of whole lines of CP1251 text: every line, parted by
+// CR LF, LF or CR, that is not empty (in the log, every transcript line
+// without its prefix), cut to kLongestPhrase. *opens is true until the
+// text's first phrase is added.
+void AddPhrases(std::string_view lines, bool log, bool* opens, PhraseList* list) {
+  const std::string_view user = texts::kUserPrefix, cpu = texts::kCpuPrefix;
+  // A text without a CR (most are) needs no search for one in every line.
+  const bool returns = std::memchr(lines.data(), '\r', lines.size()) != nullptr;
+  const auto add = [&](std::string_view line) {
+    if (log) {
+      if (line.starts_with(user)) {
+        line.remove_prefix(user.size());
+      } else if (line.starts_with(cpu)) {
+        line.remove_prefix(cpu.size());
+      } else {
+        return;
+      }
+    }
+    if (line.empty()) return;
+    list->Add(line.substr(0, kLongestPhrase), *opens);
+    *opens = false;
+  };
+  const char* p = lines.data();
+  const char* const end = p + lines.size();
+  while (p < end) {
+    const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
+    const char* const line_end = lf ? static_cast<const char*>(lf) : end;
+    for (;;) {
+      const void* cr =
+          returns ? std::memchr(p, '\r', static_cast<size_t>(line_end - p)) : nullptr;
+      const char* const part_end = cr ? static_cast<const char*>(cr) : line_end;
+      add({p, static_cast<size_t>(part_end - p)});
+      if (!cr) break;
+      p = part_end + 1;
+    }
+    p = lf ? line_end + 1 : end;
   }
 }
 
-// The lines of the text, parted by CR LF, LF or CR. The line ends are found
-// with memchr: LF first, then any CR within the line.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  // Room for every line at once: a text of many lines would otherwise be
-  // copied from room to room as it grows, each touching fresh memory.
-  const size_t line_feeds = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-  const size_t returns = static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));
-  lines.reserve(line_feeds + returns + 1);
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p < end) {
-    const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
-    const char* line_end = lf ? static_cast<const char*>(lf) : end;
-    const char* next = lf ? line_end + 1 : end;
-    // CR LF is one line end.
-    if (lf && line_end > p && line_end[-1] == '\r') --line_end;
-    // A text without a CR (most are) needs no search for one in every line.
-    while (returns > 0) {
-      const void* cr = std::memchr(p, '\r', static_cast<size_t>(line_end - p));
-      if (!cr) break;
-      lines.emplace_back(p, static_cast<size_t>(static_cast<const char*>(cr) - p));
-      p = static_cast<const char*>(cr) + 1;
+// Makes the phrases of one prepared text, converting it in place piece by
+// piece and publishing each piece's phrases.
+void MakeText(FileBytes* text, const TextForm& form, PhraseList* list) {
+  char* out = text->data();
+  const char* in = text->data() + form.start;
+  const char* const end = text->data() + text->size();
+  bool opens = true;
+  while (in < end) {
+    // A piece ends after a line feed, so that it cuts no line and no
+    // character: the piece converts as it would in the whole text.
+    const char* piece_end = end;
+    if (static_cast<size_t>(end - in) > kPieceBytes) {
+      const void* lf = std::memchr(in + kPieceBytes, '\n', static_cast<size_t>(end - in) - kPieceBytes);
+      if (lf) piece_end = static_cast<const char*>(lf) + 1;
     }
-    // A line closed by a lone CR at the very end has no line after it.
-    if (p < line_end || lf) lines.emplace_back(p, static_cast<size_t>(line_end - p));
-    p = next;
+    std::string_view piece(in, static_cast<size_t>(piece_end - in));
+    if (form.utf8) {
+      // The CP1251 is never longer than the UTF-8: it is written behind
+      // what is read, over bytes already made into phrases or converted.
+      piece = {out, WellFormedUtf8ToCp1251(piece, out)};
+      out += piece.size();
+    }
+    in = piece_end;
+    AddPhrases(piece, form.log, &opens, list);
+    list->Publish();
   }
-  return lines;
+  if (form.utf8) text->Resize(static_cast<size_t>(out - text->data()));
 }
 
 }  // namespace
@@ -91,34 +169,26 @@ std::string PhraseFromUtf8(std::string_view utf8) {
   return phrase;
 }
 
+void MakePhrases(std::span<FileBytes> texts, PhraseList* list) {
+  // Every text is prepared and its lines counted first: the room for the
+  // phrases is reserved once, before the first is published.
+  std::vector<TextForm> forms;
+  size_t bound = 0;
+  for (FileBytes& text : texts) {
+    forms.push_back(Prepare(&text));
+    bound += LineBound(text.view().substr(forms.back().start));
+  }
+  list->Reserve(bound);
+  for (size_t t = 0; t < texts.size(); ++t) MakeText(&texts[t], forms[t], list);
+  list->Finish();
+}
+
 std::vector<std::string_view> DialoguePhrases(FileBytes* text) {
-  DecodeInPlace(text);
-  // CP1251 takes fewer bytes than UTF-8: the room it frees serves what is
-  // allocated next, the list of lines first, without fresh memory.
-  text->ShrinkToFit();
-  std::vector<std::string_view> lines = SplitLines(text->view());
-
-  // The dialogue log: only the transcript lines count, without their prefixes.
-  const std::string_view user = texts::kUserPrefix, cpu = texts::kCpuPrefix;
-  const bool log = std::any_of(lines.begin(), lines.end(), [&](std::string_view line) {
-    return line.starts_with(user) || line.starts_with(cpu);
-  });
-  if (log) {
-    std::vector<std::string_view> spoken;
-    for (std::string_view line : lines) {
-      if (line.starts_with(user)) spoken.push_back(line.substr(user.size()));
-      if (line.starts_with(cpu)) spoken.push_back(line.substr(cpu.size()));
-    }
-    lines = std::move(spoken);
-  }
-
-  // The lines become the phrases in place.
-  size_t phrases = 0;
-  for (std::string_view line : lines) {
-    if (!line.empty()) lines[phrases++] = line.substr(0, kLongestPhrase);
-  }
-  lines.resize(phrases);
-  return lines;
+  PhraseList list;
+  MakePhrases({text, 1}, &list);
+  std::vector<std::string_view> phrases;
+  for (size_t n = 0; list.Ready(n); ++n) phrases.push_back(list[n].text());
+  return phrases;
 }
 
 }  // namespace sobesednik

@@ -4,7 +4,9 @@
 // going away cannot end the process in the middle of a save) is held back
 // instead of ending the process; Requested() tells whether one has come. The
 // guard consumes what came when it ends, so the process goes on afterwards.
-// The process must have no other threads.
+// The process must have no other threads when the guard is made; threads
+// started while it lives hold the signals back too, and must have ended
+// before it ends.
 #pragma once
 
 #include <signal.h>

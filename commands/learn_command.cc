@@ -1,11 +1,14 @@
 // `sobesednik learn FILE...`: reads every text first, then learns them in
-// batches, with a progress line on a terminal and a summary at the end.
+// batches while they are made into phrases, with a progress line on a
+// terminal and a summary at the end.
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "commands/command_list.h"
 #include "commands/data_folder.h"
@@ -73,10 +76,7 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
 
   // Every text is read before anything is learned, so that a text that
   // cannot be read changes nothing.
-  // The phrases point into the texts, which are kept as long as they are.
   std::vector<FileBytes> texts;
-  std::vector<Dialogue> dialogues;
-  int64_t lines_read = 0;
   for (const std::string& file : args.operands) {
     FileBytes& bytes = texts.emplace_back();
     const bool read = file == "-" ? ReadAll(io.in_fd, &bytes)
@@ -85,12 +85,20 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
       io.err("Cannot open file " + (file == "-" ? std::string("(standard input)") : file) + "\n");
       return kExitFailure;
     }
-    dialogues.push_back(DialoguePhrases(&bytes));
-    lines_read += static_cast<int64_t>(dialogues.back().size());
   }
-
+  // Held back before any thread starts, so that every thread holds Ctrl+C
+  // back and it waits for the end of a batch.
   std::optional<InterruptGuard> guard;
   if (io.handle_interrupts) guard.emplace();
+  // The texts are made into phrases on a thread of their own while the
+  // phrases made so far are learned; the phrases point into the texts.
+  PhraseList phrases;
+  std::jthread maker;
+  try {
+    maker = std::jthread([&] { MakePhrases(texts, &phrases); });
+  } catch (const std::system_error&) {
+    MakePhrases(texts, &phrases);  // no thread to be had: made first, then learned
+  }
   const int64_t start = SteadyMilliseconds();
   LearnOptions options;
   options.now_ms = SteadyMilliseconds;
@@ -113,9 +121,9 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
                                  folder.Resolve(texts::kStatementPool)}));
   LearnCounts counts;
   bool stopped = false;
-  const Status status = LearnDialogues(folder, dialogues, options, &counts, &stopped);
+  const Status status = LearnPhrases(folder, phrases, options, &counts, &stopped);
   if (io.err_is_terminal) io.err(ClearProgressLine());
-  io.out(Summary(lines_read, counts));
+  io.out(Summary(static_cast<int64_t>(phrases.WaitForAll()), counts));
   if (!status.ok()) return Failure(io, status);
   if (stopped) {
     io.err("learn: stopped by Ctrl+C; what was learned so far is saved\n");

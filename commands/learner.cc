@@ -162,41 +162,6 @@ class Knowledge {
   PhraseBook phrases_;
 };
 
-// Hashes the phrases to learn a few steps ahead of the one being learned and
-// has the slots of the phrase table they will look at brought into the cache
-// meanwhile, so that finding a phrase seldom waits for memory. Gives the
-// hashes in the order the phrases are learned: every phrase after the first
-// of its dialogue, dialogue after dialogue.
-class LookAhead {
- public:
-  LookAhead(const std::vector<Dialogue>& dialogues, const PhraseBook& book)
-      : dialogues_(dialogues), book_(book) {}
-
-  // The TextHash of the next phrase to learn.
-  uint32_t Next() {
-    while (hashed_ < taken_ + kDistance && d_ < dialogues_.size()) {
-      if (i_ < dialogues_[d_].size()) {
-        const uint32_t hash = TextHash(dialogues_[d_][i_++]);
-        book_.Prefetch(hash);
-        hashes_[hashed_++ % kDistance] = hash;
-      } else {
-        ++d_;
-        i_ = 1;
-      }
-    }
-    return hashes_[taken_++ % kDistance];
-  }
-
- private:
-  static constexpr size_t kDistance = 16;
-
-  const std::vector<Dialogue>& dialogues_;
-  const PhraseBook& book_;
-  size_t d_ = 0, i_ = 1;  // the next phrase to hash
-  size_t hashed_ = 0, taken_ = 0;
-  uint32_t hashes_[kDistance] = {};
-};
-
 void Add(LearnCounts* total, const LearnCounts& batch) {
   total->phrases_learned += batch.phrases_learned;
   total->question_pool_added += batch.question_pool_added;
@@ -207,30 +172,31 @@ void Add(LearnCounts* total, const LearnCounts& batch) {
 
 }  // namespace
 
-Status LearnDialogues(const KnowledgeFolder& folder, const std::vector<Dialogue>& dialogues,
-                      const LearnOptions& options, LearnCounts* counts, bool* stopped) {
+Status LearnPhrases(const KnowledgeFolder& folder, PhraseList& phrases,
+                    const LearnOptions& options, LearnCounts* counts, bool* stopped) {
   *counts = LearnCounts{};
   *stopped = false;
-  int64_t total = 0;
-  for (const Dialogue& dialogue : dialogues) {
-    if (dialogue.size() > 1) total += static_cast<int64_t>(dialogue.size()) - 1;
-  }
-
   Knowledge knowledge(folder);
-  size_t d = 0, i = 1;  // the next phrase to learn: dialogues[d][i]
-  auto skip_finished = [&] {
-    while (d < dialogues.size() && i >= dialogues[d].size()) {
-      ++d;
-      i = 1;
+  PhraseBook& book = knowledge.phrases();
+  size_t at = 0;  // the next phrase to learn or to pass by
+  // Moves `at` to the next phrase to learn, one that opens no dialogue,
+  // waiting for it to be made; false when none is left.
+  const auto next_to_learn = [&] {
+    while (phrases.WaitFor(at)) {
+      if (!phrases[at].opens_dialogue) return true;
+      ++at;
     }
+    return false;
   };
-  skip_finished();
+  // The table slots of the phrase a few ahead are brought into the cache
+  // while this one is learned, so that finding a phrase seldom waits for
+  // memory.
+  constexpr size_t kLookAhead = 16;
   // What reading and saving the files took in the last batch; the first
   // batch guesses half its time.
   int64_t file_work_ms = options.batch_ms / 2;
-  uint32_t previous = 0;  // the facts of the phrase before dialogues[d][i]
-  LookAhead ahead(dialogues, knowledge.phrases());
-  while (d < dialogues.size()) {
+  uint32_t previous = 0;  // the facts of phrases[at - 1] once it has been learned
+  while (next_to_learn()) {
     LearnCounts batch;
     {
       std::unique_ptr<KnowledgeFolder::Lock> lock;
@@ -240,32 +206,50 @@ Status LearnDialogues(const KnowledgeFolder& folder, const std::vector<Dialogue>
       const int64_t start = options.now_ms ? options.now_ms() : 0;
       const int64_t learning_ms =
           std::max(options.min_learning_ms, options.batch_ms - file_work_ms);
-      while (d < dialogues.size() && batch.phrases_learned < options.batch_phrases) {
-        if (i == 1) previous = knowledge.phrases().Find(dialogues[d][0]);
-        const uint32_t phrase = knowledge.phrases().Find(dialogues[d][i], ahead.Next());
+      do {
+        const MadePhrase& before = phrases[at - 1];
+        if (before.opens_dialogue) previous = book.Find(before.text(), before.hash);
+        if (phrases.Ready(at + kLookAhead)) book.Prefetch(phrases[at + kLookAhead].hash);
+        const MadePhrase& said = phrases[at];
+        const uint32_t phrase = book.Find(said.text(), said.hash);
         knowledge.Learn(previous, phrase, &batch);
         previous = phrase;
+        ++at;
         ++batch.phrases_learned;
-        ++i;
-        skip_finished();
         // The clock is read now and then: a phrase takes microseconds.
         if (options.now_ms && batch.phrases_learned % 256 == 0 &&
             options.now_ms() - start >= learning_ms) {
           break;
         }
-      }
+      } while (batch.phrases_learned < options.batch_phrases && next_to_learn());
       const int64_t learned = options.now_ms ? options.now_ms() : 0;
       if (Status s = knowledge.Save(); !s.ok()) return s;
       if (options.now_ms) file_work_ms = (start - locked) + (options.now_ms() - learned);
     }
     Add(counts, batch);
-    if (options.after_batch) options.after_batch(*counts, total);
-    if (d < dialogues.size() && options.stop_requested && options.stop_requested()) {
+    if (options.after_batch) {
+      phrases.WaitForAll();
+      options.after_batch(*counts, static_cast<int64_t>(phrases.learnable()));
+    }
+    if (options.stop_requested && next_to_learn() && options.stop_requested()) {
       *stopped = true;
       break;
     }
   }
   return Status::Ok();
+}
+
+Status LearnDialogues(const KnowledgeFolder& folder, const std::vector<Dialogue>& dialogues,
+                      const LearnOptions& options, LearnCounts* counts, bool* stopped) {
+  PhraseList phrases;
+  size_t count = 0;
+  for (const Dialogue& dialogue : dialogues) count += dialogue.size();
+  phrases.Reserve(count);
+  for (const Dialogue& dialogue : dialogues) {
+    for (size_t i = 0; i < dialogue.size(); ++i) phrases.Add(dialogue[i], i == 0);
+  }
+  phrases.Finish();
+  return LearnPhrases(folder, phrases, options, counts, stopped);
 }
 
 }  // namespace sobesednik

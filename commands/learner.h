@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/phrase_list.h"
 #include "knowledge/knowledge_folder.h"
 #include "knowledge/status.h"
 
@@ -53,11 +54,17 @@ struct LearnOptions {
   std::function<void(const LearnCounts&, int64_t total)> after_batch;
 };
 
-// Learns `dialogues` into `folder`; *counts says what was learned and saved.
-// Returns the first failure: "Cannot open file <name>" when the lock cannot
-// be had or a file cannot be read, "Cannot create file <name>" when a save
-// fails. Batches saved before a failure stay saved; a failing batch may have
-// saved some of its files. *stopped tells whether stop_requested ended it.
+// Learns `phrases` into `folder`, taking each as soon as it is made;
+// *counts says what was learned and saved. Returns the first failure:
+// "Cannot open file <name>" when the lock cannot be had or a file cannot be
+// read, "Cannot create file <name>" when a save fails. Batches saved before a
+// failure stay saved; a failing batch may have saved some of its files.
+// *stopped tells whether stop_requested ended it.
+Status LearnPhrases(const KnowledgeFolder& folder, PhraseList& phrases,
+                    const LearnOptions& options, LearnCounts* counts, bool* stopped);
+
+// The same for dialogues whose phrases are made already. Fails as
+// LearnPhrases does.
 Status LearnDialogues(const KnowledgeFolder& folder, const std::vector<Dialogue>& dialogues,
                       const LearnOptions& options, LearnCounts* counts, bool* stopped);
 

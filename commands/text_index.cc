@@ -58,7 +58,15 @@ uint32_t TextHash(std::string_view text) {
   }
   if (left > 0) {
     uint64_t word = 0;
-    std::memcpy(&word, p, left);
+    if (std::endian::native == std::endian::little && text.size() >= 8) {
+      // The eight bytes that end the text, already hashed but for the last
+      // `left`, which the shift keeps as the low bytes: the word a copy of
+      // those alone would give, without a call to copy them.
+      std::memcpy(&word, p + left - 8, sizeof word);
+      word >>= 8 * (8 - left);
+    } else {
+      std::memcpy(&word, p, left);
+    }
     h = Step(h, word);
   }
   return static_cast<uint32_t>(Mix(h));

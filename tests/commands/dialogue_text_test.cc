@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 #include "knowledge/rtf_writer.h"
 #include "tests/fakes/fake_knowledge.h"
 
@@ -68,6 +71,55 @@ TEST(DialogueTextTest, TextIsConvertedInPlace) {
   ASSERT_EQ(phrases.size(), 200u);
   EXPECT_EQ(phrases.front().data(), text.data());
   EXPECT_EQ(phrases.back(), Cp("строка") + " number 199 \x88 !");
+}
+
+// Texts long enough to be made in many pieces, given together: lines of
+// every length (one longer than a piece), every line end, characters CP1251
+// has not, a UTF-8 text, a CP1251 one and a log. The phrases are those of
+// each line taken on its own, and each text opens a dialogue.
+TEST(DialogueTextTest, TextsOfManyPiecesGiveThePhrasesOfTheirLines) {
+  std::mt19937 random(5);
+  const char* const ends[] = {"\n", "\r\n", "\r", "\n\n", "\r\r\n"};
+  const char* const parts[] = {"привет ", "ёж ",  "word ", "\xF0\x9F\x98\x80 ",
+                               "日本",    "да? ", "€ "};
+  struct Text {
+    std::string bytes;
+    std::vector<std::string> phrases;
+  };
+  Text utf8, cp1251, log;
+  for (int i = 0; i < 6000; ++i) {
+    std::string line, held;  // held: only the parts CP1251 holds
+    const size_t length = i == 3000 ? 30000 : random() % 60;
+    for (size_t k = 0; k < length; ++k) {
+      const size_t part = random() % std::size(parts);
+      line += parts[part];
+      if (part != 3 && part != 4) held += parts[part];
+    }
+    const std::string end = ends[random() % std::size(ends)];
+    const std::string phrase = PhraseFromUtf8(line);
+    utf8.bytes += line + end;
+    if (!phrase.empty()) utf8.phrases.push_back(phrase);
+    cp1251.bytes += Cp(held) + end;
+    if (!held.empty()) cp1251.phrases.push_back(Cp(held).substr(0, 255));
+    const int kind = static_cast<int>(random() % 3);
+    log.bytes += (kind == 0 ? "USER:     " : kind == 1 ? "CPU:     " : "") + line + end;
+    if (kind != 2 && !phrase.empty()) log.phrases.push_back(phrase);
+  }
+  std::vector<FileBytes> texts;
+  for (const Text* text : {&utf8, &cp1251, &log}) texts.emplace_back(text->bytes);
+  ASSERT_GT(texts.front().size(), 4u * 64 * 1024);
+  PhraseList list;
+  MakePhrases(texts, &list);
+  size_t n = 0;
+  for (const Text* text : {&utf8, &cp1251, &log}) {
+    for (size_t i = 0; i < text->phrases.size(); ++i, ++n) {
+      ASSERT_TRUE(list.Ready(n));
+      ASSERT_EQ(Utf(list[n].text()), Utf(text->phrases[i])) << "phrase " << n;
+      EXPECT_EQ(list[n].opens_dialogue, i == 0) << "phrase " << n;
+    }
+  }
+  EXPECT_EQ(list.WaitForAll(), n);
+  EXPECT_EQ(list.learnable(), n - 3);
 }
 
 // A phrase typed as an argument: characters CP1251 has not are dropped, and

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "commands/dialogue_text.h"
 #include "engine/conversation.h"
 #include "tests/commands/commands_fixture.h"
@@ -130,6 +132,57 @@ TEST_F(LearnerTest, ABatchReadsOnlyTheFilesChangedSinceTheLastSave) {
             std::vector<std::string>{"root/Base/W2.Dat"});
   EXPECT_EQ(Lines("W2.Dat"),
             (std::vector<std::string>{"Ясно.", "Два.", "Три.", "Вставлено.", "Четыре."}));
+}
+
+// Learning takes each phrase as soon as it is made and waits for the next
+// when it has caught up: what it learns from phrases still being made on
+// another thread, batch after batch, is what it learns from phrases made
+// beforehand.
+TEST_F(LearnerTest, PhrasesStillBeingMadeAreLearnedAsThoseMadeBefore) {
+  std::vector<std::string> first, second;
+  for (int i = 0; i < 300; ++i) {
+    first.push_back(PhraseFromUtf8(i % 7 == 0 ? "Как дела?" : "фраза " + std::to_string(i % 40)));
+    second.push_back(PhraseFromUtf8(i % 5 == 0 ? "Да." : "ответ " + std::to_string(i % 30)));
+  }
+  const std::vector<std::string> files = {"W1.Dat", "W2.Dat", "Words.Dat"};
+  const auto starter = [&] {
+    Put("W1.Dat", {"Как дела?"});
+    Put("W2.Dat", {"Ясно."});
+    Put("Words.Dat", {"H", "ДА.^"});
+  };
+  starter();
+  LearnOptions options;
+  options.batch_phrases = 7;
+  ASSERT_TRUE(
+      LearnDialogues(folder,
+                     {Dialogue(first.begin(), first.end()), Dialogue(second.begin(), second.end())},
+                     options, &counts, &stopped)
+          .ok());
+  std::vector<std::vector<std::string>> expected;
+  for (const std::string& file : files) expected.push_back(Lines(file));
+  const LearnCounts expected_counts = counts;
+
+  starter();
+  PhraseList phrases;
+  phrases.Reserve(first.size() + second.size());
+  std::thread maker([&] {
+    for (const std::vector<std::string>* text : {&first, &second}) {
+      for (size_t i = 0; i < text->size(); ++i) {
+        phrases.Add((*text)[i], i == 0);
+        if (i % 3 == 0) phrases.Publish();
+      }
+    }
+    phrases.Finish();
+  });
+  int64_t totals_seen = 0;
+  options.after_batch = [&](const LearnCounts&, int64_t total) { totals_seen = total; };
+  const Status s = LearnPhrases(folder, phrases, options, &counts, &stopped);
+  maker.join();
+  ASSERT_TRUE(s.ok());
+  for (size_t f = 0; f < files.size(); ++f) EXPECT_EQ(Lines(files[f]), expected[f]) << files[f];
+  EXPECT_EQ(counts.phrases_learned, expected_counts.phrases_learned);
+  EXPECT_EQ(counts.answers_added, expected_counts.answers_added);
+  EXPECT_EQ(totals_seen, 598);
 }
 
 TEST_F(LearnerTest, AStopRequestEndsAfterTheBatchIsSaved) {

@@ -1,0 +1,79 @@
+// PhraseList: the phrases to learn, in order, handed from the thread that
+// makes them out of the texts to the thread that learns them.
+//
+// The maker reserves room for every phrase it may make before it publishes
+// any, adds phrases and publishes them a piece of text at a time; the learner
+// takes each phrase once it is published, waiting for it when it has caught
+// up. A phrase never moves once added, so the learner reads it while the
+// maker goes on adding. One thread makes, one learns.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+namespace sobesednik {
+
+// One phrase: its text (which points into the text it was made from, and
+// is at most kLongestPhrase bytes), its TextHash, and whether it opens a
+// dialogue (the first phrase of a text, which answers nothing). Plain data
+// without initialisers, so that room reserved for phrases is not written
+// until they come.
+struct MadePhrase {
+  const char* data;
+  uint32_t hash;
+  uint16_t size;
+  bool opens_dialogue;
+
+  std::string_view text() const { return {data, size}; }
+};
+
+class PhraseList {
+ public:
+  PhraseList() = default;
+  PhraseList(const PhraseList&) = delete;
+  PhraseList& operator=(const PhraseList&) = delete;
+
+  // The maker's side.
+
+  // Makes room for `count` phrases in all. Only before the first Publish;
+  // cannot fail short of running out of memory (std::bad_alloc).
+  void Reserve(size_t count);
+  // Adds a phrase, hashing it, unseen by the learner until Publish. Never
+  // more phrases than reserved, nor longer than kLongestPhrase.
+  void Add(std::string_view text, bool opens_dialogue);
+  // Lets the learner have every phrase added so far.
+  void Publish();
+  // Publishes and tells the learner that no phrase follows.
+  void Finish();
+
+  // The learner's side.
+
+  // Waits until phrase `n` is published, or the list is finished without
+  // it; true in the first case.
+  bool WaitFor(size_t n);
+  // Whether phrase `n` is published, without waiting.
+  bool Ready(size_t n) const { return n < published_.load(std::memory_order_acquire); }
+  // Phrase `n`, which must be published.
+  const MadePhrase& operator[](size_t n) const { return phrases_[n]; }
+  // Waits until the list is finished; then the number of phrases, and of
+  // those that open no dialogue: the phrases to learn.
+  size_t WaitForAll();
+  size_t learnable() const { return learnable_; }
+
+ private:
+  std::unique_ptr<MadePhrase[]> phrases_;
+  size_t capacity_ = 0;
+  size_t added_ = 0;
+  size_t learnable_ = 0;  // written by the maker; read once the list is finished
+  std::atomic<size_t> published_{0};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool finished_ = false;  // guarded by mutex_
+};
+
+}  // namespace sobesednik
