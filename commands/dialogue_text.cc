@@ -29,12 +29,9 @@ struct TextForm {
   bool log = false;   // the dialogue log: only its transcript lines count
 };
 
-// How many lines the text can have at most: one more than its line ends.
-size_t LineBound(std::string_view text) {
-  size_t ends = 0;
-  for (const char c : text) ends += (c == '\n') + (c == '\r');
-  return ends + 1;
-}
+// How many phrases the text can give at most: each takes a byte, and a
+// line end parts it from the next.
+size_t PhraseBound(std::string_view text) { return text.size() / 2 + 1; }
 
 // Whether a line of the text starts with a transcript prefix: the text is
 // then the dialogue log. The prefixes are ASCII, so the bytes are searched
@@ -141,7 +138,6 @@ void MakeText(FileBytes* text, const TextForm& form, PhraseList* list) {
     AddPhrases(piece, form.log, &opens, list);
     list->Publish();
   }
-  if (form.utf8) text->Resize(static_cast<size_t>(out - text->data()));
 }
 
 }  // namespace
@@ -170,24 +166,30 @@ std::string PhraseFromUtf8(std::string_view utf8) {
 }
 
 void MakePhrases(std::span<FileBytes> texts, PhraseList* list) {
-  // Every text is prepared and its lines counted first: the room for the
-  // phrases is reserved once, before the first is published.
+  // Every text is prepared first, so that the number of phrases allowed is
+  // known before the first is published.
   std::vector<TextForm> forms;
   size_t bound = 0;
   for (FileBytes& text : texts) {
     forms.push_back(Prepare(&text));
-    bound += LineBound(text.view().substr(forms.back().start));
+    bound += PhraseBound(text.view().substr(forms.back().start));
   }
   list->Reserve(bound);
-  for (size_t t = 0; t < texts.size(); ++t) MakeText(&texts[t], forms[t], list);
+  for (size_t t = 0; t < texts.size(); ++t) {
+    MakeText(&texts[t], forms[t], list);
+    texts[t] = FileBytes();  // its phrases are in the book
+  }
   list->Finish();
 }
 
-std::vector<std::string_view> DialoguePhrases(FileBytes* text) {
+std::vector<std::string> DialoguePhrases(std::string_view bytes) {
+  FileBytes text(bytes);
   PhraseList list;
-  MakePhrases({text, 1}, &list);
-  std::vector<std::string_view> phrases;
-  for (size_t n = 0; list.Ready(n); ++n) phrases.push_back(list[n].text());
+  MakePhrases({&text, 1}, &list);
+  std::vector<std::string> phrases;
+  for (size_t n = 0; list.Ready(n); ++n) {
+    phrases.emplace_back(list.book()[list[n].number].Text());
+  }
   return phrases;
 }
 

@@ -27,15 +27,14 @@ std::string PhraseFromUtf8(std::string_view utf8);
 // Makes the phrases of `texts`, one dialogue a text, into `list`, and
 // finishes it. Each text is turned into its CP1251 in place a piece at a
 // time, and the phrases of a piece are published as soon as it is done, so
-// that another thread can learn them while the rest is made. The texts must
-// not be touched while this runs, and stay as they are while the phrases are
-// used. Never fails: bytes that are not UTF-8 throughout are read as CP1251.
+// that another thread can learn them while the rest is made. The book of the
+// list keeps what it needs of the phrases: each text's memory is given back
+// once it is done. The texts must not be touched while this runs. Never
+// fails: bytes that are not UTF-8 throughout are read as CP1251.
 void MakePhrases(std::span<FileBytes> texts, PhraseList* list);
 
 // The phrases of a text's bytes, in order, empty lines left out, made as
-// MakePhrases makes them on this thread. The bytes are turned into the text's
-// CP1251 in place, and the phrases point into them: they stay valid while
-// *text is neither changed nor destroyed. Never fails.
-std::vector<std::string_view> DialoguePhrases(FileBytes* text);
+// MakePhrases makes them, on this thread. Never fails.
+std::vector<std::string> DialoguePhrases(std::string_view bytes);
 
 }  // namespace sobesednik

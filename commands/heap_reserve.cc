@@ -43,7 +43,9 @@ void ReserveHeap(size_t bytes) {
   largest_pad = pad;
   // The heap grows by `pad` beyond any request and gives nothing back, and
   // blocks up to 32 MiB (a text read whole, a file's lines) come from it.
-  if (::mallopt(M_TOP_PAD, static_cast<int>(pad)) == 0 ||
+  // One arena for every thread, so that what a helper thread allocates
+  // comes from this heap too, not from a fresh one of its own.
+  if (::mallopt(M_ARENA_MAX, 1) == 0 || ::mallopt(M_TOP_PAD, static_cast<int>(pad)) == 0 ||
       ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * pad)) == 0 ||
       ::mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) == 0) {
     return;

@@ -91,7 +91,7 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
   std::optional<InterruptGuard> guard;
   if (io.handle_interrupts) guard.emplace();
   // The texts are made into phrases on a thread of their own while the
-  // phrases made so far are learned; the phrases point into the texts.
+  // phrases made so far are learned.
   PhraseList phrases;
   std::jthread maker;
   try {

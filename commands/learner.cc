@@ -7,6 +7,7 @@
 
 #include "commands/association_index.h"
 #include "commands/phrase_facts.h"
+#include "commands/phrase_findings.h"
 #include "commands/pool_index.h"
 #include "commands/text_index.h"
 #include "engine/learning_rules.h"
@@ -34,7 +35,7 @@ struct Tracked {
 
 class Knowledge {
  public:
-  explicit Knowledge(const KnowledgeFolder& folder) : folder_(folder) {}
+  Knowledge(const KnowledgeFolder& folder, const PhraseBook& book) : folder_(folder), book_(book) {}
 
   // Reads every file that is not as this learner left it: one whose
   // identity is as it was at the last read or save costs a stat.
@@ -59,52 +60,52 @@ class Knowledge {
         PoolOf(*file).Reset(std::move(lines));
       }
       file->known = true;
-      phrases_.NewReading();
+      findings_.NewReading();
     }
     return Status::Ok();
   }
 
   // Learns the phrase `phrase` said right after the program said `previous`
-  // (numbers in phrases()).
+  // (numbers in the book).
   void Learn(uint32_t previous, uint32_t phrase, LearnCounts* counts) {
-    PhraseFacts& said = phrases_[phrase];
+    const PhraseForms& said = book_[phrase];
+    findings_.Cover(std::max(previous, phrase));
+    PhraseFindings& found = findings_[phrase];
     PoolIndex& drawn_from = said.asks ? question_pool_ : statement_pool_;
     // Once in its pool, a display form stays there until the files are read
     // again; until then it is looked for each time the phrase comes, as
     // another phrase may have put it there.
-    const std::string_view display = phrases_.Display(said);
-    if (!said.held) said.held = drawn_from.Holds(display, said.display_hash);
-    if (!said.held) {
-      const bool question = phrases_[previous].question_next;
+    const std::string_view display = said.Display();
+    if (!found.held) found.held = drawn_from.Holds(display, said.display_hash);
+    if (!found.held) {
+      const bool question = book_[previous].question_next;
       PoolIndex& target = question ? question_pool_ : statement_pool_;
       const bool member = target.Append(display, said.display_hash);
-      said.held = member && &target == &drawn_from;
+      found.held = member && &target == &drawn_from;
       (question ? questions_ : statements_).changed = true;
       ++(question ? counts->question_pool_added : counts->statement_pool_added);
     }
     // The key test compares with the phrase as typed, upper-cased.
-    if (said.own_key == TextIndex::kNone) {
-      said.own_key = associations_.FindKey(phrases_.Upper(said), said.upper_hash);
+    if (found.own_key == TextIndex::kNone) {
+      found.own_key = associations_.FindKey(said.Upper(), said.upper_hash);
     }
-    if (said.own_key != TextIndex::kNone) return;
-    said.line_key = associations_.AppendLine(phrases_.KeyLine(said), said.line_key);
-    if (said.key_line_is_own) said.own_key = said.line_key;
+    if (found.own_key != TextIndex::kNone) return;
+    found.line_key = associations_.AppendLine(said.KeyLine(), found.line_key);
+    if (said.key_line_is_own) found.own_key = found.line_key;
     ++counts->keys_added;
     words_.changed = true;
     // The answer goes to the first line whose key is the previous phrase's
     // upper form.
-    PhraseFacts& before = phrases_[previous];
-    if (before.own_key == TextIndex::kNone) {
-      before.own_key = associations_.FindKey(phrases_.Upper(before), before.upper_hash);
+    const PhraseForms& before = book_[previous];
+    PhraseFindings& found_before = findings_[previous];
+    if (found_before.own_key == TextIndex::kNone) {
+      found_before.own_key = associations_.FindKey(before.Upper(), before.upper_hash);
     }
-    if (before.own_key != TextIndex::kNone) {
-      associations_.AppendAnswer(before.own_key, display);
+    if (found_before.own_key != TextIndex::kNone) {
+      associations_.AppendAnswer(found_before.own_key, display);
       ++counts->answers_added;
     }
   }
-
-  // The facts of every phrase learned so far.
-  PhraseBook& phrases() { return phrases_; }
 
   // Saves the files changed since the last save, the pools first. The RTF
   // goes to disk piece by piece as it is encoded.
@@ -159,7 +160,8 @@ class Knowledge {
   AssociationIndex associations_;
   PoolIndex question_pool_, statement_pool_;
   FileBytes read_buffer_;  // kept for every read, so that each takes no fresh memory
-  PhraseBook phrases_;
+  const PhraseBook& book_;  // filled meanwhile by the thread that makes the phrases
+  FindingsTable findings_;
 };
 
 void Add(LearnCounts* total, const LearnCounts& batch) {
@@ -176,8 +178,7 @@ Status LearnPhrases(const KnowledgeFolder& folder, PhraseList& phrases,
                     const LearnOptions& options, LearnCounts* counts, bool* stopped) {
   *counts = LearnCounts{};
   *stopped = false;
-  Knowledge knowledge(folder);
-  PhraseBook& book = knowledge.phrases();
+  Knowledge knowledge(folder, phrases.book());
   size_t at = 0;  // the next phrase to learn or to pass by
   // Moves `at` to the next phrase to learn, one that opens no dialogue,
   // waiting for it to be made; false when none is left.
@@ -188,14 +189,10 @@ Status LearnPhrases(const KnowledgeFolder& folder, PhraseList& phrases,
     }
     return false;
   };
-  // The table slots of the phrase a few ahead are brought into the cache
-  // while this one is learned, so that finding a phrase seldom waits for
-  // memory.
-  constexpr size_t kLookAhead = 16;
   // What reading and saving the files took in the last batch; the first
   // batch guesses half its time.
   int64_t file_work_ms = options.batch_ms / 2;
-  uint32_t previous = 0;  // the facts of phrases[at - 1] once it has been learned
+  uint32_t previous = 0;  // the number of phrases[at - 1] once it has been learned
   while (next_to_learn()) {
     LearnCounts batch;
     {
@@ -207,11 +204,8 @@ Status LearnPhrases(const KnowledgeFolder& folder, PhraseList& phrases,
       const int64_t learning_ms =
           std::max(options.min_learning_ms, options.batch_ms - file_work_ms);
       do {
-        const MadePhrase& before = phrases[at - 1];
-        if (before.opens_dialogue) previous = book.Find(before.text(), before.hash);
-        if (phrases.Ready(at + kLookAhead)) book.Prefetch(phrases[at + kLookAhead].hash);
-        const MadePhrase& said = phrases[at];
-        const uint32_t phrase = book.Find(said.text(), said.hash);
+        if (phrases[at - 1].opens_dialogue) previous = phrases[at - 1].number;
+        const uint32_t phrase = phrases[at].number;
         knowledge.Learn(previous, phrase, &batch);
         previous = phrase;
         ++at;

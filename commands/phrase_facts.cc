@@ -1,6 +1,11 @@
-// PhraseBook: making a phrase's facts, and forgetting old findings.
+// PhraseBook: making a phrase's forms and keeping them where they never move.
 #include "commands/phrase_facts.h"
 
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "commands/dialogue_text.h"
 #include "engine/learning_rules.h"
 #include "engine/phrase.h"
 #include "engine/pools.h"
@@ -13,41 +18,60 @@ bool IsQuestionPool(std::string_view name) { return name == texts::kQuestionPool
 
 }  // namespace
 
-uint32_t PhraseBook::Find(std::string_view phrase, uint32_t hash) {
-  const uint32_t found =
-      index_.Find(phrase, hash, [this](uint32_t n) { return Text(facts_[n]); });
-  if (found != TextIndex::kNone) return found;
-
-  std::string upper, display;
-  UpperCased(phrase, &upper);
-  DisplayForm(phrase, &display);
-  const std::string key_line = NewKeyLine(display);
-  PhraseFacts& facts = facts_.emplace_back();
-  facts.at = static_cast<uint32_t>(texts_.size());
-  facts.length = static_cast<uint32_t>(phrase.size());
-  facts.display_length = static_cast<uint32_t>(display.size());
-  texts_.append(phrase).append(upper).append(display).append(key_line);
-  facts.upper_hash = TextHash(upper);
-  facts.display_hash = TextHash(display);
-  facts.asks = IsQuestionPool(PoolDrawnFor(display));
-  facts.question_next = IsQuestionPool(LearningPoolAfter(phrase));
-  std::string_view key;
-  facts.key_line_is_own = KeyOf(key_line, &key) && key == upper;
-  facts.reading = reading_;
-  const auto n = static_cast<uint32_t>(facts_.size() - 1);
-  index_.Insert(hash, n);
-  return n;
+void PhraseBook::Reserve(size_t count) {
+  if (count <= capacity_) return;
+  const size_t blocks = (count + kBlock - 1) / kBlock;
+  auto directory = std::make_unique<std::unique_ptr<PhraseForms[]>[]>(blocks);
+  for (size_t b = 0; b * kBlock < count_; ++b) directory[b] = std::move(blocks_[b]);
+  blocks_ = std::move(directory);
+  capacity_ = count;
 }
 
-PhraseFacts& PhraseBook::operator[](uint32_t n) {
-  PhraseFacts& facts = facts_[n];
-  if (facts.reading != reading_) {
-    facts.reading = reading_;
-    facts.held = false;
-    facts.own_key = TextIndex::kNone;
-    facts.line_key = TextIndex::kNone;
+uint32_t PhraseBook::Find(std::string_view phrase, uint32_t hash) {
+  const uint32_t found =
+      index_.Find(phrase, hash, [this](uint32_t n) { return (*this)[n].Text(); });
+  if (found != TextIndex::kNone) return found;
+  if (count_ >= capacity_ || phrase.size() > kLongestPhrase) {
+    throw std::length_error("more phrases than the book allows");
   }
-  return facts;
+
+  // Made in room kept from phrase to phrase.
+  std::string& upper = upper_;
+  std::string& display = display_;
+  std::string& key_line = key_line_;
+  UpperCased(phrase, &upper);
+  DisplayForm(phrase, &display);
+  NewKeyLine(display, &key_line);
+  const size_t size = 2 * phrase.size() + display.size() + key_line.size();
+  if (chunk_used_ + size > kTextChunk) {
+    chunks_.emplace_back(new char[kTextChunk]);
+    chunk_used_ = 0;
+  }
+  char* const forms = chunks_.back().get() + chunk_used_;
+  chunk_used_ += size;
+  char* out = forms;
+  for (const std::string_view form : {phrase, std::string_view(upper), std::string_view(display),
+                                      std::string_view(key_line)}) {
+    std::memcpy(out, form.data(), form.size());
+    out += form.size();
+  }
+
+  std::unique_ptr<PhraseForms[]>& block = blocks_[count_ / kBlock];
+  // Plain data: the room is not written until the phrases come.
+  if (count_ % kBlock == 0) block.reset(new PhraseForms[kBlock]);
+  PhraseForms& made = block[count_ % kBlock];
+  made.forms = forms;
+  made.length = static_cast<uint32_t>(phrase.size());
+  made.display_length = static_cast<uint32_t>(display.size());
+  made.upper_hash = TextHash(upper);
+  made.display_hash = TextHash(display);
+  made.asks = IsQuestionPool(PoolDrawnFor(display));
+  made.question_next = IsQuestionPool(LearningPoolAfter(phrase));
+  std::string_view key;
+  made.key_line_is_own = KeyOf(key_line, &key) && key == upper;
+  const uint32_t n = count_++;
+  index_.Insert(hash, n);
+  return n;
 }
 
 }  // namespace sobesednik

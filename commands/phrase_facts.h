@@ -1,17 +1,17 @@
-// PhraseFacts: what learning needs to know of a phrase, worked out the first
-// time the phrase comes and kept for every time it comes again.
+// PhraseBook: what learning needs to know of a phrase that depends on its
+// text alone, worked out the first time the phrase comes and kept for every
+// time it comes again.
 //
 // Chat repeats itself: in a long text most lines are lines said before. The
-// forms of a phrase (upper-cased, display) and the pools its text chooses
-// depend on the text alone, so they are made once. What was found of the
-// phrase in the files (its display form is in the pool it is drawn from; the
-// number of the key that is its upper form; the number of the key its own key
-// line bears) stays true while the files only grow, which they do between two
-// readings: each fact is kept with the reading it was found in and counts for
-// nothing after the files are read again.
+// forms of a phrase (upper-cased, display, its key line) and the pools its
+// text chooses are made once, and the phrase is known by a number from then
+// on. The book is filled by the thread that makes the phrases and read by
+// the one that learns them: what is added never moves, and the learner reads
+// only the phrases it has been handed.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,68 +20,58 @@
 
 namespace sobesednik {
 
-struct PhraseFacts {
-  // Where the phrase as said, its upper-cased form (the form keys are looked
-  // up by), its display form (the form that is learned) and its key line lie,
-  // one after another, in the book's texts; the first two are `length` bytes
-  // long, the key line one byte longer than the display form.
-  uint32_t at = 0;
-  uint32_t length = 0;
-  uint32_t display_length = 0;
-  uint32_t upper_hash = 0;
-  uint32_t display_hash = 0;
-  bool asks = false;             // its display form is drawn from the question pool
-  bool question_next = false;    // a phrase said after it is learned into the question pool
-  bool key_line_is_own = false;  // its key line's key is its upper form
+struct PhraseForms {
+  // The phrase as said, its upper-cased form (the form keys are looked up
+  // by), its display form (the form that is learned) and its key line lie
+  // one after another from `forms`; the first two are `length` bytes long,
+  // the key line one byte longer than the display form.
+  const char* forms;
+  uint32_t length;
+  uint32_t display_length;
+  uint32_t upper_hash;
+  uint32_t display_hash;
+  bool asks;             // its display form is drawn from the question pool
+  bool question_next;    // a phrase said after it is learned into the question pool
+  bool key_line_is_own;  // its key line's key is its upper form
 
-  // Found in the files, while `reading` is the current one.
-  bool held = false;  // the display form is a line of its pool
-  uint32_t reading = 0;
-  uint32_t own_key = TextIndex::kNone;   // the key that is its upper form
-  uint32_t line_key = TextIndex::kNone;  // the key of its key line
+  std::string_view Text() const { return {forms, length}; }
+  std::string_view Upper() const { return {forms + length, length}; }
+  std::string_view Display() const { return {forms + 2 * length, display_length}; }
+  // The key line association learning adds for the phrase.
+  std::string_view KeyLine() const {
+    return {forms + 2 * length + display_length, display_length + 1};
+  }
 };
 
-// The facts of every phrase met so far, found by the phrase's text. The
-// texts are kept together in one place, so that finding a phrase mostly
-// reads memory that finding the last ones read too.
 class PhraseBook {
  public:
-  // The number of the facts of `phrase`, made now if it is new. Cannot fail
-  // short of running out of memory.
-  uint32_t Find(std::string_view phrase) { return Find(phrase, TextHash(phrase)); }
-  // The same for a phrase whose TextHash is `hash`.
+  // Allows `count` distinct phrases in all: room for them is taken as they
+  // come. Only before the first Find; cannot fail short of running out of
+  // memory (std::bad_alloc).
+  void Reserve(size_t count);
+
+  // The number of `phrase`, whose TextHash is `hash`, its forms made now if
+  // it is new. More distinct phrases than allowed, or one longer than
+  // kLongestPhrase, throw std::length_error.
   uint32_t Find(std::string_view phrase, uint32_t hash);
 
-  // Readies the search for a phrase of TextHash `hash`, to be found a little
-  // later. Changes nothing.
-  void Prefetch(uint32_t hash) const { index_.Prefetch(hash); }
-
-  // The facts numbered `n`, with what was found in the files forgotten if it
-  // was found in an earlier reading. The reference holds until the next Find.
-  PhraseFacts& operator[](uint32_t n);
-
-  // The forms of a phrase; each holds until the next Find.
-  std::string_view Text(const PhraseFacts& facts) const { return {texts_.data() + facts.at, facts.length}; }
-  std::string_view Upper(const PhraseFacts& facts) const {
-    return {texts_.data() + facts.at + facts.length, facts.length};
-  }
-  std::string_view Display(const PhraseFacts& facts) const {
-    return {texts_.data() + facts.at + 2 * facts.length, facts.display_length};
-  }
-  // The key line association learning adds for the phrase.
-  std::string_view KeyLine(const PhraseFacts& facts) const {
-    return {texts_.data() + facts.at + 2 * facts.length + facts.display_length,
-            facts.display_length + 1};
-  }
-
-  // The files have been read again: every fact found in them is old.
-  void NewReading() { ++reading_; }
+  // The forms of the phrase numbered `n`. Another thread may read the forms
+  // of every number it was handed (after Find returned it) while Find goes
+  // on.
+  const PhraseForms& operator[](uint32_t n) const { return blocks_[n / kBlock][n % kBlock]; }
 
  private:
-  std::vector<PhraseFacts> facts_;
-  std::string texts_;  // every phrase's four forms
+  static constexpr size_t kBlock = 4096;           // phrases a block
+  static constexpr size_t kTextChunk = 256 * 1024;  // bytes of forms a chunk
+
+  std::unique_ptr<std::unique_ptr<PhraseForms[]>[]> blocks_;  // as many as the phrases allowed need
+  size_t capacity_ = 0;
+  uint32_t count_ = 0;
+  // The forms, in chunks that never move; a phrase's forms lie in one.
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  size_t chunk_used_ = kTextChunk;
   TextIndex index_;
-  uint32_t reading_ = 0;
+  std::string upper_, display_, key_line_;  // a new phrase's forms, on their way in
 };
 
 }  // namespace sobesednik

@@ -2,6 +2,7 @@
 #include "commands/phrase_list.h"
 
 #include <cassert>
+#include <stdexcept>
 
 #include "commands/text_index.h"
 
@@ -10,16 +11,24 @@ namespace sobesednik {
 void PhraseList::Reserve(size_t count) {
   assert(published_.load(std::memory_order_relaxed) == 0);
   if (count <= capacity_) return;
-  std::unique_ptr<MadePhrase[]> room(new MadePhrase[count]);
-  for (size_t i = 0; i < added_; ++i) room[i] = phrases_[i];
-  phrases_ = std::move(room);
+  const size_t blocks = (count + kBlock - 1) / kBlock;
+  auto directory = std::make_unique<std::unique_ptr<MadePhrase[]>[]>(blocks);
+  for (size_t b = 0; b * kBlock < added_; ++b) directory[b] = std::move(blocks_[b]);
+  blocks_ = std::move(directory);
   capacity_ = count;
+  book_.Reserve(count);
 }
 
 void PhraseList::Add(std::string_view text, bool opens_dialogue) {
-  assert(added_ < capacity_ && text.size() <= UINT16_MAX);
-  phrases_[added_++] = {text.data(), TextHash(text), static_cast<uint16_t>(text.size()),
-                        opens_dialogue};
+  // More phrases than allowed is the maker's fault: it ends the program
+  // rather than write where no room was taken.
+  if (added_ >= capacity_) throw std::length_error("more phrases than the list allows");
+  const uint32_t number = book_.Find(text, TextHash(text));
+  std::unique_ptr<MadePhrase[]>& block = blocks_[added_ / kBlock];
+  // Plain data: the room is not written until the phrases come.
+  if (added_ % kBlock == 0) block.reset(new MadePhrase[kBlock]);
+  block[added_ % kBlock] = {number, opens_dialogue};
+  ++added_;
   if (!opens_dialogue) ++learnable_;
 }
 

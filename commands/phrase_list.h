@@ -1,11 +1,13 @@
 // PhraseList: the phrases to learn, in order, handed from the thread that
-// makes them out of the texts to the thread that learns them.
+// makes them out of the texts to the thread that learns them, each found in
+// (or added to) the book of phrases on the way.
 //
-// The maker reserves room for every phrase it may make before it publishes
+// The maker says how many phrases it may make at most before it publishes
 // any, adds phrases and publishes them a piece of text at a time; the learner
 // takes each phrase once it is published, waiting for it when it has caught
-// up. A phrase never moves once added, so the learner reads it while the
-// maker goes on adding. One thread makes, one learns.
+// up. Phrases are kept in blocks, taken as they fill, so a phrase never
+// moves once added and the learner reads it while the maker goes on adding.
+// One thread makes, one learns.
 #pragma once
 
 #include <atomic>
@@ -16,20 +18,17 @@
 #include <mutex>
 #include <string_view>
 
+#include "commands/phrase_facts.h"
+
 namespace sobesednik {
 
-// One phrase: its text (which points into the text it was made from, and
-// is at most kLongestPhrase bytes), its TextHash, and whether it opens a
+// One phrase: its number in the list's PhraseBook, and whether it opens a
 // dialogue (the first phrase of a text, which answers nothing). Plain data
 // without initialisers, so that room reserved for phrases is not written
 // until they come.
 struct MadePhrase {
-  const char* data;
-  uint32_t hash;
-  uint16_t size;
+  uint32_t number;
   bool opens_dialogue;
-
-  std::string_view text() const { return {data, size}; }
 };
 
 class PhraseList {
@@ -40,11 +39,13 @@ class PhraseList {
 
   // The maker's side.
 
-  // Makes room for `count` phrases in all. Only before the first Publish;
-  // cannot fail short of running out of memory (std::bad_alloc).
+  // Allows `count` phrases in all: room for them is taken as they come.
+  // Only before the first Publish; cannot fail short of running out of
+  // memory (std::bad_alloc).
   void Reserve(size_t count);
-  // Adds a phrase, hashing it, unseen by the learner until Publish. Never
-  // more phrases than reserved, nor longer than kLongestPhrase.
+  // Adds a phrase, found in the book or added to it, unseen by the learner
+  // until Publish. More phrases than Reserve allowed, or one longer than
+  // kLongestPhrase, throw std::length_error.
   void Add(std::string_view text, bool opens_dialogue);
   // Lets the learner have every phrase added so far.
   void Publish();
@@ -59,15 +60,22 @@ class PhraseList {
   // Whether phrase `n` is published, without waiting.
   bool Ready(size_t n) const { return n < published_.load(std::memory_order_acquire); }
   // Phrase `n`, which must be published.
-  const MadePhrase& operator[](size_t n) const { return phrases_[n]; }
+  const MadePhrase& operator[](size_t n) const { return blocks_[n / kBlock][n % kBlock]; }
   // Waits until the list is finished; then the number of phrases, and of
   // those that open no dialogue: the phrases to learn.
   size_t WaitForAll();
   size_t learnable() const { return learnable_; }
+  // The forms of the phrases published.
+  const PhraseBook& book() const { return book_; }
 
  private:
-  std::unique_ptr<MadePhrase[]> phrases_;
+  static constexpr size_t kBlock = 4096;  // phrases a block
+
+  // As many blocks as `capacity_` phrases need, each taken when its first
+  // phrase is added.
+  std::unique_ptr<std::unique_ptr<MadePhrase[]>[]> blocks_;
   size_t capacity_ = 0;
+  PhraseBook book_;
   size_t added_ = 0;
   size_t learnable_ = 0;  // written by the maker; read once the list is finished
   std::atomic<size_t> published_{0};

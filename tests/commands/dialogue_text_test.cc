@@ -13,9 +13,8 @@ namespace sobesednik {
 namespace {
 
 std::vector<std::string> Phrases(std::string_view bytes) {
-  FileBytes text(bytes);
   std::vector<std::string> utf8;
-  for (std::string_view phrase : DialoguePhrases(&text)) utf8.push_back(Utf(phrase));
+  for (const std::string& phrase : DialoguePhrases(bytes)) utf8.push_back(Utf(phrase));
   return utf8;
 }
 
@@ -30,6 +29,7 @@ TEST(DialogueTextTest, EveryFormGivesItsLines) {
        "привет\r\n\r\nкак дела?\nхорошо\rещё",
        {"привет", "как дела?", "хорошо", "ещё"}},
       {"CP1251", Cp("привет\r\nпока\r\n"), {"привет", "пока"}},
+      {"as many phrases as the bytes allow", "a\nb\rc\r\nd\n\ne", {"a", "b", "c", "d", "e"}},
       {"UTF-8 with a byte order mark", "\xEF\xBB\xBFда\nнет\n", {"да", "нет"}},
       {"characters CP1251 has not are dropped",
        "ну \xF0\x9F\x98\x80 да\n日本\nок\n",
@@ -60,17 +60,12 @@ TEST(DialogueTextTest, EveryFormGivesItsLines) {
 // eight bytes and characters CP1251 has not, all converted over themselves.
 TEST(DialogueTextTest, TextIsConvertedInPlace) {
   std::string utf8 = "\xEF\xBB\xBF";
-  std::string cp1251;
+  std::vector<std::string> cp1251;
   for (int i = 0; i < 200; ++i) {
     utf8 += "строка number " + std::to_string(i) + " \xE2\x82\xAC \xF0\x9F\x98\x80!\n";
-    cp1251 += Cp("строка") + " number " + std::to_string(i) + " \x88 !\n";
+    cp1251.push_back(Cp("строка") + " number " + std::to_string(i) + " \x88 !");
   }
-  FileBytes text(utf8);
-  const std::vector<std::string_view> phrases = DialoguePhrases(&text);
-  EXPECT_EQ(text.view(), cp1251);
-  ASSERT_EQ(phrases.size(), 200u);
-  EXPECT_EQ(phrases.front().data(), text.data());
-  EXPECT_EQ(phrases.back(), Cp("строка") + " number 199 \x88 !");
+  EXPECT_EQ(DialoguePhrases(utf8), cp1251);
 }
 
 // Texts long enough to be made in many pieces, given together: lines of
@@ -114,7 +109,7 @@ TEST(DialogueTextTest, TextsOfManyPiecesGiveThePhrasesOfTheirLines) {
   for (const Text* text : {&utf8, &cp1251, &log}) {
     for (size_t i = 0; i < text->phrases.size(); ++i, ++n) {
       ASSERT_TRUE(list.Ready(n));
-      ASSERT_EQ(Utf(list[n].text()), Utf(text->phrases[i])) << "phrase " << n;
+      ASSERT_EQ(Utf(list.book()[list[n].number].Text()), Utf(text->phrases[i])) << "phrase " << n;
       EXPECT_EQ(list[n].opens_dialogue, i == 0) << "phrase " << n;
     }
   }
@@ -138,8 +133,7 @@ TEST(DialogueTextTest, LinesAreCutTo255Characters) {
     for (int i = 0; i < 300; ++i) text += "я";
     return text;
   }();
-  FileBytes text(long_line + "\n" + cyrillic + "\n");
-  const auto phrases = DialoguePhrases(&text);
+  const auto phrases = DialoguePhrases(long_line + "\n" + cyrillic + "\n");
   ASSERT_EQ(phrases.size(), 2u);
   EXPECT_EQ(phrases[0], std::string(255, 'a'));
   EXPECT_EQ(phrases[1], std::string(255, '\xFF'));
