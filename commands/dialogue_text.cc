@@ -1,9 +1,10 @@
-// The phrases of a text to learn from: decoding a piece at a time, the log
-// form, phrase making.
+// The phrases of a text to learn from: reading and decoding a piece at a
+// time, the log form, phrase making.
 #include "commands/dialogue_text.h"
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "engine/texts.h"
 #include "knowledge/cp1251.h"
@@ -16,67 +17,132 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// How much of a text is made into phrases before they are published: small
-// enough that learning starts soon, large enough that publishing costs
-// nothing to speak of.
+// How much of a text in memory is made into phrases before they are
+// published: small enough that learning starts soon, large enough that
+// publishing costs nothing to speak of. A file comes in the pieces it is
+// read in.
 constexpr size_t kPieceBytes = 64 * 1024;
 
-// One text on its way to phrases: where its bytes start (after a byte order
-// mark) and how they are read.
+// Hands the bytes of `text` to `take` in pieces that end after a line feed
+// (all but the last), so that no piece cuts a line or a character; `take`
+// may change the bytes of its piece. A file is read a piece at a time;
+// bytes in memory are cut where they are. On failure returns the file
+// system's; the pieces handed before it were read.
+Status ForEachLinePiece(FileSystem& fs, TextToLearn& text,
+                        const std::function<void(std::span<char>)>& take) {
+  if (text.path.empty()) {
+    char* in = text.bytes.data();
+    char* const end = in + text.bytes.size();
+    while (in < end) {
+      char* piece_end = end;
+      if (static_cast<size_t>(end - in) > kPieceBytes) {
+        char* const lf = static_cast<char*>(
+            std::memchr(in + kPieceBytes, '\n', static_cast<size_t>(end - in) - kPieceBytes));
+        if (lf) piece_end = lf + 1;
+      }
+      take({in, piece_end});
+      in = piece_end;
+    }
+    return Status::Ok();
+  }
+  // What follows the last line feed of a read waits for the next read.
+  FileBytes carry;
+  Status s = fs.ReadFileInPieces(text.path, kKnowledgeFileLimits, [&](std::span<char> read) {
+    const size_t lf = std::string_view(read.data(), read.size()).rfind('\n');
+    if (lf == std::string_view::npos) {
+      carry.Append({read.data(), read.size()});
+      return;
+    }
+    size_t from = 0;
+    if (!carry.empty()) {
+      // The line begun in an earlier read ends in this one: it goes alone,
+      // the rest without a copy.
+      from = std::string_view(read.data(), read.size()).find('\n') + 1;
+      carry.Append({read.data(), from});
+      take({carry.data(), carry.size()});
+      carry.Clear();
+    }
+    if (from < lf + 1) take(read.subspan(from, lf + 1 - from));
+    carry.Append({read.data() + lf + 1, read.size() - lf - 1});
+  });
+  if (s.ok() && !carry.empty()) take({carry.data(), carry.size()});
+  return s;
+}
+
+// Where a transcript prefix stands in a text: at a line's start, or in
+// UTF-8 after characters that the conversion drops, which leave it there.
+struct LogLines {
+  bool at_start = false;
+  bool after_dropped = false;
+};
+
+// Looks for transcript prefixes in whole lines of text. The prefixes are
+// ASCII, so the bytes are searched before they are converted, whatever the
+// encoding.
+void FindLogLines(std::string_view text, LogLines* found) {
+  for (const std::string_view prefix : {std::string_view(texts::kUserPrefix),
+                                        std::string_view(texts::kCpuPrefix)}) {
+    for (size_t at = text.find(prefix); at != std::string_view::npos && !found->at_start;
+         at = text.find(prefix, at + 1)) {
+      const size_t line = at == 0 ? std::string_view::npos : text.find_last_of("\r\n", at - 1);
+      const size_t line_start = line == std::string_view::npos ? 0 : line + 1;
+      if (line_start == at) {
+        found->at_start = true;
+      } else if (!found->after_dropped &&
+                 PhraseFromUtf8(text.substr(line_start, at - line_start)).empty()) {
+        found->after_dropped = true;
+      }
+    }
+  }
+}
+
+// How a text is to be read, as its first reading finds it.
 struct TextForm {
-  size_t start = 0;
-  bool utf8 = false;  // well-formed UTF-8, converted as it is made
+  uint64_t size = 0;
+  bool mark = false;  // it starts with a byte order mark, which is no text
+  bool rtf = false;   // an RTF document, decoded whole
+  bool utf8 = true;   // well-formed UTF-8 throughout (else CP1251)
   bool log = false;   // the dialogue log: only its transcript lines count
 };
 
-// How many phrases the text can give at most: each takes a byte, and a
-// line end parts it from the next.
-size_t PhraseBound(std::string_view text) { return text.size() / 2 + 1; }
-
-// Whether a line of the text starts with a transcript prefix: the text is
-// then the dialogue log. The prefixes are ASCII, so the bytes are searched
-// before they are converted, whatever the encoding; in UTF-8, characters
-// before a prefix that the conversion drops leave it at the line's start.
-bool IsDialogueLog(std::string_view text, bool utf8) {
-  for (const std::string_view prefix : {std::string_view(texts::kUserPrefix),
-                                        std::string_view(texts::kCpuPrefix)}) {
-    for (size_t at = text.find(prefix); at != std::string_view::npos;
-         at = text.find(prefix, at + 1)) {
-      const size_t line = text.find_last_of("\r\n", at == 0 ? 0 : at - 1);
-      const size_t line_start = at == 0 || line == std::string_view::npos ? 0 : line + 1;
-      if (line_start == at) return true;
-      if (utf8 && PhraseFromUtf8(text.substr(line_start, at - line_start)).empty()) return true;
+// Finds the form of a text from its pieces, in order.
+class FormFinder {
+ public:
+  void Take(std::string_view piece) {
+    if (form_.size == 0 && piece.starts_with(kByteOrderMark)) {
+      form_.mark = true;
+      piece.remove_prefix(kByteOrderMark.size());
+      form_.size = kByteOrderMark.size();
     }
+    form_.size += piece.size();
+    if (!decided_rtf_) {
+      // The document's first bytes after any blanks.
+      const size_t start = piece.find_first_not_of(" \t\r\n\f\v");
+      if (start != std::string_view::npos) {
+        form_.rtf = piece.substr(start, 5) == "{\\rtf";
+        decided_rtf_ = true;
+      }
+    }
+    if (form_.utf8) form_.utf8 = IsValidUtf8(piece);
+    if (!log_.at_start) FindLogLines(piece, &log_);
   }
-  return false;
-}
 
-// Turns an RTF text into its CP1251 and finds how the text is to be read.
-TextForm Prepare(FileBytes* text) {
-  std::string_view view = text->view();
-  if (LooksLikeRtf(view)) {
-    const std::string decoded = DecodeRtf(view);
-    text->Assign(decoded);
-    return {0, false, IsDialogueLog(text->view(), false)};
+  TextForm form() const {
+    TextForm form = form_;
+    form.log = log_.at_start || (form.utf8 && log_.after_dropped);
+    return form;
   }
-  TextForm form;
-  if (view.starts_with(kByteOrderMark)) form.start = kByteOrderMark.size();
-  view.remove_prefix(form.start);
-  form.utf8 = IsValidUtf8(view);
-  if (!form.utf8 && form.start > 0) {
-    // CP1251 after all: the mark's bytes are not text.
-    std::memmove(text->data(), view.data(), view.size());
-    text->Resize(view.size());
-    form.start = 0;
-  }
-  form.log = IsDialogueLog(text->view().substr(form.start), form.utf8);
-  return form;
-}
+
+ private:
+  TextForm form_;
+  bool decided_rtf_ = false;
+  LogLines log_;
+};
 
 // Adds the phrases of whole lines of CP1251 text: every line, parted by
 // CR LF, LF or CR, that is not empty (in the log, every transcript line
 // without its prefix), cut to kLongestPhrase. *opens is true until the
-// text's first phrase is added.
+// text's first phrase is added. Once the list is full the rest is left out.
 void AddPhrases(std::string_view lines, bool log, bool* opens, PhraseList* list) {
   const std::string_view user = texts::kUserPrefix, cpu = texts::kCpuPrefix;
   // A text without a CR (most are) needs no search for one in every line.
@@ -91,7 +157,7 @@ void AddPhrases(std::string_view lines, bool log, bool* opens, PhraseList* list)
         return;
       }
     }
-    if (line.empty()) return;
+    if (line.empty() || list->Full()) return;
     list->Add(line.substr(0, kLongestPhrase), *opens);
     *opens = false;
   };
@@ -112,32 +178,20 @@ void AddPhrases(std::string_view lines, bool log, bool* opens, PhraseList* list)
   }
 }
 
-// Makes the phrases of one prepared text, converting it in place piece by
-// piece and publishing each piece's phrases.
-void MakeText(FileBytes* text, const TextForm& form, PhraseList* list) {
-  char* out = text->data();
-  const char* in = text->data() + form.start;
-  const char* const end = text->data() + text->size();
-  bool opens = true;
-  while (in < end) {
-    // A piece ends after a line feed, so that it cuts no line and no
-    // character: the piece converts as it would in the whole text.
-    const char* piece_end = end;
-    if (static_cast<size_t>(end - in) > kPieceBytes) {
-      const void* lf = std::memchr(in + kPieceBytes, '\n', static_cast<size_t>(end - in) - kPieceBytes);
-      if (lf) piece_end = static_cast<const char*>(lf) + 1;
-    }
-    std::string_view piece(in, static_cast<size_t>(piece_end - in));
-    if (form.utf8) {
-      // The CP1251 is never longer than the UTF-8: it is written behind
-      // what is read, over bytes already made into phrases or converted.
-      piece = {out, WellFormedUtf8ToCp1251(piece, out)};
-      out += piece.size();
-    }
-    in = piece_end;
-    AddPhrases(piece, form.log, &opens, list);
-    list->Publish();
+// Makes the phrases of one piece of a text of form `form`, converting it in
+// place, and publishes them.
+void MakePiece(std::span<char> piece, const TextForm& form, bool* first, bool* opens,
+               PhraseList* list) {
+  std::string_view text(piece.data(), piece.size());
+  if (*first && form.mark) text.remove_prefix(std::min(text.size(), kByteOrderMark.size()));
+  *first = false;
+  if (form.utf8) {
+    // The CP1251 is never longer than the UTF-8: it is written over the
+    // bytes as they are read.
+    text = {piece.data(), WellFormedUtf8ToCp1251(text, piece.data())};
   }
+  AddPhrases(text, form.log, opens, list);
+  list->Publish();
 }
 
 }  // namespace
@@ -165,27 +219,67 @@ std::string PhraseFromUtf8(std::string_view utf8) {
   return phrase;
 }
 
-void MakePhrases(std::span<FileBytes> texts, PhraseList* list) {
-  // Every text is prepared first, so that the number of phrases allowed is
-  // known before the first is published.
+Status MakePhrases(FileSystem& fs, std::span<TextToLearn> texts, PhraseList* list) {
+  // Every text is read through once first, to know its form and that it can
+  // be read, before any phrase is published.
   std::vector<TextForm> forms;
-  size_t bound = 0;
-  for (FileBytes& text : texts) {
-    forms.push_back(Prepare(&text));
-    bound += PhraseBound(text.view().substr(forms.back().start));
+  uint64_t bytes = 0;
+  for (TextToLearn& text : texts) {
+    FormFinder finder;
+    const Status s = ForEachLinePiece(
+        fs, text, [&](std::span<char> piece) { finder.Take({piece.data(), piece.size()}); });
+    if (!s.ok()) {
+      list->Finish();
+      return Status::CannotOpen(text.name);
+    }
+    forms.push_back(finder.form());
+    bytes += forms.back().size;
   }
-  list->Reserve(bound);
+  // Each phrase takes a byte, and a line end parts it from the next.
+  list->Reserve(static_cast<size_t>(bytes / 2) + texts.size());
+
   for (size_t t = 0; t < texts.size(); ++t) {
-    MakeText(&texts[t], forms[t], list);
-    texts[t] = FileBytes();  // its phrases are in the book
+    TextToLearn& text = texts[t];
+    TextForm form = forms[t];
+    bool first = true, opens = true;
+    Status s = Status::Ok();
+    if (form.rtf) {
+      // A document is decoded whole, then made as text in memory.
+      FileBytes document;
+      if (!text.path.empty()) {
+        s = fs.ReadFile(text.path, kKnowledgeFileLimits, &document);
+      } else {
+        document = std::move(text.bytes);
+      }
+      if (s.ok()) {
+        TextToLearn decoded{"", text.name, FileBytes(DecodeRtf(document.view()))};
+        document = FileBytes();
+        LogLines log;
+        FindLogLines(decoded.bytes.view(), &log);
+        form = TextForm{decoded.bytes.size(), false, false, false, log.at_start};
+        s = ForEachLinePiece(fs, decoded, [&](std::span<char> piece) {
+          MakePiece(piece, form, &first, &opens, list);
+        });
+      }
+    } else {
+      s = ForEachLinePiece(
+          fs, text, [&](std::span<char> piece) { MakePiece(piece, form, &first, &opens, list); });
+    }
+    text.bytes = FileBytes();  // its phrases are in the book
+    if (!s.ok()) {
+      list->Finish();
+      return Status::CannotOpen(text.name);
+    }
   }
   list->Finish();
+  return Status::Ok();
 }
 
 std::vector<std::string> DialoguePhrases(std::string_view bytes) {
-  FileBytes text(bytes);
+  TextToLearn text{"", "", FileBytes(bytes)};
   PhraseList list;
-  MakePhrases({&text, 1}, &list);
+  // The text is in memory: no file is read.
+  (void)MakePhrases(DefaultFileSystem(), {&text, 1}, &list);
   std::vector<std::string> phrases;
   for (size_t n = 0; list.Ready(n); ++n) {
     phrases.emplace_back(list.book()[list[n].number].Text());

@@ -14,6 +14,8 @@
 
 #include "commands/phrase_list.h"
 #include "knowledge/file_bytes.h"
+#include "knowledge/file_system.h"
+#include "knowledge/status.h"
 
 namespace sobesednik {
 
@@ -24,14 +26,26 @@ inline constexpr size_t kLongestPhrase = 255;
 // bytes that are not UTF-8) dropped, cut to kLongestPhrase. Never fails.
 std::string PhraseFromUtf8(std::string_view utf8);
 
+// A text to learn from: a file, read while it is made into phrases, or
+// bytes had already (standard input).
+struct TextToLearn {
+  std::string path;  // empty: the text is `bytes`
+  std::string name;  // as a failure names it: the path, or "(standard input)"
+  FileBytes bytes;
+};
+
 // Makes the phrases of `texts`, one dialogue a text, into `list`, and
-// finishes it. Each text is turned into its CP1251 in place a piece at a
-// time, and the phrases of a piece are published as soon as it is done, so
-// that another thread can learn them while the rest is made. The book of the
-// list keeps what it needs of the phrases: each text's memory is given back
-// once it is done. The texts must not be touched while this runs. Never
-// fails: bytes that are not UTF-8 throughout are read as CP1251.
-void MakePhrases(std::span<FileBytes> texts, PhraseList* list);
+// finishes it. Every text is first read through once, to learn its form
+// (UTF-8 or CP1251, RTF, the dialogue log); then each is read again a piece
+// at a time, turned into CP1251 in place, and the phrases of a piece are
+// published as soon as it is done, so that another thread can learn them
+// while the rest is made. The list's book keeps what it needs of the
+// phrases, and the bytes of a text in memory are given back once it is done.
+// Bytes that are not UTF-8 throughout are read as CP1251; a file that grows
+// between the readings gives no more phrases than its first size allows. On
+// failure returns "Cannot open file NAME" for the first text that cannot be
+// read: when it failed in the first reading no phrase was published.
+Status MakePhrases(FileSystem& fs, std::span<TextToLearn> texts, PhraseList* list);
 
 // The phrases of a text's bytes, in order, empty lines left out, made as
 // MakePhrases makes them, on this thread. Never fails.

@@ -1,5 +1,5 @@
-// `sobesednik learn FILE...`: reads every text first, then learns them in
-// batches while they are made into phrases, with a progress line on a
+// `sobesednik learn FILE...`: reads every text through first, then learns
+// them in batches while they are made into phrases, with a progress line on a
 // terminal and a summary at the end.
 #include <unistd.h>
 
@@ -70,19 +70,20 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
     return UsageError(io, "learn", "standard input (-) can be read only once");
   }
 
-  // The texts stay in memory to the end, and so do the files learned into
-  // and what is learned into them: room for all of it, in huge pages.
+  // What the texts teach stays in memory to the end, and so do the files
+  // learned into: room for all of it, in huge pages.
   ReserveHeap(6 * SizeOf(io.fs, args.operands) + (16 << 20));
 
-  // Every text is read before anything is learned, so that a text that
-  // cannot be read changes nothing.
-  std::vector<FileBytes> texts;
+  // Standard input can be read only once: it is read whole now. Files are
+  // read as they are made into phrases.
+  std::vector<TextToLearn> texts;
   for (const std::string& file : args.operands) {
-    FileBytes& bytes = texts.emplace_back();
-    const bool read = file == "-" ? ReadAll(io.in_fd, &bytes)
-                                  : io.fs.ReadFile(file, kKnowledgeFileLimits, &bytes).ok();
-    if (!read) {
-      io.err("Cannot open file " + (file == "-" ? std::string("(standard input)") : file) + "\n");
+    TextToLearn& text = texts.emplace_back();
+    text.name = file == "-" ? "(standard input)" : file;
+    if (file != "-") {
+      text.path = file;
+    } else if (!ReadAll(io.in_fd, &text.bytes)) {
+      io.err("Cannot open file " + text.name + "\n");
       return kExitFailure;
     }
   }
@@ -93,11 +94,21 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
   // The texts are made into phrases on a thread of their own while the
   // phrases made so far are learned.
   PhraseList phrases;
+  Status made = Status::Ok();  // read once the maker has ended
   std::jthread maker;
   try {
-    maker = std::jthread([&] { MakePhrases(texts, &phrases); });
+    maker = std::jthread([&] { made = MakePhrases(io.fs, texts, &phrases); });
   } catch (const std::system_error&) {
-    MakePhrases(texts, &phrases);  // no thread to be had: made first, then learned
+    made = MakePhrases(io.fs, texts, &phrases);  // no thread to be had: made, then learned
+  }
+  // The first phrase comes once every text has been read through, so that
+  // a text that cannot be read changes nothing.
+  if (!phrases.WaitFor(0)) {
+    if (maker.joinable()) maker.join();
+    if (!made.ok()) {
+      io.err(made.message() + "\n");
+      return kExitFailure;
+    }
   }
   const int64_t start = SteadyMilliseconds();
   LearnOptions options;
@@ -122,9 +133,16 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
   LearnCounts counts;
   bool stopped = false;
   const Status status = LearnPhrases(folder, phrases, options, &counts, &stopped);
+  if (maker.joinable()) maker.join();
   if (io.err_is_terminal) io.err(ClearProgressLine());
   io.out(Summary(static_cast<int64_t>(phrases.WaitForAll()), counts));
   if (!status.ok()) return Failure(io, status);
+  if (!made.ok()) {
+    // A text that could be read once and not again: what was learned of it
+    // before is kept.
+    io.err(made.message() + "\n");
+    return kExitFailure;
+  }
   if (stopped) {
     io.err("learn: stopped by Ctrl+C; what was learned so far is saved\n");
     return kExitInterrupted;

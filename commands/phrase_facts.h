@@ -55,6 +55,10 @@ class PhraseBook {
   // kLongestPhrase, throw std::length_error.
   uint32_t Find(std::string_view phrase, uint32_t hash);
 
+  // Has the processor bring the table slot a phrase of TextHash `hash` is
+  // looked for at into the cache, for a Find a little later. Changes nothing.
+  void Prefetch(uint32_t hash) const { index_.Prefetch(hash); }
+
   // The forms of the phrase numbered `n`. Another thread may read the forms
   // of every number it was handed (after Find returned it) while Find goes
   // on.

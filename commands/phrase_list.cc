@@ -1,6 +1,7 @@
 // PhraseList: room, publication and waiting.
 #include "commands/phrase_list.h"
 
+#include <algorithm>
 #include <cassert>
 #include <stdexcept>
 
@@ -22,17 +23,33 @@ void PhraseList::Reserve(size_t count) {
 void PhraseList::Add(std::string_view text, bool opens_dialogue) {
   // More phrases than allowed is the maker's fault: it ends the program
   // rather than write where no room was taken.
-  if (added_ >= capacity_) throw std::length_error("more phrases than the list allows");
-  const uint32_t number = book_.Find(text, TextHash(text));
-  std::unique_ptr<MadePhrase[]>& block = blocks_[added_ / kBlock];
-  // Plain data: the room is not written until the phrases come.
-  if (added_ % kBlock == 0) block.reset(new MadePhrase[kBlock]);
-  block[added_ % kBlock] = {number, opens_dialogue};
-  ++added_;
-  if (!opens_dialogue) ++learnable_;
+  if (Full()) throw std::length_error("more phrases than the list allows");
+  pending_.push_back({text, opens_dialogue});
+}
+
+void PhraseList::AddPending() {
+  const size_t count = pending_.size();
+  hashes_.resize(count);
+  for (size_t i = 0; i < count; ++i) hashes_[i] = TextHash(pending_[i].text);
+  // Finding a phrase mostly waits for memory: the slots of the phrases a
+  // few ahead are on their way meanwhile.
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < std::min(count, kAhead); ++i) book_.Prefetch(hashes_[i]);
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) book_.Prefetch(hashes_[i + kAhead]);
+    const uint32_t number = book_.Find(pending_[i].text, hashes_[i]);
+    std::unique_ptr<MadePhrase[]>& block = blocks_[added_ / kBlock];
+    // Plain data: the room is not written until the phrases come.
+    if (added_ % kBlock == 0) block.reset(new MadePhrase[kBlock]);
+    block[added_ % kBlock] = {number, pending_[i].opens_dialogue};
+    ++added_;
+    if (!pending_[i].opens_dialogue) ++learnable_;
+  }
+  pending_.clear();
 }
 
 void PhraseList::Publish() {
+  AddPending();
   {
     const std::lock_guard lock(mutex_);
     published_.store(added_, std::memory_order_release);
@@ -41,6 +58,7 @@ void PhraseList::Publish() {
 }
 
 void PhraseList::Finish() {
+  AddPending();
   {
     const std::lock_guard lock(mutex_);
     published_.store(added_, std::memory_order_release);

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 #include "commands/phrase_facts.h"
 
@@ -43,10 +44,13 @@ class PhraseList {
   // Only before the first Publish; cannot fail short of running out of
   // memory (std::bad_alloc).
   void Reserve(size_t count);
-  // Adds a phrase, found in the book or added to it, unseen by the learner
-  // until Publish. More phrases than Reserve allowed, or one longer than
-  // kLongestPhrase, throw std::length_error.
+  // Adds a phrase, unseen by the learner until Publish, which finds it in
+  // the book or adds it there: `text` must stay as it is until then. More
+  // phrases than Reserve allowed, or one longer than kLongestPhrase, throw
+  // std::length_error.
   void Add(std::string_view text, bool opens_dialogue);
+  // Whether as many phrases were added as Reserve allowed.
+  bool Full() const { return added_ + pending_.size() >= capacity_; }
   // Lets the learner have every phrase added so far.
   void Publish();
   // Publishes and tells the learner that no phrase follows.
@@ -76,6 +80,17 @@ class PhraseList {
   std::unique_ptr<std::unique_ptr<MadePhrase[]>[]> blocks_;
   size_t capacity_ = 0;
   PhraseBook book_;
+  // Phrases added since the last Publish, and their hashes: they are found
+  // in the book together, each table slot asked for a few phrases ahead.
+  struct Pending {
+    std::string_view text;
+    bool opens_dialogue;
+  };
+  std::vector<Pending> pending_;
+  std::vector<uint32_t> hashes_;
+
+  // Finds the pending phrases in the book and adds them to the list.
+  void AddPending();
   size_t added_ = 0;
   size_t learnable_ = 0;  // written by the maker; read once the list is finished
   std::atomic<size_t> published_{0};

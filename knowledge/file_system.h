@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -100,6 +101,21 @@ class FileSystem {
   // returns an IoError with the reason and leaves *contents unspecified.
   virtual Status ReadFile(const std::string& path, const ReadLimits& limits,
                           FileBytes* contents) = 0;
+
+  // Reads the file as ReadFile does, within `limits`, but a piece at a time
+  // into room that serves every piece, handing each piece to `take` in
+  // order: the pieces together are the file. `take` may change the bytes of
+  // its piece. On failure returns an IoError as ReadFile does; the pieces
+  // handed before it were read. This version reads the whole file with
+  // ReadFile and hands it over as one piece; the operating system's file
+  // system reads 64 KiB at a time.
+  virtual Status ReadFileInPieces(const std::string& path, const ReadLimits& limits,
+                                  const std::function<void(std::span<char>)>& take) {
+    FileBytes bytes;
+    if (Status s = ReadFile(path, limits, &bytes); !s.ok()) return s;
+    if (!bytes.empty()) take({bytes.data(), bytes.size()});
+    return Status::Ok();
+  }
 
   // The same into a string: one copy more, for small files.
   Status ReadFile(const std::string& path, const ReadLimits& limits, std::string* contents) {

@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -210,6 +212,37 @@ void SyncFolder(const std::string& folder) {
   if (dir.get() >= 0) ::fsync(dir.get());
 }
 
+// The refusal of a file larger than `limits` allows.
+Status TooLarge(const std::string& path, const ReadLimits& limits) {
+  return Refused(path, std::string("larger than ") + limits.max_size_text);
+}
+
+// Opens `path` for reading within `limits` without waiting: only a regular
+// file no larger than allowed. Sets *fd (for the caller to close) and *size,
+// the file's size now. On failure returns an IoError with the reason and
+// leaves nothing open.
+Status OpenForReading(const std::string& path, const ReadLimits& limits, int* fd, uint64_t* size) {
+  // Without O_NONBLOCK opening a FIFO waits for a writer that may never come.
+  const int flags =
+      O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (limits.follow_last_link ? 0 : O_NOFOLLOW);
+  Fd opened(::open(path.c_str(), flags));
+  if (opened.get() < 0) {
+    struct stat link;
+    if (errno == ELOOP && !limits.follow_last_link && ::lstat(path.c_str(), &link) == 0 &&
+        S_ISLNK(link.st_mode)) {
+      return Refused(path, "a symbolic link");
+    }
+    return Errno("cannot open", path);
+  }
+  struct stat st;
+  if (::fstat(opened.get(), &st) != 0) return Errno("cannot stat", path);
+  if (!S_ISREG(st.st_mode)) return Refused(path, "not a regular file");
+  *size = static_cast<uint64_t>(st.st_size);
+  if (*size > limits.max_size) return TooLarge(path, limits);
+  *fd = opened.release();
+  return Status::Ok();
+}
+
 class FolderLock final : public FileLock {
  public:
   explicit FolderLock(int fd) : fd_(fd) {}
@@ -227,24 +260,10 @@ class PosixFileSystem final : public FileSystem {
   explicit PosixFileSystem(SteadyClock& clock) : clock_(clock) {}
 
   Status ReadFile(const std::string& path, const ReadLimits& limits, FileBytes* contents) override {
-    // Without O_NONBLOCK opening a FIFO waits for a writer that may never come.
-    const int flags =
-        O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (limits.follow_last_link ? 0 : O_NOFOLLOW);
-    Fd fd(::open(path.c_str(), flags));
-    if (fd.get() < 0) {
-      struct stat link;
-      if (errno == ELOOP && !limits.follow_last_link && ::lstat(path.c_str(), &link) == 0 &&
-          S_ISLNK(link.st_mode)) {
-        return Refused(path, "a symbolic link");
-      }
-      return Errno("cannot open", path);
-    }
-    struct stat st;
-    if (::fstat(fd.get(), &st) != 0) return Errno("cannot stat", path);
-    if (!S_ISREG(st.st_mode)) return Refused(path, "not a regular file");
-    const std::string too_large = std::string("larger than ") + limits.max_size_text;
-    const uint64_t size = static_cast<uint64_t>(st.st_size);
-    if (size > limits.max_size) return Refused(path, too_large);
+    int opened = -1;
+    uint64_t size = 0;
+    if (Status s = OpenForReading(path, limits, &opened, &size); !s.ok()) return s;
+    Fd fd(opened);
     // Read the size the file has now, into room that nothing writes first;
     // unless told to stop there, a file that grows meanwhile is read on to its
     // new end through a small probe, never by doubling a large buffer.
@@ -268,13 +287,43 @@ class PosixFileSystem final : public FileSystem {
         filled += static_cast<size_t>(n);
       } else {
         if (contents->size() + static_cast<size_t>(n) > limits.max_size) {
-          return Refused(path, too_large);
+          return TooLarge(path, limits);
         }
         contents->Append({probe, static_cast<size_t>(n)});
       }
     }
     // A file that shrank meanwhile ends where the reads ended.
     if (filled < expected) contents->Resize(filled);
+    return Status::Ok();
+  }
+
+  Status ReadFileInPieces(const std::string& path, const ReadLimits& limits,
+                          const std::function<void(std::span<char>)>& take) override {
+    int opened = -1;
+    uint64_t size = 0;
+    if (Status s = OpenForReading(path, limits, &opened, &size); !s.ok()) return s;
+    Fd fd(opened);
+    // One piece's room, used again for every piece: a large file takes no
+    // more memory than a small one.
+    constexpr size_t kPiece = 64 * 1024;
+    const std::unique_ptr<char[]> room(new char[kPiece]);
+    uint64_t given = 0;
+    for (;;) {
+      size_t want = kPiece;
+      if (limits.stop_at_size_at_open) {
+        if (given >= size) break;
+        want = static_cast<size_t>(std::min<uint64_t>(want, size - given));
+      }
+      const ssize_t n = ::read(fd.get(), room.get(), want);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return Errno("cannot read", path);
+      }
+      if (n == 0) break;
+      given += static_cast<uint64_t>(n);
+      if (given > limits.max_size) return TooLarge(path, limits);
+      take({room.get(), static_cast<size_t>(n)});
+    }
     return Status::Ok();
   }
 

@@ -6,8 +6,10 @@
 #include <iterator>
 #include <random>
 
+#include "knowledge/file_system.h"
 #include "knowledge/rtf_writer.h"
 #include "tests/fakes/fake_knowledge.h"
+#include "tests/fakes/temp_folder.h"
 
 namespace sobesednik {
 namespace {
@@ -70,8 +72,8 @@ TEST(DialogueTextTest, TextIsConvertedInPlace) {
 
 // Texts long enough to be made in many pieces, given together: lines of
 // every length (one longer than a piece), every line end, characters CP1251
-// has not, a UTF-8 text, a CP1251 one and a log. The phrases are those of
-// each line taken on its own, and each text opens a dialogue.
+// has not; a UTF-8 file, a CP1251 text in memory and a log file. The phrases
+// are those of each line taken on its own, and each text opens a dialogue.
 TEST(DialogueTextTest, TextsOfManyPiecesGiveThePhrasesOfTheirLines) {
   std::mt19937 random(5);
   const char* const ends[] = {"\n", "\r\n", "\r", "\n\n", "\r\r\n"};
@@ -100,11 +102,17 @@ TEST(DialogueTextTest, TextsOfManyPiecesGiveThePhrasesOfTheirLines) {
     log.bytes += (kind == 0 ? "USER:     " : kind == 1 ? "CPU:     " : "") + line + end;
     if (kind != 2 && !phrase.empty()) log.phrases.push_back(phrase);
   }
-  std::vector<FileBytes> texts;
-  for (const Text* text : {&utf8, &cp1251, &log}) texts.emplace_back(text->bytes);
-  ASSERT_GT(texts.front().size(), 4u * 64 * 1024);
+  ASSERT_GT(utf8.bytes.size(), 4u * 64 * 1024);
+  // Files are read a piece at a time, standard input is had whole.
+  TempFolder dir;
+  dir.Write("utf8.txt", utf8.bytes);
+  dir.Write("log.txt", log.bytes);
+  std::vector<TextToLearn> texts(3);
+  texts[0].path = dir / "utf8.txt";
+  texts[1].bytes.Assign(cp1251.bytes);
+  texts[2].path = dir / "log.txt";
   PhraseList list;
-  MakePhrases(texts, &list);
+  ASSERT_TRUE(MakePhrases(DefaultFileSystem(), texts, &list).ok());
   size_t n = 0;
   for (const Text* text : {&utf8, &cp1251, &log}) {
     for (size_t i = 0; i < text->phrases.size(); ++i, ++n) {
@@ -115,6 +123,62 @@ TEST(DialogueTextTest, TextsOfManyPiecesGiveThePhrasesOfTheirLines) {
   }
   EXPECT_EQ(list.WaitForAll(), n);
   EXPECT_EQ(list.learnable(), n - 3);
+
+  // A text that cannot be read, even after one that can: no phrase at all.
+  std::vector<TextToLearn> missing(2);
+  missing[0].path = dir / "utf8.txt";
+  missing[1].path = dir / "none.txt";
+  missing[1].name = "none.txt";
+  PhraseList none;
+  EXPECT_EQ(MakePhrases(DefaultFileSystem(), missing, &none).message(),
+            "Cannot open file none.txt");
+  EXPECT_EQ(none.WaitForAll(), 0u);
+}
+
+// A file is read twice: once to learn its form, once for its phrases. One
+// that another program changes in between gives what its second reading
+// holds, read in the form the first found, and never more phrases than the
+// first reading's size allows.
+TEST(DialogueTextTest, AFileChangedBetweenItsTwoReadingsIsReadSafely) {
+  class Changing final : public FileSystemWrapper {
+   public:
+    Changing(FileSystem& inner, std::vector<std::string> versions)
+        : FileSystemWrapper(inner), versions_(std::move(versions)) {}
+    using FileSystem::ReadFile;
+    Status ReadFile(const std::string&, const ReadLimits&, FileBytes* contents) override {
+      contents->Assign(versions_[std::min(reads_++, versions_.size() - 1)]);
+      return Status::Ok();
+    }
+
+   private:
+    std::vector<std::string> versions_;
+    size_t reads_ = 0;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> versions;
+    std::vector<std::string> phrases;  // in UTF-8
+  };
+  const Case cases[] = {
+      {"grown past what its first size allows",
+       {"да\nнет\n", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n"},
+       {"1", "2", "3", "4", "5", "6", "7"}},
+      {"no longer UTF-8", {"да\nнет\n", "да\xFF\n"}, {"да"}},
+      {"UTF-8 now, read as CP1251", {Cp("да\nнет\n"), "ёж\n"}, {"С‘Р¶"}},
+      {"gone empty", {"да\nнет\n", ""}, {}},
+  };
+  for (const Case& c : cases) {
+    Changing fs(DefaultFileSystem(), c.versions);
+    std::vector<TextToLearn> text(1);
+    text[0].path = "text";
+    PhraseList list;
+    ASSERT_TRUE(MakePhrases(fs, text, &list).ok()) << c.what;
+    std::vector<std::string> phrases;
+    for (size_t n = 0; list.Ready(n); ++n) {
+      phrases.emplace_back(Utf(list.book()[list[n].number].Text()));
+    }
+    EXPECT_EQ(phrases, c.phrases) << c.what;
+  }
 }
 
 // A phrase typed as an argument: characters CP1251 has not are dropped, and

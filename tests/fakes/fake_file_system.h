@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -38,6 +39,7 @@ class FakeFileSystem final : public FileSystem {
   using FileSystem::ReadFile;
 
   Status ReadFile(const std::string& path, const ReadLimits& limits, FileBytes* contents) override {
+    const std::lock_guard guard(mutex_);
     reads.push_back(path);
     auto it = files.find(path);
     if (it == files.end() || unreadable.count(path) != 0)
@@ -51,6 +53,7 @@ class FakeFileSystem final : public FileSystem {
   }
 
   Status Stat(const std::string& path, FileIdentity* identity) override {
+    const std::lock_guard guard(mutex_);
     stats.push_back(path);
     auto it = files.find(path);
     if (it == files.end()) return Status::IoError("no file " + path, "no such file");
@@ -65,6 +68,7 @@ class FakeFileSystem final : public FileSystem {
   }
 
   Status WriteFileAtomically(const std::string& path, std::string_view contents) override {
+    const std::lock_guard guard(mutex_);
     writes.push_back(path);
     const size_t slash = path.rfind('/');
     if (unwritable.count(path) != 0 ||
@@ -77,6 +81,7 @@ class FakeFileSystem final : public FileSystem {
   }
 
   Status ListFolder(const std::string& path, std::vector<std::string>* names) override {
+    const std::lock_guard guard(mutex_);
     names->clear();
     std::set<std::string> found;
     const std::string prefix = path + "/";
@@ -94,6 +99,7 @@ class FakeFileSystem final : public FileSystem {
 
   // Files and folders are told apart by their path, "./" in front or not.
   Status Identify(const std::string& path, FileId* id) override {
+    const std::lock_guard guard(mutex_);
     std::string_view p = path;
     while (p.starts_with("./")) p.remove_prefix(2);
     const std::string plain(p);
@@ -105,11 +111,13 @@ class FakeFileSystem final : public FileSystem {
   }
 
   Status RemoveFile(const std::string& path) override {
+    const std::lock_guard guard(mutex_);
     if (files.erase(path) == 0) return Status::IoError("cannot remove " + path, "no such file");
     return Status::Ok();
   }
 
   Status FileSize(const std::string& path, uint64_t* size) override {
+    const std::lock_guard guard(mutex_);
     auto it = files.find(path);
     if (it == files.end()) return Status::IoError("no file " + path);
     *size = it->second.size();
@@ -118,6 +126,7 @@ class FakeFileSystem final : public FileSystem {
 
   // Fails when `from` is missing, `to` exists, or either is unwritable.
   Status RenameNew(const std::string& from, const std::string& to) override {
+    const std::lock_guard guard(mutex_);
     renames.emplace_back(from, to);
     auto it = files.find(from);
     if (it == files.end() || files.count(to) != 0 || unwritable.count(from) != 0 ||
@@ -132,6 +141,7 @@ class FakeFileSystem final : public FileSystem {
 
   Status LockFolder(const std::string& path, std::chrono::milliseconds,
                     std::unique_ptr<FileLock>* lock) override {
+    const std::lock_guard guard(mutex_);
     if (unlockable.count(path) != 0 || !FolderExists(path)) {
       return Status::IoError("cannot lock " + path, "no such file or directory");
     }
@@ -142,6 +152,7 @@ class FakeFileSystem final : public FileSystem {
   }
 
   Status CreateFolder(const std::string& path) override {
+    const std::lock_guard guard(mutex_);
     writes.push_back(path);
     const size_t slash = path.rfind('/');
     if (unwritable.count(path) != 0 || files.count(path) != 0 ||
@@ -153,6 +164,7 @@ class FakeFileSystem final : public FileSystem {
   }
 
   Status Rename(const std::string& from, const std::string& to) override {
+    const std::lock_guard guard(mutex_);
     writes.push_back(to);
     if (unwritable.count(to) != 0 || files.count(to) != 0 || FolderExists(to) ||
         (files.count(from) == 0 && !FolderExists(from))) {
@@ -174,6 +186,7 @@ class FakeFileSystem final : public FileSystem {
   }
 
   bool FolderExists(const std::string& path) const {
+    const std::lock_guard guard(mutex_);
     if (folders.count(path) != 0) return true;
     const std::string prefix = path + "/";
     for (const auto& [p, _] : files) {
@@ -189,13 +202,17 @@ class FakeFileSystem final : public FileSystem {
     std::string bytes;
     bool readable = true;
   };
+  mutable std::recursive_mutex mutex_;  // a call may make another
   std::map<std::string, Version> versions_;
   uint64_t last_version_ = 0;
 
   class Held final : public FileLock {
    public:
     Held(FakeFileSystem* fs, std::string path) : fs_(fs), path_(std::move(path)) {}
-    ~Held() override { fs_->locked.erase(path_); }
+    ~Held() override {
+      const std::lock_guard guard(fs_->mutex_);
+      fs_->locked.erase(path_);
+    }
 
    private:
     FakeFileSystem* fs_;
