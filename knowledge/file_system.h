@@ -91,6 +91,8 @@ struct FileToSave {
   ContentSource* source = nullptr;
 };
 
+// The files the program reads and writes. Calls may come from several
+// threads at once: learning reads its texts on one while it saves on another.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -212,8 +214,9 @@ class FileSystem {
 
 // A file system that hands every call to another, for one that watches or
 // changes a few calls and leaves the rest alone: it overrides those. A save
-// in pieces is gathered and goes through WriteFileAtomically, so overriding
-// that sees every save. Fails as the other does.
+// in pieces (or of several files) is gathered and goes through
+// WriteFileAtomically, and a read in pieces through ReadFile, so overriding
+// those sees every save and every read. Fails as the other does.
 class FileSystemWrapper : public FileSystem {
  public:
   explicit FileSystemWrapper(FileSystem& inner) : inner_(inner) {}
