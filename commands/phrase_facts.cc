@@ -18,20 +18,13 @@ bool IsQuestionPool(std::string_view name) { return name == texts::kQuestionPool
 
 }  // namespace
 
-void PhraseBook::Reserve(size_t count) {
-  if (count <= capacity_) return;
-  const size_t blocks = (count + kBlock - 1) / kBlock;
-  auto directory = std::make_unique<std::unique_ptr<PhraseForms[]>[]>(blocks);
-  for (size_t b = 0; b * kBlock < count_; ++b) directory[b] = std::move(blocks_[b]);
-  blocks_ = std::move(directory);
-  capacity_ = count;
-}
+void PhraseBook::Reserve(size_t count) { forms_.Reserve(count); }
 
 uint32_t PhraseBook::Find(std::string_view phrase, uint32_t hash) {
   const uint32_t found =
       index_.Find(phrase, hash, [this](uint32_t n) { return (*this)[n].Text(); });
   if (found != TextIndex::kNone) return found;
-  if (count_ >= capacity_ || phrase.size() > kLongestPhrase) {
+  if (forms_.full() || phrase.size() > kLongestPhrase) {
     throw std::length_error("more phrases than the book allows");
   }
 
@@ -56,10 +49,8 @@ uint32_t PhraseBook::Find(std::string_view phrase, uint32_t hash) {
     out += form.size();
   }
 
-  std::unique_ptr<PhraseForms[]>& block = blocks_[count_ / kBlock];
-  // Plain data: the room is not written until the phrases come.
-  if (count_ % kBlock == 0) block.reset(new PhraseForms[kBlock]);
-  PhraseForms& made = block[count_ % kBlock];
+  const auto n = static_cast<uint32_t>(forms_.size());
+  PhraseForms& made = forms_.Append();
   made.forms = forms;
   made.length = static_cast<uint32_t>(phrase.size());
   made.display_length = static_cast<uint32_t>(display.size());
@@ -69,7 +60,6 @@ uint32_t PhraseBook::Find(std::string_view phrase, uint32_t hash) {
   made.question_next = IsQuestionPool(LearningPoolAfter(phrase));
   std::string_view key;
   made.key_line_is_own = KeyOf(key_line, &key) && key == upper;
-  const uint32_t n = count_++;
   index_.Insert(hash, n);
   return n;
 }

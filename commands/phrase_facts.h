@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/stable_blocks.h"
 #include "commands/text_index.h"
 
 namespace sobesednik {
@@ -62,16 +63,13 @@ class PhraseBook {
   // The forms of the phrase numbered `n`. Another thread may read the forms
   // of every number it was handed (after Find returned it) while Find goes
   // on.
-  const PhraseForms& operator[](uint32_t n) const { return blocks_[n / kBlock][n % kBlock]; }
+  const PhraseForms& operator[](uint32_t n) const { return forms_[n]; }
 
  private:
-  static constexpr size_t kBlock = 4096;           // phrases a block
   static constexpr size_t kTextChunk = 256 * 1024;  // bytes of forms a chunk
 
-  std::unique_ptr<std::unique_ptr<PhraseForms[]>[]> blocks_;  // as many as the phrases allowed need
-  size_t capacity_ = 0;
-  uint32_t count_ = 0;
-  // The forms, in chunks that never move; a phrase's forms lie in one.
+  StableBlocks<PhraseForms> forms_;  // by the phrase's number
+  // The forms' bytes, in chunks that never move; a phrase's lie in one.
   std::vector<std::unique_ptr<char[]>> chunks_;
   size_t chunk_used_ = kTextChunk;
   TextIndex index_;

@@ -11,12 +11,7 @@ namespace sobesednik {
 
 void PhraseList::Reserve(size_t count) {
   assert(published_.load(std::memory_order_relaxed) == 0);
-  if (count <= capacity_) return;
-  const size_t blocks = (count + kBlock - 1) / kBlock;
-  auto directory = std::make_unique<std::unique_ptr<MadePhrase[]>[]>(blocks);
-  for (size_t b = 0; b * kBlock < added_; ++b) directory[b] = std::move(blocks_[b]);
-  blocks_ = std::move(directory);
-  capacity_ = count;
+  phrases_.Reserve(count);
   book_.Reserve(count);
 }
 
@@ -37,12 +32,7 @@ void PhraseList::AddPending() {
   for (size_t i = 0; i < std::min(count, kAhead); ++i) book_.Prefetch(hashes_[i]);
   for (size_t i = 0; i < count; ++i) {
     if (i + kAhead < count) book_.Prefetch(hashes_[i + kAhead]);
-    const uint32_t number = book_.Find(pending_[i].text, hashes_[i]);
-    std::unique_ptr<MadePhrase[]>& block = blocks_[added_ / kBlock];
-    // Plain data: the room is not written until the phrases come.
-    if (added_ % kBlock == 0) block.reset(new MadePhrase[kBlock]);
-    block[added_ % kBlock] = {number, pending_[i].opens_dialogue};
-    ++added_;
+    phrases_.Append() = {book_.Find(pending_[i].text, hashes_[i]), pending_[i].opens_dialogue};
     if (!pending_[i].opens_dialogue) ++learnable_;
   }
   pending_.clear();
@@ -52,7 +42,7 @@ void PhraseList::Publish() {
   AddPending();
   {
     const std::lock_guard lock(mutex_);
-    published_.store(added_, std::memory_order_release);
+    published_.store(phrases_.size(), std::memory_order_release);
   }
   changed_.notify_all();
 }
@@ -61,7 +51,7 @@ void PhraseList::Finish() {
   AddPending();
   {
     const std::lock_guard lock(mutex_);
-    published_.store(added_, std::memory_order_release);
+    published_.store(phrases_.size(), std::memory_order_release);
     finished_ = true;
   }
   changed_.notify_all();
@@ -77,7 +67,7 @@ bool PhraseList::WaitFor(size_t n) {
 size_t PhraseList::WaitForAll() {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return finished_; });
-  return added_;
+  return phrases_.size();
 }
 
 }  // namespace sobesednik

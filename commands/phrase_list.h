@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "commands/phrase_facts.h"
+#include "commands/stable_blocks.h"
 
 namespace sobesednik {
 
@@ -50,7 +51,7 @@ class PhraseList {
   // std::length_error.
   void Add(std::string_view text, bool opens_dialogue);
   // Whether as many phrases were added as Reserve allowed.
-  bool Full() const { return added_ + pending_.size() >= capacity_; }
+  bool Full() const { return pending_.size() >= phrases_.room(); }
   // Lets the learner have every phrase added so far.
   void Publish();
   // Publishes and tells the learner that no phrase follows.
@@ -64,7 +65,7 @@ class PhraseList {
   // Whether phrase `n` is published, without waiting.
   bool Ready(size_t n) const { return n < published_.load(std::memory_order_acquire); }
   // Phrase `n`, which must be published.
-  const MadePhrase& operator[](size_t n) const { return blocks_[n / kBlock][n % kBlock]; }
+  const MadePhrase& operator[](size_t n) const { return phrases_[n]; }
   // Waits until the list is finished; then the number of phrases, and of
   // those that open no dialogue: the phrases to learn.
   size_t WaitForAll();
@@ -73,12 +74,7 @@ class PhraseList {
   const PhraseBook& book() const { return book_; }
 
  private:
-  static constexpr size_t kBlock = 4096;  // phrases a block
-
-  // As many blocks as `capacity_` phrases need, each taken when its first
-  // phrase is added.
-  std::unique_ptr<std::unique_ptr<MadePhrase[]>[]> blocks_;
-  size_t capacity_ = 0;
+  StableBlocks<MadePhrase> phrases_;
   PhraseBook book_;
   // Phrases added since the last Publish, and their hashes: they are found
   // in the book together, each table slot asked for a few phrases ahead.
@@ -91,7 +87,6 @@ class PhraseList {
 
   // Finds the pending phrases in the book and adds them to the list.
   void AddPending();
-  size_t added_ = 0;
   size_t learnable_ = 0;  // written by the maker; read once the list is finished
   std::atomic<size_t> published_{0};
   std::mutex mutex_;
