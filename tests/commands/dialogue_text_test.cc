@@ -179,6 +179,30 @@ TEST(DialogueTextTest, AFileChangedBetweenItsTwoReadingsIsReadSafely) {
     }
     EXPECT_EQ(phrases, c.phrases) << c.what;
   }
+
+  // Gone before its second reading: the phrases of the texts before it stay
+  // published, and the failure names it.
+  class Vanishing final : public FileSystemWrapper {
+   public:
+    using FileSystem::ReadFile;
+    using FileSystemWrapper::FileSystemWrapper;
+    Status ReadFile(const std::string& path, const ReadLimits&, FileBytes* contents) override {
+      if (reads_++ > 0) return Status::IoError("cannot open " + path, "no such file");
+      contents->Assign("три\n");
+      return Status::Ok();
+    }
+
+   private:
+    int reads_ = 0;
+  };
+  Vanishing vanishing(DefaultFileSystem());
+  std::vector<TextToLearn> texts(2);
+  texts[0].bytes.Assign("раз\nдва\n");
+  texts[1].path = texts[1].name = "b.txt";
+  PhraseList list;
+  EXPECT_EQ(MakePhrases(vanishing, texts, &list).message(), "Cannot open file b.txt");
+  ASSERT_EQ(list.WaitForAll(), 2u);
+  EXPECT_EQ(Utf(list.book()[list[1].number].Text()), "два");
 }
 
 // A phrase typed as an argument: characters CP1251 has not are dropped, and
