@@ -24,12 +24,12 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr size_t kPieceBytes = 64 * 1024;
 
 // Hands the bytes of `text` to `take` in pieces that end after a line feed
-// (all but the last), so that no piece cuts a line or a character; `take`
-// may change the bytes of its piece. A file is read a piece at a time;
-// bytes in memory are cut where they are. On failure returns the file
-// system's; the pieces handed before it were read.
+// (all but the last), so that no piece cuts a line or a character, until
+// `take` returns false; `take` may change the bytes of its piece. A file is
+// read a piece at a time; bytes in memory are cut where they are. On failure
+// returns the file system's; the pieces handed before it were read.
 Status ForEachLinePiece(FileSystem& fs, TextToLearn& text,
-                        const std::function<void(std::span<char>)>& take) {
+                        const std::function<bool(std::span<char>)>& take) {
   if (text.path.empty()) {
     char* in = text.bytes.data();
     char* const end = in + text.bytes.size();
@@ -40,18 +40,19 @@ Status ForEachLinePiece(FileSystem& fs, TextToLearn& text,
             std::memchr(in + kPieceBytes, '\n', static_cast<size_t>(end - in) - kPieceBytes));
         if (lf) piece_end = lf + 1;
       }
-      take({in, piece_end});
+      if (!take({in, piece_end})) break;
       in = piece_end;
     }
     return Status::Ok();
   }
   // What follows the last line feed of a read waits for the next read.
   FileBytes carry;
+  bool going = true;
   Status s = fs.ReadFileInPieces(text.path, kKnowledgeFileLimits, [&](std::span<char> read) {
     const size_t lf = std::string_view(read.data(), read.size()).rfind('\n');
     if (lf == std::string_view::npos) {
       carry.Append({read.data(), read.size()});
-      return;
+      return true;
     }
     size_t from = 0;
     if (!carry.empty()) {
@@ -59,13 +60,14 @@ Status ForEachLinePiece(FileSystem& fs, TextToLearn& text,
       // the rest without a copy.
       from = std::string_view(read.data(), read.size()).find('\n') + 1;
       carry.Append({read.data(), from});
-      take({carry.data(), carry.size()});
+      going = take({carry.data(), carry.size()});
       carry.Clear();
     }
-    if (from < lf + 1) take(read.subspan(from, lf + 1 - from));
+    if (going && from < lf + 1) going = take(read.subspan(from, lf + 1 - from));
     carry.Append({read.data() + lf + 1, read.size() - lf - 1});
+    return going;
   });
-  if (s.ok() && !carry.empty()) take({carry.data(), carry.size()});
+  if (s.ok() && going && !carry.empty()) take({carry.data(), carry.size()});
   return s;
 }
 
@@ -226,8 +228,10 @@ Status MakePhrases(FileSystem& fs, std::span<TextToLearn> texts, PhraseList* lis
   uint64_t bytes = 0;
   for (TextToLearn& text : texts) {
     FormFinder finder;
-    const Status s = ForEachLinePiece(
-        fs, text, [&](std::span<char> piece) { finder.Take({piece.data(), piece.size()}); });
+    const Status s = ForEachLinePiece(fs, text, [&](std::span<char> piece) {
+      finder.Take({piece.data(), piece.size()});
+      return true;
+    });
     if (!s.ok()) {
       list->Finish();
       return Status::CannotOpen(text.name);
@@ -238,7 +242,7 @@ Status MakePhrases(FileSystem& fs, std::span<TextToLearn> texts, PhraseList* lis
   // Each phrase takes a byte, and a line end parts it from the next.
   list->Reserve(static_cast<size_t>(bytes / 2) + texts.size());
 
-  for (size_t t = 0; t < texts.size(); ++t) {
+  for (size_t t = 0; t < texts.size() && !list->Abandoned(); ++t) {
     TextToLearn& text = texts[t];
     TextForm form = forms[t];
     bool first = true, opens = true;
@@ -259,11 +263,14 @@ Status MakePhrases(FileSystem& fs, std::span<TextToLearn> texts, PhraseList* lis
         form = TextForm{decoded.bytes.size(), false, false, false, log.at_start};
         s = ForEachLinePiece(fs, decoded, [&](std::span<char> piece) {
           MakePiece(piece, form, &first, &opens, list);
+          return !list->Abandoned();
         });
       }
     } else {
-      s = ForEachLinePiece(
-          fs, text, [&](std::span<char> piece) { MakePiece(piece, form, &first, &opens, list); });
+      s = ForEachLinePiece(fs, text, [&](std::span<char> piece) {
+        MakePiece(piece, form, &first, &opens, list);
+        return !list->Abandoned();
+      });
     }
     text.bytes = FileBytes();  // its phrases are in the book
     if (!s.ok()) {

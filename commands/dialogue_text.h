@@ -39,12 +39,13 @@ struct TextToLearn {
 // (UTF-8 or CP1251, RTF, the dialogue log); then each is read again a piece
 // at a time, turned into CP1251 in place, and the phrases of a piece are
 // published as soon as it is done, so that another thread can learn them
-// while the rest is made. The list's book keeps what it needs of the
-// phrases, and the bytes of a text in memory are given back once it is done.
-// Bytes that are not UTF-8 throughout are read as CP1251; a file that grows
-// between the readings gives no more phrases than its first size allows. On
-// failure returns "Cannot open file NAME" for the first text that cannot be
-// read: when it failed in the first reading no phrase was published.
+// while the rest is made; once the list is abandoned it stops soon. The
+// list's book keeps what it needs of the phrases, and the bytes of a text in
+// memory are given back once it is done. Bytes that are not UTF-8 throughout
+// are read as CP1251; a file that grows between the readings gives no more
+// phrases than its first size allows. On failure returns "Cannot open file
+// NAME" for the first text that cannot be read: when it failed in the first
+// reading no phrase was published.
 Status MakePhrases(FileSystem& fs, std::span<TextToLearn> texts, PhraseList* list);
 
 // The phrases of a text's bytes, in order, empty lines left out, made as

@@ -124,6 +124,7 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
 
   std::string root;
   if (Status s = CommandDataFolder(io, args.Value("--data"), &root); !s.ok()) {
+    phrases.Abandon();
     return Failure(io, s);
   }
   const KnowledgeFolder folder(io.fs, root);
@@ -133,6 +134,8 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
   LearnCounts counts;
   bool stopped = false;
   const Status status = LearnPhrases(folder, phrases, options, &counts, &stopped);
+  // Stopped or failed with phrases still to make: the maker ends soon.
+  phrases.Abandon();
   if (maker.joinable()) maker.join();
   if (io.err_is_terminal) io.err(ClearProgressLine());
   io.out(Summary(static_cast<int64_t>(phrases.WaitForAll()), counts));

@@ -142,7 +142,8 @@ class Knowledge {
                                changed[i]->identity.size == documents[i].size_given();
     }
     if (!s.ok()) {
-      changed[saved]->known = false;
+      // The file that failed and those after it are not what memory holds.
+      for (size_t i = saved; i < changed.size(); ++i) changed[i]->known = false;
       return Status::CannotCreate(changed[saved]->name);
     }
     return Status::Ok();

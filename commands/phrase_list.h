@@ -50,6 +50,8 @@ class PhraseList {
   // phrases than Reserve allowed, or one longer than kLongestPhrase, throw
   // std::length_error.
   void Add(std::string_view text, bool opens_dialogue);
+  // Whether the learner no longer wants phrases: the maker may stop.
+  bool Abandoned() const { return abandoned_.load(std::memory_order_relaxed); }
   // Whether as many phrases were added as Reserve allowed.
   bool Full() const { return pending_.size() >= phrases_.room(); }
   // Lets the learner have every phrase added so far.
@@ -66,6 +68,9 @@ class PhraseList {
   bool Ready(size_t n) const { return n < published_.load(std::memory_order_acquire); }
   // Phrase `n`, which must be published.
   const MadePhrase& operator[](size_t n) const { return phrases_[n]; }
+  // Tells the maker that no more phrases are wanted (learning stopped or
+  // failed), so that it ends soon instead of making the rest.
+  void Abandon() { abandoned_.store(true, std::memory_order_relaxed); }
   // Waits until the list is finished; then the number of phrases, and of
   // those that open no dialogue: the phrases to learn.
   size_t WaitForAll();
@@ -89,6 +94,7 @@ class PhraseList {
   void AddPending();
   size_t learnable_ = 0;  // written by the maker; read once the list is finished
   std::atomic<size_t> published_{0};
+  std::atomic<bool> abandoned_{false};
   std::mutex mutex_;
   std::condition_variable changed_;
   bool finished_ = false;  // guarded by mutex_

@@ -106,13 +106,13 @@ class FileSystem {
 
   // Reads the file as ReadFile does, within `limits`, but a piece at a time
   // into room that serves every piece, handing each piece to `take` in
-  // order: the pieces together are the file. `take` may change the bytes of
-  // its piece. On failure returns an IoError as ReadFile does; the pieces
-  // handed before it were read. This version reads the whole file with
-  // ReadFile and hands it over as one piece; the operating system's file
-  // system reads 64 KiB at a time.
+  // order until it returns false: the pieces together are the file. `take`
+  // may change the bytes of its piece. On failure returns an IoError as
+  // ReadFile does; the pieces handed before it were read. This version reads
+  // the whole file with ReadFile and hands it over as one piece; the
+  // operating system's file system reads 64 KiB at a time.
   virtual Status ReadFileInPieces(const std::string& path, const ReadLimits& limits,
-                                  const std::function<void(std::span<char>)>& take) {
+                                  const std::function<bool(std::span<char>)>& take) {
     FileBytes bytes;
     if (Status s = ReadFile(path, limits, &bytes); !s.ok()) return s;
     if (!bytes.empty()) take({bytes.data(), bytes.size()});

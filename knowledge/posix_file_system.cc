@@ -298,7 +298,7 @@ class PosixFileSystem final : public FileSystem {
   }
 
   Status ReadFileInPieces(const std::string& path, const ReadLimits& limits,
-                          const std::function<void(std::span<char>)>& take) override {
+                          const std::function<bool(std::span<char>)>& take) override {
     int opened = -1;
     uint64_t size = 0;
     if (Status s = OpenForReading(path, limits, &opened, &size); !s.ok()) return s;
@@ -322,7 +322,7 @@ class PosixFileSystem final : public FileSystem {
       if (n == 0) break;
       given += static_cast<uint64_t>(n);
       if (given > limits.max_size) return TooLarge(path, limits);
-      take({room.get(), static_cast<size_t>(n)});
+      if (!take({room.get(), static_cast<size_t>(n)})) break;
     }
     return Status::Ok();
   }

@@ -124,6 +124,14 @@ TEST(DialogueTextTest, TextsOfManyPiecesGiveThePhrasesOfTheirLines) {
   EXPECT_EQ(list.WaitForAll(), n);
   EXPECT_EQ(list.learnable(), n - 3);
 
+  // Abandoned by the learner (stopped, or failed): nothing more is made.
+  PhraseList abandoned;
+  abandoned.Abandon();
+  std::vector<TextToLearn> again(1);
+  again[0].path = dir / "utf8.txt";
+  EXPECT_TRUE(MakePhrases(DefaultFileSystem(), again, &abandoned).ok());
+  EXPECT_EQ(abandoned.WaitForAll(), 0u);
+
   // A text that cannot be read, even after one that can: no phrase at all.
   std::vector<TextToLearn> missing(2);
   missing[0].path = dir / "utf8.txt";
