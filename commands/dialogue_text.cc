@@ -125,6 +125,8 @@ class FormFinder {
         decided_rtf_ = true;
       }
     }
+    // A document's form is found once it is decoded.
+    if (form_.rtf) return;
     if (form_.utf8) form_.utf8 = IsValidUtf8(piece);
     if (!log_.at_start) FindLogLines(piece, &log_);
   }
@@ -193,7 +195,7 @@ void MakePiece(std::span<char> piece, const TextForm& form, bool* first, bool* o
     text = {piece.data(), WellFormedUtf8ToCp1251(text, piece.data())};
   }
   AddPhrases(text, form.log, opens, list);
-  list->Publish();
+  list->Publish(piece.size());
 }
 
 }  // namespace
@@ -241,6 +243,7 @@ Status MakePhrases(FileSystem& fs, std::span<TextToLearn> texts, PhraseList* lis
   }
   // Each phrase takes a byte, and a line end parts it from the next.
   list->Reserve(static_cast<size_t>(bytes / 2) + texts.size());
+  list->ExpectBytes(bytes);
 
   for (size_t t = 0; t < texts.size() && !list->Abandoned(); ++t) {
     TextToLearn& text = texts[t];
@@ -257,6 +260,9 @@ Status MakePhrases(FileSystem& fs, std::span<TextToLearn> texts, PhraseList* lis
       }
       if (s.ok()) {
         TextToLearn decoded{"", text.name, FileBytes(DecodeRtf(document.view()))};
+        // The phrases come from the decoded text, not the document.
+        bytes = bytes - form.size + decoded.bytes.size();
+        list->ExpectBytes(bytes);
         document = FileBytes();
         LogLines log;
         FindLogLines(decoded.bytes.view(), &log);

@@ -223,8 +223,7 @@ Status LearnPhrases(const KnowledgeFolder& folder, PhraseList& phrases,
     }
     Add(counts, batch);
     if (options.after_batch) {
-      phrases.WaitForAll();
-      options.after_batch(*counts, static_cast<int64_t>(phrases.learnable()));
+      options.after_batch(*counts, static_cast<int64_t>(phrases.LearnableEstimate()));
     }
     if (options.stop_requested && next_to_learn() && options.stop_requested()) {
       *stopped = true;

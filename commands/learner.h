@@ -50,7 +50,8 @@ struct LearnOptions {
   // Asked after every batch's save; true ends the learning there.
   std::function<bool()> stop_requested;
   // Called after every batch's save (outside the lock) with the counts so
-  // far and the number of phrases to learn in all.
+  // far and the number of phrases to learn in all (an estimate while they
+  // are still being made).
   std::function<void(const LearnCounts&, int64_t total)> after_batch;
 };
 

@@ -38,11 +38,18 @@ void PhraseList::AddPending() {
   pending_.clear();
 }
 
-void PhraseList::Publish() {
+void PhraseList::ExpectBytes(uint64_t bytes) {
+  const std::lock_guard lock(mutex_);
+  expected_bytes_ = bytes;
+}
+
+void PhraseList::Publish(uint64_t bytes) {
   AddPending();
   {
     const std::lock_guard lock(mutex_);
     published_.store(phrases_.size(), std::memory_order_release);
+    published_learnable_ = learnable_;
+    published_bytes_ += bytes;
   }
   changed_.notify_all();
 }
@@ -52,6 +59,7 @@ void PhraseList::Finish() {
   {
     const std::lock_guard lock(mutex_);
     published_.store(phrases_.size(), std::memory_order_release);
+    published_learnable_ = learnable_;
     finished_ = true;
   }
   changed_.notify_all();
@@ -68,6 +76,20 @@ size_t PhraseList::WaitForAll() {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return finished_; });
   return phrases_.size();
+}
+
+}  // namespace sobesednik
+
+namespace sobesednik {
+
+size_t PhraseList::LearnableEstimate() {
+  const std::lock_guard lock(mutex_);
+  if (finished_ || published_bytes_ == 0 || published_bytes_ >= expected_bytes_) {
+    return published_learnable_;
+  }
+  const double share = static_cast<double>(published_bytes_) / static_cast<double>(expected_bytes_);
+  return std::max(published_learnable_,
+                  static_cast<size_t>(static_cast<double>(published_learnable_) / share));
 }
 
 }  // namespace sobesednik

@@ -54,8 +54,12 @@ class PhraseList {
   bool Abandoned() const { return abandoned_.load(std::memory_order_relaxed); }
   // Whether as many phrases were added as Reserve allowed.
   bool Full() const { return pending_.size() >= phrases_.room(); }
-  // Lets the learner have every phrase added so far.
-  void Publish();
+  // Says how many bytes of text the phrases come from in all, for the
+  // learner's estimate of how many there will be; may be said again.
+  void ExpectBytes(uint64_t bytes);
+  // Lets the learner have every phrase added so far, made from `bytes` more
+  // of the text.
+  void Publish(uint64_t bytes = 0);
   // Publishes and tells the learner that no phrase follows.
   void Finish();
 
@@ -75,6 +79,10 @@ class PhraseList {
   // those that open no dialogue: the phrases to learn.
   size_t WaitForAll();
   size_t learnable() const { return learnable_; }
+  // How many phrases there are to learn, without waiting: exact once the
+  // list is finished, until then those published so far scaled by the share
+  // of the text they come from (no fewer than those published).
+  size_t LearnableEstimate();
   // The forms of the phrases published.
   const PhraseBook& book() const { return book_; }
 
@@ -97,7 +105,10 @@ class PhraseList {
   std::atomic<bool> abandoned_{false};
   std::mutex mutex_;
   std::condition_variable changed_;
-  bool finished_ = false;  // guarded by mutex_
+  // Guarded by mutex_.
+  bool finished_ = false;
+  size_t published_learnable_ = 0;
+  uint64_t expected_bytes_ = 0, published_bytes_ = 0;
 };
 
 }  // namespace sobesednik

@@ -200,6 +200,24 @@ TEST_F(LearnerTest, AStopRequestEndsAfterTheBatchIsSaved) {
   Put("Words.Dat", {"H"});
   ASSERT_TRUE(Learn({"раз", "два"}, options).ok());
   EXPECT_FALSE(stopped);
+
+  // While the phrases are still being made, a batch waits for none it does
+  // not learn: the progress total is estimated from the share of the text
+  // made, and the stop is seen at once.
+  const std::vector<std::string> said = {Cp("раз"), Cp("два"), Cp("три"), Cp("четыре")};
+  PhraseList phrases;
+  phrases.Reserve(said.size());
+  phrases.ExpectBytes(400);
+  for (size_t i = 0; i < said.size(); ++i) phrases.Add(said[i], i == 0);
+  phrases.Publish(100);  // a quarter of the text; never finished
+  options.batch_phrases = 1;
+  int64_t total = 0;
+  options.after_batch = [&](const LearnCounts&, int64_t estimate) { total = estimate; };
+  ASSERT_TRUE(LearnPhrases(folder, phrases, options, &counts, &stopped).ok());
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(total, 12);
+  phrases.Finish();
+  EXPECT_EQ(phrases.LearnableEstimate(), 3u);
 }
 
 TEST_F(LearnerTest, AFailureBeforeTheFirstSaveChangesNothing) {
