@@ -172,15 +172,21 @@ class MemoryFileSystem final : public sobesednik::FileSystem {
     return Status::Ok();
   }
   // Every write is a new file, as a rename into place makes it.
-  Status Stat(const std::string& path, sobesednik::FileIdentity* identity) override {
+  Status Stat(const std::string& path, sobesednik::FileStat* stat) override {
+    stat->kind = sobesednik::FileKind::kRegular;
+    if (auto gone = dropped.find(path); gone != dropped.end()) {
+      stat->identity = {1, std::hash<std::string>()(path), gone->second, 0, 0};
+      return Status::Ok();
+    }
     auto it = files.find(path);
-    if (it == files.end()) return Status::IoError("no file " + path);
+    if (it == files.end()) {
+      // Any other path is a folder, the one the files live in.
+      stat->kind = sobesednik::FileKind::kFolder;
+      stat->identity = {1, std::hash<std::string>()(path), 0, 0, 0};
+      return Status::Ok();
+    }
     const int64_t version = static_cast<int64_t>(versions_[path]);
-    *identity = {1, versions_[path], it->second.size(), version, version};
-    return Status::Ok();
-  }
-  Status Identify(const std::string& path, sobesednik::FileId* id) override {
-    *id = {1, std::hash<std::string>()(path)};
+    stat->identity = {1, versions_[path], it->second.size(), version, version};
     return Status::Ok();
   }
   Status RemoveFile(const std::string& path) override {
@@ -188,9 +194,6 @@ class MemoryFileSystem final : public sobesednik::FileSystem {
     return Status::Ok();
   }
   Status CreateFolder(const std::string&) override { return Status::Ok(); }
-  Status Rename(const std::string& from, const std::string& to) override {
-    return RenameNew(from, to);
-  }
   Status ListFolder(const std::string& path, std::vector<std::string>* names) override {
     names->clear();
     const std::string prefix = path + "/";
@@ -205,17 +208,7 @@ class MemoryFileSystem final : public sobesednik::FileSystem {
     names->erase(std::unique(names->begin(), names->end()), names->end());
     return Status::Ok();
   }
-  Status FileSize(const std::string& path, uint64_t* size) override {
-    auto it = files.find(path);
-    if (auto gone = dropped.find(path); gone != dropped.end()) {
-      *size = gone->second;
-      return Status::Ok();
-    }
-    if (it == files.end()) return Status::IoError("no file " + path);
-    *size = it->second.size();
-    return Status::Ok();
-  }
-  Status RenameNew(const std::string& from, const std::string& to) override {
+  Status Rename(const std::string& from, const std::string& to) override {
     auto it = files.find(from);
     if (it == files.end() || files.count(to) != 0 || dropped.count(to) != 0)
       return Status::IoError("cannot rename " + from);

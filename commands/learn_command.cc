@@ -42,8 +42,10 @@ bool ReadAll(int fd, FileBytes* bytes) {
 size_t SizeOf(FileSystem& fs, const std::vector<std::string>& paths) {
   uint64_t total = 0;
   for (const std::string& path : paths) {
-    uint64_t size = 0;
-    if (path != "-" && fs.FileSize(path, &size).ok()) total += size;
+    FileStat stat;
+    if (path != "-" && fs.Stat(path, &stat).ok() && stat.kind == FileKind::kRegular) {
+      total += stat.size();
+    }
   }
   return static_cast<size_t>(std::min<uint64_t>(total, uint64_t{1} << 30));
 }
@@ -55,8 +57,8 @@ int64_t SteadyMilliseconds() {
 }
 
 std::string Summary(int64_t lines_read, const LearnCounts& counts) {
-  return "learn: " + std::to_string(lines_read) + " lines read; phrases added: " +
-         std::to_string(counts.question_pool_added) + " to W1, " +
+  return "learn: " + std::to_string(lines_read) +
+         " lines read; phrases added: " + std::to_string(counts.question_pool_added) + " to W1, " +
          std::to_string(counts.statement_pool_added) + " to W2; " +
          std::to_string(counts.keys_added) + " keys added; " +
          std::to_string(counts.answers_added) + " answers added\n";
@@ -128,9 +130,9 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
     return Failure(io, s);
   }
   const KnowledgeFolder folder(io.fs, root);
-  ReserveHeap(2 * SizeOf(io.fs, {folder.Resolve(texts::kWordsFile),
-                                 folder.Resolve(texts::kQuestionPool),
-                                 folder.Resolve(texts::kStatementPool)}));
+  ReserveHeap(
+      2 * SizeOf(io.fs, {folder.Resolve(texts::kWordsFile), folder.Resolve(texts::kQuestionPool),
+                         folder.Resolve(texts::kStatementPool)}));
   LearnCounts counts;
   bool stopped = false;
   const Status status = LearnPhrases(folder, phrases, options, &counts, &stopped);

@@ -44,8 +44,9 @@ class Knowledge {
       const std::string path = folder_.Resolve(file->name);
       // Taken before the read: should the file change between the two, the
       // lines are newer than the identity, and the next batch reads again.
-      FileIdentity identity;
-      const bool identified = folder_.fs().Stat(path, &identity).ok();
+      FileStat stat;
+      const bool identified = folder_.fs().Stat(path, &stat).ok();
+      const FileIdentity& identity = stat.identity;
       if (file->known && identified && file->identified && identity == file->identity) continue;
       if (!folder_.fs().ReadFile(path, kKnowledgeFileLimits, &read_buffer_).ok()) {
         return Status::CannotOpen(file->name);
@@ -138,8 +139,10 @@ class Knowledge {
       // The identity of what was just renamed into place. Another program
       // could replace it before the stat; a size unlike the bytes saved
       // shows that, and then the next batch reads the file again.
-      changed[i]->identified = folder_.fs().Stat(saves[i].path, &changed[i]->identity).ok() &&
-                               changed[i]->identity.size == documents[i].size_given();
+      FileStat stat;
+      changed[i]->identified =
+          folder_.fs().Stat(saves[i].path, &stat).ok() && stat.size() == documents[i].size_given();
+      changed[i]->identity = stat.identity;
     }
     if (!s.ok()) {
       // The file that failed and those after it are not what memory holds.
@@ -160,7 +163,7 @@ class Knowledge {
   Tracked statements_{texts::kStatementPool};
   AssociationIndex associations_;
   PoolIndex question_pool_, statement_pool_;
-  FileBytes read_buffer_;  // kept for every read, so that each takes no fresh memory
+  FileBytes read_buffer_;   // kept for every read, so that each takes no fresh memory
   const PhraseBook& book_;  // filled meanwhile by the thread that makes the phrases
   FindingsTable findings_;
 };
@@ -175,8 +178,8 @@ void Add(LearnCounts* total, const LearnCounts& batch) {
 
 }  // namespace
 
-Status LearnPhrases(const KnowledgeFolder& folder, PhraseList& phrases,
-                    const LearnOptions& options, LearnCounts* counts, bool* stopped) {
+Status LearnPhrases(const KnowledgeFolder& folder, PhraseList& phrases, const LearnOptions& options,
+                    LearnCounts* counts, bool* stopped) {
   *counts = LearnCounts{};
   *stopped = false;
   Knowledge knowledge(folder, phrases.book());

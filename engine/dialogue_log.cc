@@ -19,8 +19,11 @@ namespace {
 std::string HandOn(const KnowledgeFolder& folder, Clock& clock) {
   FileSystem& fs = folder.fs();
   const std::string log = folder.Resolve(texts::kDialogueLog);
-  uint64_t size = 0;
-  if (!fs.FileSize(log, &size).ok() || size <= kLogHandOnBytes) return {};
+  FileStat stat;
+  if (!fs.Stat(log, &stat).ok() || stat.kind != FileKind::kRegular ||
+      stat.size() <= kLogHandOnBytes) {
+    return {};
+  }
   const std::string base = log.substr(0, log.rfind('/'));
   std::vector<std::string> names;
   if (!fs.ListFolder(base, &names).ok()) return {};
@@ -38,7 +41,7 @@ std::string HandOn(const KnowledgeFolder& folder, Clock& clock) {
     name += ".Dornel";
     if (taken.count(AsciiLower(name)) != 0) continue;
     const std::string path = base + "/" + name;
-    if (fs.RenameNew(log, path).ok()) return path;
+    if (fs.Rename(log, path).ok()) return path;
     ++refused;
   }
   return {};
@@ -75,7 +78,7 @@ Status AppendLogBlock(const KnowledgeFolder& folder, Clock& clock, const LineLis
     // No new log could begin: the old one takes its name back, so that the
     // next block finds it. Should that fail too, the old log stays whole
     // under its dated name; the save's failure is what the caller hears.
-    static_cast<void>(folder.fs().RenameNew(handed_on, folder.Resolve(texts::kDialogueLog)));
+    static_cast<void>(folder.fs().Rename(handed_on, folder.Resolve(texts::kDialogueLog)));
   }
   return saved;
 }

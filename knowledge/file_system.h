@@ -40,13 +40,6 @@ struct ReadLimits {
 // A knowledge file: up to 512 MiB, read to its end, links followed.
 inline constexpr ReadLimits kKnowledgeFileLimits{512ull << 20, "512 MiB", false, true};
 
-// Which file a path reaches: equal identities are one file or folder.
-struct FileId {
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  bool operator==(const FileId&) const = default;
-};
-
 // Whether `name` (a name in a folder, no separator) is the name of a
 // temporary file that a save of WriteFileAtomically makes beside its target:
 // "<target>.tmp.<12 random letters and digits>". The names of earlier
@@ -73,6 +66,23 @@ struct FileIdentity {
   int64_t changed_ns = 0;
 
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+
+  // Whether both name one file or folder, whatever its version.
+  bool SameFileAs(const FileIdentity& other) const {
+    return device == other.device && inode == other.inode;
+  }
+};
+
+// What a path reaches.
+enum class FileKind { kRegular, kFolder, kOther };
+
+// What Stat tells of a path: its kind and its identity, whose size is the
+// file's size in bytes.
+struct FileStat {
+  FileKind kind = FileKind::kOther;
+  FileIdentity identity;
+
+  uint64_t size() const { return identity.size; }
 };
 
 // The bytes of a file to save, handed over piece by piece, so that a large
@@ -127,10 +137,10 @@ class FileSystem {
     return s;
   }
 
-  // The identity of the file at `path` now (following symbolic links, as a
-  // read does). On failure (no such file, no access) returns an IoError and
-  // leaves *identity unspecified.
-  virtual Status Stat(const std::string& path, FileIdentity* identity) = 0;
+  // The kind and identity of what `path` reaches now, symbolic links
+  // followed as a read follows them. On failure (nothing there, no right to
+  // look) returns an IoError with the reason and leaves *stat unspecified.
+  virtual Status Stat(const std::string& path, FileStat* stat) = 0;
 
   // Replaces the file with `contents` so that a reader, a crash or a kill at
   // any moment sees either the old file or the new one, never a torn or empty
@@ -175,23 +185,9 @@ class FileSystem {
   // returns an IoError and leaves *names empty.
   virtual Status ListFolder(const std::string& path, std::vector<std::string>* names) = 0;
 
-  // Which file or folder `path` reaches, links followed. On failure (nothing
-  // there, no right to look) returns an IoError and leaves *id unspecified.
-  virtual Status Identify(const std::string& path, FileId* id) = 0;
-
   // Removes the file `path` (a link itself, not what it points to). On
   // failure returns an IoError with the reason.
   virtual Status RemoveFile(const std::string& path) = 0;
-
-  // The size in bytes of the regular file at `path`. On failure (no such
-  // file, or not a regular file) returns an IoError and leaves *size as it was.
-  virtual Status FileSize(const std::string& path, uint64_t* size) = 0;
-
-  // Gives the file at `from` the name `to`, which must not exist: an existing
-  // file is never replaced. The folder is synced afterwards. On failure (`to`
-  // exists, `from` does not, or the system refuses) returns an IoError and
-  // both names stay as they were.
-  virtual Status RenameNew(const std::string& from, const std::string& to) = 0;
 
   // Takes an exclusive lock on an existing folder, shared with every process
   // of the machine that locks the same folder. Waits up to `timeout` while
@@ -206,17 +202,17 @@ class FileSystem {
   // name) returns an IoError.
   virtual Status CreateFolder(const std::string& path) = 0;
 
-  // Gives a file or folder the name `to`, which nothing may have yet. On
-  // failure (no `from`, `to` taken, another file system) returns an IoError
-  // and leaves both names as they were.
+  // Gives a file or folder the name `to`, which nothing may have yet: an
+  // existing file or folder at `to` is never replaced, however another
+  // program races for the name. The folder of `to` is synced afterwards. On
+  // failure (no `from`, `to` taken, another file system, no right) returns
+  // an IoError with the reason and leaves both names as they were.
   virtual Status Rename(const std::string& from, const std::string& to) = 0;
 };
 
 // A file system that hands every call to another, for one that watches or
-// changes a few calls and leaves the rest alone: it overrides those. A save
-// in pieces (or of several files) is gathered and goes through
-// WriteFileAtomically, and a read in pieces through ReadFile, so overriding
-// those sees every save and every read. Fails as the other does.
+// changes a few calls and leaves the rest alone: it overrides those. Fails as
+// the other does.
 class FileSystemWrapper : public FileSystem {
  public:
   explicit FileSystemWrapper(FileSystem& inner) : inner_(inner) {}
@@ -225,25 +221,24 @@ class FileSystemWrapper : public FileSystem {
   Status ReadFile(const std::string& path, const ReadLimits& limits, FileBytes* contents) override {
     return inner_.ReadFile(path, limits, contents);
   }
-  Status Stat(const std::string& path, FileIdentity* identity) override {
-    return inner_.Stat(path, identity);
+  Status ReadFileInPieces(const std::string& path, const ReadLimits& limits,
+                          const std::function<bool(std::span<char>)>& take) override {
+    return inner_.ReadFileInPieces(path, limits, take);
   }
+  Status Stat(const std::string& path, FileStat* stat) override { return inner_.Stat(path, stat); }
   Status WriteFileAtomically(const std::string& path, std::string_view contents) override {
     return inner_.WriteFileAtomically(path, contents);
+  }
+  Status WritePiecesAtomically(const std::string& path, ContentSource& source) override {
+    return inner_.WritePiecesAtomically(path, source);
+  }
+  Status WriteFilesAtomically(std::span<const FileToSave> files, size_t* saved) override {
+    return inner_.WriteFilesAtomically(files, saved);
   }
   Status ListFolder(const std::string& path, std::vector<std::string>* names) override {
     return inner_.ListFolder(path, names);
   }
-  Status Identify(const std::string& path, FileId* id) override {
-    return inner_.Identify(path, id);
-  }
   Status RemoveFile(const std::string& path) override { return inner_.RemoveFile(path); }
-  Status FileSize(const std::string& path, uint64_t* size) override {
-    return inner_.FileSize(path, size);
-  }
-  Status RenameNew(const std::string& from, const std::string& to) override {
-    return inner_.RenameNew(from, to);
-  }
   Status LockFolder(const std::string& path, std::chrono::milliseconds timeout,
                     std::unique_ptr<FileLock>* lock) override {
     return inner_.LockFolder(path, timeout, lock);

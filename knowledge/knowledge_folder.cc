@@ -59,14 +59,14 @@ std::string KnowledgeFolder::ResolveFrom(std::string start, std::string_view nam
 
 Status KnowledgeFolder::Load(std::string_view name, LineList* list) const {
   const std::string path = Resolve(name);
-  FileIdentity identity;
+  FileStat stat;
   // The identity is taken before the read: should the file change between
   // the two, the lines read are newer than the identity, and the next load
   // reads once more. The other order could keep old lines under a new one.
-  const bool known = keeping_ && fs_.Stat(path, &identity).ok();
+  const bool known = keeping_ && fs_.Stat(path, &stat).ok() && stat.kind == FileKind::kRegular;
   if (known) {
     auto kept = kept_.find(path);
-    if (kept != kept_.end() && kept->second.identity == identity) {
+    if (kept != kept_.end() && kept->second.identity == stat.identity) {
       *list = kept->second.lines;
       return Status::Ok();
     }
@@ -79,7 +79,7 @@ Status KnowledgeFolder::Load(std::string_view name, LineList* list) const {
   }
   DecodeTextFile(bytes_.view(), &text_);
   list->SetText(text_);
-  if (known) kept_[path] = {identity, *list};
+  if (known) kept_[path] = {stat.identity, *list};
   return Status::Ok();
 }
 
@@ -93,9 +93,9 @@ Status KnowledgeFolder::Save(std::string_view name, const LineList& list) const 
   // The identity of what was just renamed into place. Another program could
   // replace the file between the rename and this stat; a new file of the very
   // same size in that moment is the one case this misses.
-  FileIdentity identity;
-  if (keeping_ && fs_.Stat(path, &identity).ok() && identity.size == bytes_.size()) {
-    kept_[path] = {identity, list};
+  FileStat stat;
+  if (keeping_ && fs_.Stat(path, &stat).ok() && stat.size() == bytes_.size()) {
+    kept_[path] = {stat.identity, list};
   }
   return Status::Ok();
 }
@@ -140,13 +140,14 @@ bool KnowledgeFolder::HoldsPath(const std::string& path) const {
   // The folder part as written; "" for a name alone, "/" for the top.
   const std::string folder_part = slash == std::string::npos ? "" : path.substr(0, slash);
   const bool absolute = path.starts_with('/');
-  FileId knowledge, holder;
-  if (!fs_.Identify(Resolve(kFolderName), &knowledge).ok()) return false;
+  FileStat knowledge, holder;
+  if (!fs_.Stat(Resolve(kFolderName), &knowledge).ok()) return false;
   // The exact spelling first, as Resolve prefers it; then any letter case.
   const std::string exact = folder_part.empty() ? (absolute ? "/" : ".") : folder_part;
-  if (fs_.Identify(exact, &holder).ok()) return holder == knowledge;
+  if (fs_.Stat(exact, &holder).ok()) return holder.identity.SameFileAs(knowledge.identity);
   const std::string resolved = ResolveFrom(absolute ? "" : ".", folder_part);
-  return fs_.Identify(resolved.empty() ? "/" : resolved, &holder).ok() && holder == knowledge;
+  return fs_.Stat(resolved.empty() ? "/" : resolved, &holder).ok() &&
+         holder.identity.SameFileAs(knowledge.identity);
 }
 
 }  // namespace sobesednik

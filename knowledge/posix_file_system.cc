@@ -327,10 +327,14 @@ class PosixFileSystem final : public FileSystem {
     return Status::Ok();
   }
 
-  Status Stat(const std::string& path, FileIdentity* identity) override {
+  Status Stat(const std::string& path, FileStat* stat) override {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return Errno("cannot stat", path);
     constexpr int64_t kNs = 1'000'000'000;
+    stat->kind = S_ISREG(st.st_mode)   ? FileKind::kRegular
+                 : S_ISDIR(st.st_mode) ? FileKind::kFolder
+                                       : FileKind::kOther;
+    FileIdentity* identity = &stat->identity;
     identity->device = static_cast<uint64_t>(st.st_dev);
     identity->inode = static_cast<uint64_t>(st.st_ino);
     identity->size = static_cast<uint64_t>(st.st_size);
@@ -429,13 +433,6 @@ class PosixFileSystem final : public FileSystem {
     return sync_failed ? sync_failure : write_failure;
   }
 
-  Status Identify(const std::string& path, FileId* id) override {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return Errno("cannot stat", path);
-    *id = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-    return Status::Ok();
-  }
-
   Status RemoveFile(const std::string& path) override {
     if (::unlink(path.c_str()) != 0) return Errno("cannot remove", path);
     return Status::Ok();
@@ -450,30 +447,6 @@ class PosixFileSystem final : public FileSystem {
       if (name != "." && name != "..") names->emplace_back(name);
     }
     ::closedir(dir);
-    return Status::Ok();
-  }
-
-  Status FileSize(const std::string& path, uint64_t* size) override {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return Errno("cannot stat", path);
-    if (!S_ISREG(st.st_mode)) return Status::IoError("not a regular file: " + path);
-    *size = static_cast<uint64_t>(st.st_size);
-    return Status::Ok();
-  }
-
-  Status RenameNew(const std::string& from, const std::string& to) override {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
-      if (errno != EINVAL && errno != ENOSYS) return Errno("cannot rename", from);
-      // A file system without the no-replace rename: a hard link refuses an
-      // existing name just as well.
-      if (::link(from.c_str(), to.c_str()) != 0) return Errno("cannot link", to);
-      if (::unlink(from.c_str()) != 0) {
-        const Status s = Errno("cannot unlink", from);
-        ::unlink(to.c_str());
-        return s;
-      }
-    }
-    SyncFolder(FolderOf(to));
     return Status::Ok();
   }
 
@@ -505,15 +478,32 @@ class PosixFileSystem final : public FileSystem {
   }
 
   Status Rename(const std::string& from, const std::string& to) override {
-    // renameat2 refuses a taken name; on a file system without it, rename()
-    // after a check, which is as good wherever only this program renames.
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-      return Status::Ok();
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+      if (errno != EINVAL && errno != ENOSYS) return Errno("cannot rename " + from + " to", to);
+      // A file system without the no-replace rename. A new name for a file
+      // is a hard link, which refuses a taken name as well; a folder's is an
+      // empty folder made first to claim the name, which rename() may then
+      // replace, and only while it is still empty.
+      struct stat st;
+      if (::lstat(from.c_str(), &st) != 0) return Errno("cannot rename", from);
+      if (S_ISDIR(st.st_mode)) {
+        if (::mkdir(to.c_str(), 0700) != 0) return Errno("cannot rename " + from + " to", to);
+        if (::rename(from.c_str(), to.c_str()) != 0) {
+          const Status s = Errno("cannot rename " + from + " to", to);
+          ::rmdir(to.c_str());
+          return s;
+        }
+      } else {
+        if (::link(from.c_str(), to.c_str()) != 0)
+          return Errno("cannot rename " + from + " to", to);
+        if (::unlink(from.c_str()) != 0) {
+          const Status s = Errno("cannot rename", from);
+          ::unlink(to.c_str());
+          return s;
+        }
+      }
     }
-    if (errno != EINVAL && errno != ENOSYS) return Errno("cannot rename " + from + " to", to);
-    struct stat st;
-    if (::lstat(to.c_str(), &st) == 0) return Status::IoError("already exists: " + to);
-    if (::rename(from.c_str(), to.c_str()) != 0) return Errno("cannot rename " + from + " to", to);
+    SyncFolder(FolderOf(to));
     return Status::Ok();
   }
 

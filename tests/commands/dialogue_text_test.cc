@@ -157,6 +157,11 @@ TEST(DialogueTextTest, AFileChangedBetweenItsTwoReadingsIsReadSafely) {
       contents->Assign(versions_[std::min(reads_++, versions_.size() - 1)]);
       return Status::Ok();
     }
+    // Pieces of what ReadFile gives.
+    Status ReadFileInPieces(const std::string& path, const ReadLimits& limits,
+                            const std::function<bool(std::span<char>)>& take) override {
+      return FileSystem::ReadFileInPieces(path, limits, take);
+    }
 
    private:
     std::vector<std::string> versions_;
@@ -198,6 +203,10 @@ TEST(DialogueTextTest, AFileChangedBetweenItsTwoReadingsIsReadSafely) {
       if (reads_++ > 0) return Status::IoError("cannot open " + path, "no such file");
       contents->Assign("три\n");
       return Status::Ok();
+    }
+    Status ReadFileInPieces(const std::string& path, const ReadLimits& limits,
+                            const std::function<bool(std::span<char>)>& take) override {
+      return FileSystem::ReadFileInPieces(path, limits, take);
     }
 
    private:

@@ -52,18 +52,29 @@ class FakeFileSystem final : public FileSystem {
     return Status::Ok();
   }
 
-  Status Stat(const std::string& path, FileIdentity* identity) override {
+  // Files and folders are told apart by their path, "./" in front or not. A
+  // folder's identity stays; a file's changes whenever the file does.
+  Status Stat(const std::string& path, FileStat* stat) override {
     const std::lock_guard guard(mutex_);
     stats.push_back(path);
-    auto it = files.find(path);
-    if (it == files.end()) return Status::IoError("no file " + path, "no such file");
-    const bool readable = unreadable.count(path) == 0;
-    Version& version = versions_[path];
+    std::string_view p = path;
+    while (p.starts_with("./")) p.remove_prefix(2);
+    const std::string plain = files.count(path) != 0 ? path : std::string(p);
+    auto it = files.find(plain);
+    if (it == files.end()) {
+      if (!FolderExists(plain)) return Status::IoError("no file " + path, "no such file");
+      stat->kind = FileKind::kFolder;
+      stat->identity = {0, std::hash<std::string>()(plain), 0, 0, 0};
+      return Status::Ok();
+    }
+    const bool readable = unreadable.count(plain) == 0;
+    Version& version = versions_[plain];
     if (version.number == 0 || version.bytes != it->second || version.readable != readable) {
       version = {++last_version_, it->second, readable};
     }
-    *identity = {1, version.number, it->second.size(), static_cast<int64_t>(version.number),
-                 static_cast<int64_t>(version.number)};
+    stat->kind = FileKind::kRegular;
+    stat->identity = {1, version.number, it->second.size(), static_cast<int64_t>(version.number),
+                      static_cast<int64_t>(version.number)};
     return Status::Ok();
   }
 
@@ -97,45 +108,9 @@ class FakeFileSystem final : public FileSystem {
     return Status::Ok();
   }
 
-  // Files and folders are told apart by their path, "./" in front or not.
-  Status Identify(const std::string& path, FileId* id) override {
-    const std::lock_guard guard(mutex_);
-    std::string_view p = path;
-    while (p.starts_with("./")) p.remove_prefix(2);
-    const std::string plain(p);
-    if (files.count(plain) == 0 && !FolderExists(plain)) {
-      return Status::IoError("no such path " + path, "no such file");
-    }
-    *id = FileId{0, std::hash<std::string>()(plain)};
-    return Status::Ok();
-  }
-
   Status RemoveFile(const std::string& path) override {
     const std::lock_guard guard(mutex_);
     if (files.erase(path) == 0) return Status::IoError("cannot remove " + path, "no such file");
-    return Status::Ok();
-  }
-
-  Status FileSize(const std::string& path, uint64_t* size) override {
-    const std::lock_guard guard(mutex_);
-    auto it = files.find(path);
-    if (it == files.end()) return Status::IoError("no file " + path);
-    *size = it->second.size();
-    return Status::Ok();
-  }
-
-  // Fails when `from` is missing, `to` exists, or either is unwritable.
-  Status RenameNew(const std::string& from, const std::string& to) override {
-    const std::lock_guard guard(mutex_);
-    renames.emplace_back(from, to);
-    auto it = files.find(from);
-    if (it == files.end() || files.count(to) != 0 || unwritable.count(from) != 0 ||
-        unwritable.count(to) != 0) {
-      return Status::IoError("cannot rename " + from + " to " + to);
-    }
-    std::string contents = std::move(it->second);
-    files.erase(it);
-    files[to] = std::move(contents);
     return Status::Ok();
   }
 
@@ -163,11 +138,13 @@ class FakeFileSystem final : public FileSystem {
     return Status::Ok();
   }
 
+  // Fails when `from` is missing, `to` exists, or either is unwritable.
   Status Rename(const std::string& from, const std::string& to) override {
     const std::lock_guard guard(mutex_);
     writes.push_back(to);
-    if (unwritable.count(to) != 0 || files.count(to) != 0 || FolderExists(to) ||
-        (files.count(from) == 0 && !FolderExists(from))) {
+    renames.emplace_back(from, to);
+    if (unwritable.count(from) != 0 || unwritable.count(to) != 0 || files.count(to) != 0 ||
+        FolderExists(to) || (files.count(from) == 0 && !FolderExists(from))) {
       return Status::IoError("cannot rename " + from + " to " + to);
     }
     // Everything at `from` or under it moves to `to`.

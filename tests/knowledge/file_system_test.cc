@@ -140,9 +140,16 @@ TEST(PosixFileSystem, SaveCreatesOrReplacesWithExactBytesAndNoLeftovers) {
 // whether it fails being written (a read-only file) or being renamed into
 // place (a folder in its way). That one and those after it keep what they
 // held, and no temporary file stays. The one-by-one version of the interface
-// (here through a wrapper) and the operating system's agree.
+// and the operating system's agree.
 TEST(PosixFileSystem, SaveOfSeveralFilesStopsAtTheFirstFailure) {
-  FileSystemWrapper one_by_one(Posix());
+  class OneByOne final : public FileSystemWrapper {
+   public:
+    using FileSystemWrapper::FileSystemWrapper;
+    Status WriteFilesAtomically(std::span<const FileToSave> files, size_t* saved) override {
+      return FileSystem::WriteFilesAtomically(files, saved);
+    }
+  };
+  OneByOne one_by_one(Posix());
   const std::vector<std::string> names = {"W1.Dat", "W2.Dat", "Words.Dat"};
   for (FileSystem* system : {&Posix(), static_cast<FileSystem*>(&one_by_one)}) {
     for (const bool folder_in_the_way : {false, true}) {
@@ -472,21 +479,49 @@ TEST(PosixFileSystem, IdentityChangesWithEverySaveAndOnlyThen) {
   TempFolder dir;
   const std::string path = dir / "W1.Dat";
   ASSERT_TRUE(Posix().WriteFileAtomically(path, "same").ok());
-  FileIdentity first, again, saved;
+  FileStat first, again, saved;
   ASSERT_TRUE(Posix().Stat(path, &first).ok());
   std::string contents;
   ASSERT_TRUE(Posix().ReadFile(path, kKnowledgeFileLimits, &contents).ok());
   ASSERT_TRUE(Posix().Stat(path, &again).ok());
-  EXPECT_EQ(first, again);
-  EXPECT_EQ(first.size, 4u);
+  EXPECT_EQ(first.identity, again.identity);
+  EXPECT_EQ(first.size(), 4u);
+  EXPECT_EQ(first.kind, FileKind::kRegular);
 
   ASSERT_TRUE(Posix().WriteFileAtomically(path, "same").ok());
   ASSERT_TRUE(Posix().Stat(path, &saved).ok());
-  EXPECT_NE(saved, first);
-  EXPECT_NE(saved.inode, first.inode);
+  EXPECT_NE(saved.identity, first.identity);
+  EXPECT_FALSE(saved.identity.SameFileAs(first.identity));
 
-  FileIdentity none;
+  FileStat none;
   EXPECT_EQ(Posix().Stat(dir / "Missing.Dat", &none).code(), Status::Code::kIoError);
+}
+
+// Stat tells a file from a folder and from anything else, and follows links
+// as a read does.
+TEST(PosixFileSystem, StatTellsTheKindOfWhatAPathReaches) {
+  TempFolder dir;
+  dir.Write("file", "abc");
+  ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("file", (dir / "link").c_str()), 0);
+  const struct {
+    const char* name;
+    FileKind kind;
+  } cases[] = {{"file", FileKind::kRegular},
+               {"folder", FileKind::kFolder},
+               {"fifo", FileKind::kOther},
+               {"link", FileKind::kRegular}};
+  for (const auto& c : cases) {
+    FileStat stat;
+    ASSERT_TRUE(Posix().Stat(dir / c.name, &stat).ok()) << c.name;
+    EXPECT_EQ(stat.kind, c.kind) << c.name;
+  }
+  FileStat file, link;
+  ASSERT_TRUE(Posix().Stat(dir / "file", &file).ok());
+  ASSERT_TRUE(Posix().Stat(dir / "link", &link).ok());
+  EXPECT_TRUE(link.identity.SameFileAs(file.identity));
+  EXPECT_EQ(link.size(), 3u);
 }
 
 TEST(PosixFileSystem, ListFolderGivesEveryEntryButDots) {
@@ -581,27 +616,59 @@ TEST(PosixFileSystem, LockOfAKilledProcessIsFreed) {
 }
 
 // ---------------------------------------------------------------------------
-// Sizes and renames that never replace.
+// Renames that never replace: a log handed on to a dated name, and the
+// starter knowledge's copy published as "Base".
 
-TEST(PosixFileSystem, RenameNewNeverReplacesAFile) {
+TEST(PosixFileSystem, RenameNeverReplacesWhatHasTheName) {
+  const struct {
+    const char* what;
+    const char* from;  // "file" or "folder"
+    const char* to;    // what stands at the new name: "nothing", "file",
+                       // "folder" (empty) or "full folder"
+    bool renamed;
+  } cases[] = {
+      {"a file to a free name", "file", "nothing", true},
+      {"a folder to a free name", "folder", "nothing", true},
+      {"a file over a file", "file", "file", false},
+      {"a file over a folder", "file", "folder", false},
+      {"a folder over a file", "folder", "file", false},
+      {"a folder over an empty folder", "folder", "folder", false},
+      {"a folder over a folder with files", "folder", "full folder", false},
+  };
+  for (const auto& c : cases) {
+    TempFolder dir;
+    const std::string from = dir / "from", to = dir / "to";
+    if (std::string_view(c.from) == "file") {
+      dir.Write("from", "moved");
+    } else {
+      ASSERT_EQ(::mkdir(from.c_str(), 0755), 0);
+      dir.Write("from/W1.Dat", "moved");
+    }
+    const std::string_view there = c.to;
+    if (there == "file") dir.Write("to", "taken");
+    if (there == "folder" || there == "full folder") {
+      ASSERT_EQ(::mkdir(to.c_str(), 0755), 0);
+    }
+    if (there == "full folder") dir.Write("to/W1.Dat", "taken");
+
+    const Status s = Posix().Rename(from, to);
+    EXPECT_EQ(s.ok(), c.renamed) << c.what << ": " << s.message();
+    FileStat at_from;
+    EXPECT_EQ(Posix().Stat(from, &at_from).ok(), !c.renamed) << c.what;
+    if (there == "file") {
+      EXPECT_EQ(dir.Read("to"), "taken") << c.what;
+    }
+    if (there == "full folder") {
+      EXPECT_EQ(dir.Read("to/W1.Dat"), "taken") << c.what;
+    }
+    if (c.renamed) {
+      EXPECT_EQ(dir.Read(std::string_view(c.from) == "file" ? "to" : "to/W1.Dat"), "moved")
+          << c.what;
+    }
+  }
   TempFolder dir;
-  dir.Write("Log.Dornel", "old log");
-  dir.Write("Log-1.Dornel", "taken");
-  uint64_t size = 0;
-  ASSERT_TRUE(Posix().FileSize(dir / "Log.Dornel", &size).ok());
-  EXPECT_EQ(size, 7u);
-  EXPECT_FALSE(Posix().FileSize(dir / "missing", &size).ok());
-  EXPECT_FALSE(Posix().FileSize(dir.path(), &size).ok()) << "a folder is no file";
-  EXPECT_EQ(size, 7u);
-
-  EXPECT_FALSE(Posix().RenameNew(dir / "Log.Dornel", dir / "Log-1.Dornel").ok());
-  EXPECT_EQ(dir.Read("Log-1.Dornel"), "taken");
-  EXPECT_EQ(dir.Read("Log.Dornel"), "old log");
-  EXPECT_FALSE(Posix().RenameNew(dir / "missing", dir / "Log-3.Dornel").ok());
-
-  ASSERT_TRUE(Posix().RenameNew(dir / "Log.Dornel", dir / "Log-2.Dornel").ok());
-  EXPECT_EQ(dir.Read("Log-2.Dornel"), "old log");
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"Log-1.Dornel", "Log-2.Dornel"}));
+  EXPECT_FALSE(Posix().Rename(dir / "missing", dir / "to").ok());
+  EXPECT_TRUE(dir.Names().empty());
 }
 
 }  // namespace

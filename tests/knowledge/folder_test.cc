@@ -441,7 +441,7 @@ TEST(KnowledgeFolderKeeping, SeesAnEditInPlaceThatKeepsTheSize) {
   ASSERT_TRUE(folder.Load("Base\\W2.Dat", &list).ok());
   ASSERT_EQ(list.lines(), std::vector<std::string>{"first"});
 
-  FileIdentity before, after;
+  FileStat before, after;
   ASSERT_TRUE(DefaultFileSystem().Stat(temp / "Base/W2.Dat", &before).ok());
   temp.Write("Base/W2.Dat", "other\r\n");
   // The file system's clock may not have moved since the first write; an
@@ -449,9 +449,9 @@ TEST(KnowledgeFolderKeeping, SeesAnEditInPlaceThatKeepsTheSize) {
   fs::last_write_time(temp / "Base/W2.Dat",
                       fs::last_write_time(temp / "Base/W2.Dat") + std::chrono::seconds(1));
   ASSERT_TRUE(DefaultFileSystem().Stat(temp / "Base/W2.Dat", &after).ok());
-  ASSERT_EQ(after.inode, before.inode);
-  ASSERT_EQ(after.size, before.size);
-  ASSERT_NE(after.modified_ns, before.modified_ns);
+  ASSERT_TRUE(after.identity.SameFileAs(before.identity));
+  ASSERT_EQ(after.size(), before.size());
+  ASSERT_NE(after.identity.modified_ns, before.identity.modified_ns);
 
   ASSERT_TRUE(folder.Load("Base\\W2.Dat", &list).ok());
   EXPECT_EQ(list.lines(), std::vector<std::string>{"other"});
