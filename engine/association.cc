@@ -16,17 +16,17 @@ constexpr auto npos = std::string_view::npos;
 // The index of the first line from line 1 on whose key equals `key`, or -1.
 int FindKeyLine(const LineList& lines, std::string_view key) {
   const bool key_has_no_caret = key.find('^', 1) == npos;
-  for (int LineIndex = 1; LineIndex < lines.Count(); ++LineIndex) {
-    const std::string& line = lines.Entry(LineIndex);
+  for (int line_index = 1; line_index < lines.Count(); ++line_index) {
+    const std::string& line = lines.Entry(line_index);
     // A line whose key equals `key` has its separator right after it; most
     // lines are told apart by that one byte, without looking for their "^".
     if (line.size() <= key.size() || line[key.size()] != '^') continue;
     if (key_has_no_caret && !key.empty() && line.compare(0, key.size(), key) == 0) {
-      return LineIndex;
+      return line_index;
     }
-    const size_t KeyLength = KeySeparatorOf(line);
-    if (KeyLength == npos) continue;
-    if (std::string_view(line).substr(0, KeyLength) == key) return LineIndex;
+    const size_t key_length = KeySeparatorOf(line);
+    if (key_length == npos) continue;
+    if (std::string_view(line).substr(0, key_length) == key) return line_index;
   }
   return -1;
 }
@@ -48,19 +48,19 @@ Status LookupAssociation(const KnowledgeFolder& folder, LineList& scratch, Rando
   *answered = false;
   if (Status s = folder.Load(texts::kWordsFile, &scratch); !s.ok()) return s;
 
-  for (int LineIndex = 1; LineIndex < scratch.Count(); ++LineIndex) {
-    const std::string_view line = scratch.Entry(LineIndex);
-    const size_t KeyLength = KeySeparatorOf(line);
-    if (KeyLength == npos || KeyLength + 1 == line.size()) continue;  // no key, or no answers yet
-    if (!StepMatch(line.substr(0, KeyLength), state.PhraseUpper)) continue;
+  for (int line_index = 1; line_index < scratch.Count(); ++line_index) {
+    const std::string_view line = scratch.Entry(line_index);
+    const size_t key_length = KeySeparatorOf(line);
+    if (key_length == npos || key_length + 1 == line.size()) continue;  // no key, or no answers yet
+    if (!StepMatch(line.substr(0, key_length), state.PhraseUpper)) continue;
 
     // Every ";" of the line counts, those of the key included.
     const auto count = static_cast<int32_t>(std::count(line.begin(), line.end(), ';'));
-    const int32_t AnswerNo = random.Next(count) + 1;  // 1-based number of the answer drawn
-    size_t start = KeyLength + 1;
+    const int32_t answer_number = random.Next(count) + 1;  // 1-based number of the answer drawn
+    size_t start = key_length + 1;
     int32_t seen = 0;
-    for (size_t i = 0; seen < AnswerNo - 1 && i < line.size(); ++i) {
-      if (line[i] == ';' && ++seen == AnswerNo - 1) start = i + 1;
+    for (size_t i = 0; seen < answer_number - 1 && i < line.size(); ++i) {
+      if (line[i] == ';' && ++seen == answer_number - 1) start = i + 1;
     }
     state.CurrentReply = CopyAnswer(line, start);
     *answered = true;

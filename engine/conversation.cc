@@ -24,24 +24,24 @@ Conversation::Conversation(const KnowledgeFolder& folder, Clock& clock)
     : folder_(folder),
       clock_(clock),
       exchange_path_(kDefaultExchangePath),
-      Memo1(InsultList()),
-      Memo2(FarewellList()),
-      Memo4(TopicList()) {
+      insult_words_(InsultList()),
+      farewells_(FarewellList()),
+      topic_words_(TopicList()) {
   // Until the first exchange the buffer holds the insult list's text, so a
   // Cpu\Cpu turn before any read answers that and starts the talk.
-  exchange_buffer_ = Memo1.JoinedText();
+  exchange_buffer_ = insult_words_.JoinedText();
 }
 
 Status Conversation::Create() {
-  if (Status s = folder_.Load(texts::kWordsFileAtCreate, &RichEdit2); !s.ok()) return s;
+  if (Status s = folder_.Load(texts::kWordsFileAtCreate, &file_lines_); !s.ok()) return s;
   state_.UserColourCode = 2;
   state_.CpuColourCode = 3;
   return Status::Ok();
 }
 
 Status Conversation::StartupLoad(int* learned_figure) {
-  if (Status s = folder_.Load(texts::kWordsFile, &RichEdit2); !s.ok()) return s;
-  *learned_figure = RichEdit2.Count() - 1;
+  if (Status s = folder_.Load(texts::kWordsFile, &file_lines_); !s.ok()) return s;
+  *learned_figure = file_lines_.Count() - 1;
   return Status::Ok();
 }
 
@@ -63,8 +63,8 @@ Status Conversation::RunTurn(std::string_view input, TurnResult* result) {
 }
 
 bool Conversation::FoundIn(const LineList& keys) {
-  for (int LineIndex = 1; LineIndex < keys.Count(); ++LineIndex) {
-    if (StepMatch(keys.Entry(LineIndex), state_.PhraseUpper)) return true;
+  for (int line_index = 1; line_index < keys.Count(); ++line_index) {
+    if (StepMatch(keys.Entry(line_index), state_.PhraseUpper)) return true;
   }
   return false;
 }
@@ -72,21 +72,22 @@ bool Conversation::FoundIn(const LineList& keys) {
 Status Conversation::Decide(const std::string& display) {
   // The repeat test reads the view as it stood before this turn adds to it.
   if (display == dialog_view_.Line(dialog_view_.Count() - 2)) {
-    return DrawFromPool(folder_, texts::kRepeatPool, RichEdit2, random_, &state_.CurrentReply);
+    return DrawFromPool(folder_, texts::kRepeatPool, file_lines_, random_, &state_.CurrentReply);
   }
-  if (FoundIn(Memo1)) {
-    return DrawFromPool(folder_, texts::kInsultPool, RichEdit2, random_, &state_.CurrentReply);
+  if (FoundIn(insult_words_)) {
+    return DrawFromPool(folder_, texts::kInsultPool, file_lines_, random_, &state_.CurrentReply);
   }
-  const bool topic = FoundIn(Memo4);
+  const bool topic = FoundIn(topic_words_);
 
   // Four die rolls in six send a long phrase to the long-phrase pool.
   const int32_t roll = random_.Next(6) + 1;
   if (roll != 2 && roll != 6 && display.size() >= kLongPhrase) {
-    return DrawFromPool(folder_, texts::kLongPhrasePool, RichEdit2, random_, &state_.CurrentReply);
+    return DrawFromPool(folder_, texts::kLongPhrasePool, file_lines_, random_,
+                        &state_.CurrentReply);
   }
 
   bool answered = false;
-  if (Status s = LookupAssociation(folder_, RichEdit2, random_, state_, &answered); !s.ok())
+  if (Status s = LookupAssociation(folder_, file_lines_, random_, state_, &answered); !s.ok())
     return s;
   if (answered) return Status::Ok();
 
@@ -97,26 +98,27 @@ Status Conversation::Decide(const std::string& display) {
 
 Status Conversation::AnswerFromPools(const std::string& display) {
   const char* pool = PoolDrawnFor(display);
-  if (Status s = DrawFromPool(folder_, pool, RichEdit3, random_, &state_.CurrentReply); !s.ok()) {
+  if (Status s = DrawFromPool(folder_, pool, reply_pool_lines_, random_, &state_.CurrentReply);
+      !s.ok()) {
     return s;
   }
-  if (!PoolHolds(RichEdit3, display)) {
+  if (!PoolHolds(reply_pool_lines_, display)) {
     // Nothing is learned from a new phrase until the program has replied.
     if (state_.LastReply.empty()) return Status::Ok();
     const char* target = LearningPoolAfter(state_.LastReply);
-    if (Status s = LearnIntoPool(folder_, target, RichEdit3, display); !s.ok()) return s;
+    if (Status s = LearnIntoPool(folder_, target, reply_pool_lines_, display); !s.ok()) return s;
   }
-  return LearnAssociation(folder_, RichEdit2, display, state_);
+  return LearnAssociation(folder_, file_lines_, display, state_);
 }
 
 Status Conversation::Output(const std::string& display, TurnResult* result) {
-  if (RichEdit4.Count() == 0) transcript_began_ = clock_.MonotonicMilliseconds();
+  if (transcript_.Count() == 0) transcript_began_ = clock_.MonotonicMilliseconds();
   dialog_view_.SetColourFromCode(state_.UserColourCode);
   dialog_view_.Add(display);
-  RichEdit4.Append(texts::kUserPrefix + display);
+  transcript_.Append(texts::kUserPrefix + display);
   dialog_view_.SetColourFromCode(state_.CpuColourCode);
   dialog_view_.Add(state_.CurrentReply);
-  RichEdit4.Append(texts::kCpuPrefix + state_.CurrentReply);
+  transcript_.Append(texts::kCpuPrefix + state_.CurrentReply);
 
   if (mode_ == DialogueMode::kCpuCpu) {
     exchange_buffer_ = state_.CurrentReply + "\r\n";
@@ -138,8 +140,8 @@ Status Conversation::Output(const std::string& display, TurnResult* result) {
 
 bool Conversation::IsFarewell() {
   bool farewell = false;
-  for (int LineIndex = 1; LineIndex < Memo2.Count(); ++LineIndex) {
-    if (Memo2.Entry(LineIndex) == state_.PhraseUpper) farewell = true;
+  for (int line_index = 1; line_index < farewells_.Count(); ++line_index) {
+    if (farewells_.Entry(line_index) == state_.PhraseUpper) farewell = true;
   }
   return farewell;
 }
@@ -162,7 +164,8 @@ Status Conversation::IdleTick(bool* remarked) {
 
   ++state_.IdleTicks;
   if (state_.IdleTicks < threshold) return Status::Ok();
-  if (Status s = DrawFromPool(folder_, texts::kPausePool, RichEdit2, random_, &state_.CurrentReply);
+  if (Status s =
+          DrawFromPool(folder_, texts::kPausePool, file_lines_, random_, &state_.CurrentReply);
       !s.ok()) {
     return s;
   }
@@ -175,7 +178,7 @@ Status Conversation::IdleTick(bool* remarked) {
 
 void Conversation::NewDialogue() {
   dialog_view_.Clear();
-  RichEdit4.Clear();
+  transcript_.Clear();
 }
 
 void Conversation::UndoLastLine() { dialog_view_.Remove(dialog_view_.Count() - 1); }
@@ -207,15 +210,15 @@ Status Conversation::ReadExchange() {
 Status Conversation::AppendExitLog() {
   // What earlier blocks have written is gone from the transcript: the exit
   // writes only the rest.
-  return AppendLogBlock(folder_, clock_, RichEdit4, &RichEdit2, &RichEdit3);
+  return AppendLogBlock(folder_, clock_, transcript_, &file_lines_, &reply_pool_lines_);
 }
 
 Status Conversation::WriteTranscriptIfDue() {
-  const bool full = RichEdit4.Count() >= kTranscriptBlockLines;
+  const bool full = transcript_.Count() >= kTranscriptBlockLines;
   const bool old = clock_.MonotonicMilliseconds() - transcript_began_ >= kTranscriptBlockMs;
-  if (RichEdit4.Count() == 0 || !(full || old)) return Status::Ok();
+  if (transcript_.Count() == 0 || !(full || old)) return Status::Ok();
   if (Status s = AppendExitLog(); !s.ok()) return s;
-  RichEdit4.Clear();
+  transcript_.Clear();
   return Status::Ok();
 }
 

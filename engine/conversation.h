@@ -116,7 +116,7 @@ class Conversation {
   DialogView& dialog_view() { return dialog_view_; }
   const DialogView& dialog_view() const { return dialog_view_; }
   // The transcript: both sides of the dialogue with their speaker prefixes.
-  const LineList& transcript() const { return RichEdit4; }
+  const LineList& transcript() const { return transcript_; }
 
  private:
   // The decisions of a turn, up to the reply in state_.CurrentReply.
@@ -143,13 +143,19 @@ class Conversation {
   std::string exchange_buffer_;
 
   DialogView dialog_view_;
-  LineList RichEdit2;              // scratch list: association file, most pools, the log
-  LineList RichEdit3;              // scratch list: question and statement pools
-  LineList RichEdit4;              // transcript
-  uint64_t transcript_began_ = 0;  // monotonic time of its first line
-  const LineList Memo1;            // insult list
-  const LineList Memo2;            // farewell list
-  const LineList Memo4;            // topic list
+  // The lines of the file a step loads, changes and saves: the association
+  // file, the repeat, insult, long-phrase and pause pools, the dialogue log.
+  LineList file_lines_;
+  // The question or statement pool a turn draws its reply from and learns into.
+  LineList reply_pool_lines_;
+  // Both sides of the dialogue since the last log block, with their prefixes.
+  LineList transcript_;
+  uint64_t transcript_began_ = 0;  // monotonic time of the transcript's first line
+  // The built-in word lists, each with a heading on line 0. The insult words'
+  // text is also the exchange buffer's content until the first exchange.
+  const LineList insult_words_;
+  const LineList farewells_;    // a phrase equal to one closes the program after its reply
+  const LineList topic_words_;  // a phrase holding one draws from no pool and teaches nothing
 };
 
 }  // namespace sobesednik

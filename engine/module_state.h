@@ -2,8 +2,8 @@
 //
 // One instance lives from start to exit and is never saved; the knowledge
 // files are the only lasting memory. Strings are CP1251. The cursors of the
-// scans (LineIndex, KeyLength, AnswerNo) carry nothing between turns and are
-// locals of the scans that use them.
+// scans (the line looked at, its key's length, the answer drawn) carry nothing
+// between turns and are locals of the scans that use them.
 #pragma once
 
 #include <cstdint>
