@@ -15,6 +15,7 @@
 
 #include "console/terminal_text.h"
 #include "engine/texts.h"
+#include "engine/typed_phrase.h"
 #include "knowledge/cp1251.h"
 
 namespace sobesednik {
@@ -24,7 +25,10 @@ using Milliseconds = PeriodicDeadline::Period;
 
 // What standard error says of a line the window's input field could not hold.
 constexpr char kInvalidLineNote[] = "Строка не в кодировке UTF-8, она не принята\n";
-constexpr char kCutLineNote[] = "Строка длиннее 255 знаков, остальное отброшено\n";
+// The note of a line cut to the longest phrase.
+std::string CutLineNote() {
+  return "Строка длиннее " + std::to_string(kLongestTypedPhrase) + " знаков, остальное отброшено\n";
+}
 
 void WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -98,7 +102,7 @@ bool ConsoleFrontEnd::Answer(const InputLine& line) {
     return false;
   }
   if (line.cut && !told_cut_) {
-    Note(kCutLineNote);
+    Note(CutLineNote());
     told_cut_ = true;
   }
   if (line.cp1251.empty()) return false;

@@ -1,7 +1,7 @@
 // InputLines: a byte-at-a-time UTF-8 decoder that keeps a bounded line.
 #include "console/input_lines.h"
 
-#include "knowledge/cp1251.h"
+#include "engine/typed_phrase.h"
 
 namespace sobesednik {
 
@@ -68,13 +68,7 @@ void InputLines::Take(char32_t c) {
 
 void InputLines::Keep(char32_t c) {
   if (line_.invalid) return;
-  const int byte = UnicodeToCp1251(c);
-  if (byte < 0) return;
-  if (line_.cp1251.size() >= kMaxCharacters) {
-    line_.cut = true;
-    return;
-  }
-  line_.cp1251 += static_cast<char>(byte);
+  if (AddTypedCharacter(c, &line_.cp1251) == TypedCharacter::kPastLast) line_.cut = true;
 }
 
 void InputLines::Invalid() {

@@ -1,14 +1,14 @@
-// InputLines: standard input cut into phrases under the rules of the
-// window's input field.
+// InputLines: standard input cut into phrases under the typed-phrase rule
+// (engine/typed_phrase.h), the rule of the window's input field.
 //
-// The field holds at most 255 characters, all of them characters CP1251 has;
-// the console takes its lines the same way, so a pasted megabyte or a stray
-// emoji never reaches the knowledge files. Bytes arrive in any pieces; a line
-// ends at LF (a CR before it is dropped) or at the end of input. A line is
-// decoded as UTF-8 as it comes: characters CP1251 cannot hold are dropped,
-// those past the 255th are dropped too (the line is marked cut), and a line
+// A phrase holds at most kLongestTypedPhrase characters, all of them
+// characters CP1251 has, so a pasted megabyte or a stray emoji never reaches
+// the knowledge files. Bytes arrive in any pieces; a line ends at LF (a CR
+// before it is dropped) or at the end of input. A line is decoded as UTF-8 as
+// it comes: characters CP1251 cannot hold are dropped, those past the last
+// one a phrase holds are dropped too (the line is marked cut), and a line
 // that is not well-formed UTF-8 is marked invalid, to be refused whole.
-// However long a line is, no more than 255 characters of it are kept.
+// However long a line is, no more of it is kept than a phrase holds.
 #pragma once
 
 #include <cstddef>
@@ -27,9 +27,6 @@ struct InputLine {
 
 class InputLines {
  public:
-  // The most characters a line keeps, as the window's input field holds.
-  static constexpr size_t kMaxCharacters = 255;
-
   // Takes the next bytes of input; appends to *lines every line they end.
   // Cannot fail.
   void Feed(std::string_view bytes, std::vector<InputLine>* lines);

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "engine/typed_phrase.h"
 #include "window/centre_on_screen.h"
 #include "window/context_menus.h"
 #include "window/control_font.h"
@@ -26,7 +27,7 @@ namespace {
 
 const QColor kGrayText(128, 128, 128);  // the caption of a disabled button
 constexpr int kStatusBarHeight = 19;
-constexpr int kInputMaxLength = 255;
+constexpr int kInputMaxLength = static_cast<int>(kLongestTypedPhrase);
 
 // Gives `widget` the application's own colour for `role`, so that it keeps it
 // whatever colour the window around it takes.
