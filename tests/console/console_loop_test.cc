@@ -16,10 +16,9 @@
 
 #include "console/console_front_end.h"
 #include "engine/conversation.h"
-#include "knowledge/knowledge_folder.h"
 #include "tests/fakes/fake_clock.h"
-#include "tests/fakes/fake_file_system.h"
 #include "tests/fakes/fake_knowledge.h"
+#include "tests/fakes/fake_knowledge_folder.h"
 
 namespace sobesednik {
 namespace {
@@ -29,10 +28,9 @@ using std::chrono::milliseconds;
 // Any moment will do as the steady clock's reading at start.
 constexpr milliseconds kStart{7'000'000};
 
-class ConsoleLoop : public ::testing::Test {
+class ConsoleLoop : public ::testing::Test, public FakeKnowledgeFolder {
  protected:
   ConsoleLoop() {
-    PutDefaultKnowledge(fs);
     clock.steady = kStart;
     for (int* ends : {in_, out_, err_}) EXPECT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
   }
@@ -134,9 +132,7 @@ class ConsoleLoop : public ::testing::Test {
     return users;
   }
 
-  FakeFileSystem fs;
   FakeClock clock;
-  KnowledgeFolder folder{fs, "root"};
   Conversation conversation{folder, clock};
   std::string exchange_system_path = "Txt.Dat";
   std::string out, err;

@@ -35,6 +35,7 @@
 #include "knowledge/file_system.h"
 #include "knowledge/knowledge_folder.h"
 #include "knowledge/line_list.h"
+#include "tests/fakes/fake_knowledge_folder.h"
 
 #ifndef SOBESEDNIK_BINARY
 #error "SOBESEDNIK_BINARY must name the built program"
@@ -289,12 +290,7 @@ class ConsoleTest : public ::testing::Test {
 
   // The entries of a knowledge file as the program reads them, in UTF-8.
   std::vector<std::string> Knowledge(const std::string& file) const {
-    KnowledgeFolder folder(DefaultFileSystem(), root_);
-    LineList list;
-    EXPECT_TRUE(folder.Load("Base\\" + file, &list).ok()) << file;
-    std::vector<std::string> lines;
-    for (const std::string& line : list.lines()) lines.push_back(Cp1251ToUtf8(line));
-    return lines;
+    return KnowledgeLines(KnowledgeFolder(DefaultFileSystem(), root_), file);
   }
 
   std::string RawBytes(const std::string& file) const {

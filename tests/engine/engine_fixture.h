@@ -1,5 +1,6 @@
-// EngineFixture: a conversation on an in-memory knowledge folder with a clock
-// the test sets, and helpers that speak UTF-8 so tests read naturally.
+// EngineFixture: a conversation on an in-memory knowledge folder
+// (FakeKnowledgeFolder) with a clock the test sets, and helpers that speak
+// UTF-8 so tests read naturally.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,36 +9,16 @@
 #include <vector>
 
 #include "engine/conversation.h"
-#include "knowledge/knowledge_folder.h"
 #include "tests/fakes/fake_clock.h"
-#include "tests/fakes/fake_file_system.h"
 #include "tests/fakes/fake_knowledge.h"
+#include "tests/fakes/fake_knowledge_folder.h"
 
 namespace sobesednik {
 
-class EngineFixture : public ::testing::Test {
+class EngineFixture : public ::testing::Test, public FakeKnowledgeFolder {
  public:
   EngineFixture() {
-    PutDefaultKnowledge();
     clock.now = SeedForDieRoll(2);  // no long-phrase reply unless a test asks for one
-  }
-
-  void PutDefaultKnowledge() { sobesednik::PutDefaultKnowledge(fs); }
-
-  static std::string PathOf(const std::string& file) { return FakeKnowledgePath(file); }
-
-  // Writes a knowledge file as plain CP1251 text with CR LF line ends.
-  void Put(const std::string& file, const std::vector<std::string>& utf8_lines) {
-    PutKnowledgeFile(fs, file, utf8_lines);
-  }
-
-  // The entries of a knowledge file as the program reads it, in UTF-8.
-  std::vector<std::string> Lines(const std::string& file) {
-    LineList list;
-    EXPECT_TRUE(folder.Load("Base\\" + file, &list).ok()) << file;
-    std::vector<std::string> lines;
-    for (const std::string& line : list.lines()) lines.push_back(Utf(line));
-    return lines;
   }
 
   // One reply turn on a UTF-8 phrase; the message of a failure, or "".
@@ -62,9 +43,7 @@ class EngineFixture : public ::testing::Test {
     return lines;
   }
 
-  FakeFileSystem fs;
   FakeClock clock;
-  KnowledgeFolder folder{fs, "root"};
   Conversation conversation{folder, clock};
   TurnResult result;
 };

@@ -66,6 +66,39 @@ TEST_F(Turn, SecondTurnLearnsIntoThePoolChosenByThePreviousReply) {
   EXPECT_EQ(Lines("W1.Dat"), (Lines_{"Ответ на вопрос.", "Точно."}));
 }
 
+// A key that stands on several lines takes new answers in turn: the answer
+// goes to the first of its lines, which moves to the end of the file, so the
+// next answer goes to the line that was second, and so on round.
+TEST_F(Turn, KeyOnThreeLinesTakesNewAnswersInTurn) {
+  Put("Words.Dat", {"h", "ЯСНО.^первая;", "ЯСНО.^вторая;", "ЯСНО.^третья;"});
+  Put("W1.Dat", {"Ясно."});  // every question is answered "Ясно."
+  Warm("начнём?");
+  ASSERT_EQ(Lines("Words.Dat"), (Lines_{"h", "ЯСНО.^первая;", "ЯСНО.^вторая;", "ЯСНО.^третья;"}));
+
+  struct Step {
+    const char* phrase;
+    const char* answered_line;  // the line the phrase was appended to, now the last
+  };
+  const Step steps[] = {
+      {"раз?", "ЯСНО.^первая;Раз?;"},        {"два?", "ЯСНО.^вторая;Два?;"},
+      {"три?", "ЯСНО.^третья;Три?;"},        {"четыре?", "ЯСНО.^первая;Раз?;Четыре?;"},
+      {"пять?", "ЯСНО.^вторая;Два?;Пять?;"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.phrase);
+    ASSERT_EQ(Say(step.phrase), "");
+    ASSERT_EQ(Reply(), "Ясно.");
+    const Lines_ words = Lines("Words.Dat");
+    EXPECT_EQ(words.back(), step.answered_line);
+    EXPECT_EQ(std::count_if(words.begin(), words.end(),
+                            [](const std::string& line) { return line.starts_with("ЯСНО.^"); }),
+              3);
+  }
+  EXPECT_EQ(Lines("Words.Dat"),
+            (Lines_{"h", "РАЗ?^", "ДВА?^", "ТРИ?^", "ЯСНО.^третья;Три?;", "ЧЕТЫРЕ?^",
+                    "ЯСНО.^первая;Раз?;Четыре?;", "ПЯТЬ?^", "ЯСНО.^вторая;Два?;Пять?;"}));
+}
+
 TEST_F(Turn, QuestionSaidAfterAPlainReplyIsLearnedIntoTheStatementPool) {
   Warm();
   Say("зачем?");
