@@ -42,8 +42,8 @@ inline constexpr ReadLimits kKnowledgeFileLimits{512ull << 20, "512 MiB", false,
 
 // Whether `name` (a name in a folder, no separator) is the name of a
 // temporary file that a save of WriteFileAtomically makes beside its target:
-// "<target>.tmp.<12 random letters and digits>". The names of earlier
-// versions, "<target>.tmp.<pid>.<n>", count too.
+// "<target>.tmp.<12 random letters and digits>", or the numbered form
+// "<target>.tmp.<pid>.<n>".
 bool IsSaveTemporaryName(std::string_view name);
 
 // A held cross-process lock; destroying it releases the lock.

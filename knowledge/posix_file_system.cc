@@ -518,7 +518,7 @@ bool IsSaveTemporaryName(std::string_view name) {
   if (mark == std::string_view::npos || mark == 0) return false;
   const std::string_view tail = name.substr(mark + kTemporaryMark.size());
   if (tail.size() == kRandomLength && AllOf(tail, kNameLetters)) return true;
-  // An earlier version's name: "<target>.tmp.<pid>.<n>".
+  // The numbered form of the name: "<target>.tmp.<pid>.<n>".
   const size_t dot = tail.find('.');
   constexpr std::string_view kDigits = "0123456789";
   return dot != std::string_view::npos && AllOf(tail.substr(0, dot), kDigits) &&

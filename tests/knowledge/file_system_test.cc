@@ -271,7 +271,7 @@ TEST(PosixFileSystem, SaveTemporaryNamesAreRecognisedAndNothingElse) {
     bool temporary;
   } cases[] = {
       {"W2.Dat.tmp.0a9zk3m1x7qe", true},   // a save's own name
-      {"Log.Dornel.tmp.4242.17", true},    // an earlier version's name
+      {"Log.Dornel.tmp.4242.17", true},    // the numbered form
       {".tmp.0a9zk3m1x7qe", false},        // no target
       {"W2.Dat.tmp.0A9ZK3M1X7QE", false},  // capitals are never drawn
       {"W2.Dat.tmp.0a9zk3m1x7q", false},   // one letter short
