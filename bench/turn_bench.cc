@@ -297,7 +297,7 @@ CacheRow MeasureKeeping(const std::string& root, int turns) {
   sobesednik::Conversation conversation(folder, clock);
   const std::string yes = Cp("Да уж."), no = Cp("Ну да.");
   auto answered = [&] {
-    const std::string& reply = conversation.state().CurrentReply;
+    const std::string& reply = conversation.state().current_reply;
     if (reply != yes && reply != no) {
       Fail("a turn was not answered from the association file: " + sobesednik::Cp1251ToUtf8(reply));
     }

@@ -129,7 +129,7 @@ bool ConsoleFrontEnd::Spoke(const TurnResult& result) {
   if (!result.ran) return false;
   // In the Cpu\Cpu mode the turn has written this reply to the exchange
   // file by now: it succeeded.
-  Say(conversation_.state().CurrentReply);
+  Say(conversation_.state().current_reply);
   // The turn has reset the silence count.
   idle_failure_.clear();
   return result.farewell && Exit();
@@ -144,7 +144,7 @@ void ConsoleFrontEnd::Tick() {
   }
   if (remarked) {
     idle_failure_.clear();
-    Say(conversation_.state().CurrentReply);
+    Say(conversation_.state().current_reply);
     Prompt();
   }
 }

@@ -52,7 +52,7 @@ Status LookupAssociation(const KnowledgeFolder& folder, LineList& scratch, Rando
     const std::string_view line = scratch.Entry(line_index);
     const size_t key_length = KeySeparatorOf(line);
     if (key_length == npos || key_length + 1 == line.size()) continue;  // no key, or no answers yet
-    if (!StepMatch(line.substr(0, key_length), state.PhraseUpper)) continue;
+    if (!StepMatch(line.substr(0, key_length), state.phrase_upper)) continue;
 
     // Every ";" of the line counts, those of the key included.
     const auto count = static_cast<int32_t>(std::count(line.begin(), line.end(), ';'));
@@ -62,7 +62,7 @@ Status LookupAssociation(const KnowledgeFolder& folder, LineList& scratch, Rando
     for (size_t i = 0; seen < answer_number - 1 && i < line.size(); ++i) {
       if (line[i] == ';' && ++seen == answer_number - 1) start = i + 1;
     }
-    state.CurrentReply = CopyAnswer(line, start);
+    state.current_reply = CopyAnswer(line, start);
     *answered = true;
     return Status::Ok();
   }
@@ -77,7 +77,7 @@ Status LearnAssociation(const KnowledgeFolder& folder, LineList& scratch, std::s
 
   // The key test compares with the upper phrase as typed, without the end
   // punctuation that the key written below carries.
-  if (FindKeyLine(scratch, state.PhraseUpper) >= 0) return Status::Ok();
+  if (FindKeyLine(scratch, state.phrase_upper) >= 0) return Status::Ok();
 
   // The lines change from here on: the folder's copy is let go, so that they
   // are changed where they are instead of copied.
@@ -88,8 +88,8 @@ Status LearnAssociation(const KnowledgeFolder& folder, LineList& scratch, std::s
   // key line just added among them; that line moves to the end. The new key
   // and the answer reach the file in one save, under the lock taken above,
   // so no other copy ever sees the one without the other.
-  if (!state.LastReplyUpper.empty()) {
-    const int answered = FindKeyLine(scratch, state.LastReplyUpper);
+  if (!state.last_reply_upper.empty()) {
+    const int answered = FindKeyLine(scratch, state.last_reply_upper);
     if (answered >= 0) {
       std::string line = std::move(scratch.mutable_lines()[static_cast<size_t>(answered)]);
       scratch.Remove(answered);

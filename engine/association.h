@@ -24,15 +24,15 @@ size_t KeySeparatorOf(std::string_view line);
 
 // Loads the association file into `scratch` and looks for the first line,
 // from line 1 on, that has answers and whose key the step matcher finds in
-// state.PhraseUpper. On a find, draws one of its answers into
-// state.CurrentReply and sets *answered. On failure to load returns
+// state.phrase_upper. On a find, draws one of its answers into
+// state.current_reply and sets *answered. On failure to load returns
 // "Cannot open file Base\Words.Dat" and changes no reply.
 Status LookupAssociation(const KnowledgeFolder& folder, LineList& scratch, Random& random,
                          ModuleState& state, bool* answered);
 
 // Learns from a turn whose reply came from the question or statement pool:
-// unless a key equals state.PhraseUpper, adds the upper-cased display phrase
-// as a new key line; then, when a key equals state.LastReplyUpper, appends the
+// unless a key equals state.phrase_upper, adds the upper-cased display phrase
+// as a new key line; then, when a key equals state.last_reply_upper, appends the
 // display phrase to that line as an answer and moves the line to the end.
 // Load, change and one save run under the folder's lock; a step that changes
 // nothing saves nothing. A failure returns the load's or save's message, and

@@ -34,8 +34,8 @@ Conversation::Conversation(const KnowledgeFolder& folder, Clock& clock)
 
 Status Conversation::Create() {
   if (Status s = folder_.Load(texts::kWordsFileAtCreate, &file_lines_); !s.ok()) return s;
-  state_.UserColourCode = 2;
-  state_.CpuColourCode = 3;
+  state_.user_colour_code = 2;
+  state_.cpu_colour_code = 3;
   return Status::Ok();
 }
 
@@ -53,9 +53,9 @@ Status Conversation::RunTurn(std::string_view input, TurnResult* result) {
   result->ran = true;
 
   random_.Reseed(clock_.UtcMillisecondsOfDay());
-  state_.PhraseUpper = phrase;
-  UpperCase(state_.PhraseUpper);
-  if (!state_.LastReplyUpper.empty()) UpperCase(state_.LastReplyUpper);
+  state_.phrase_upper = phrase;
+  UpperCase(state_.phrase_upper);
+  if (!state_.last_reply_upper.empty()) UpperCase(state_.last_reply_upper);
   const std::string display = DisplayForm(phrase);
 
   if (Status s = Decide(display); !s.ok()) return s;
@@ -64,7 +64,7 @@ Status Conversation::RunTurn(std::string_view input, TurnResult* result) {
 
 bool Conversation::FoundIn(const LineList& keys) {
   for (int line_index = 1; line_index < keys.Count(); ++line_index) {
-    if (StepMatch(keys.Entry(line_index), state_.PhraseUpper)) return true;
+    if (StepMatch(keys.Entry(line_index), state_.phrase_upper)) return true;
   }
   return false;
 }
@@ -72,10 +72,10 @@ bool Conversation::FoundIn(const LineList& keys) {
 Status Conversation::Decide(const std::string& display) {
   // The repeat test reads the view as it stood before this turn adds to it.
   if (display == dialog_view_.Line(dialog_view_.Count() - 2)) {
-    return DrawFromPool(folder_, texts::kRepeatPool, file_lines_, random_, &state_.CurrentReply);
+    return DrawFromPool(folder_, texts::kRepeatPool, file_lines_, random_, &state_.current_reply);
   }
   if (FoundIn(insult_words_)) {
-    return DrawFromPool(folder_, texts::kInsultPool, file_lines_, random_, &state_.CurrentReply);
+    return DrawFromPool(folder_, texts::kInsultPool, file_lines_, random_, &state_.current_reply);
   }
   const bool topic = FoundIn(topic_words_);
 
@@ -83,7 +83,7 @@ Status Conversation::Decide(const std::string& display) {
   const int32_t roll = random_.Next(6) + 1;
   if (roll != 2 && roll != 6 && display.size() >= kLongPhrase) {
     return DrawFromPool(folder_, texts::kLongPhrasePool, file_lines_, random_,
-                        &state_.CurrentReply);
+                        &state_.current_reply);
   }
 
   bool answered = false;
@@ -98,14 +98,14 @@ Status Conversation::Decide(const std::string& display) {
 
 Status Conversation::AnswerFromPools(const std::string& display) {
   const char* pool = PoolDrawnFor(display);
-  if (Status s = DrawFromPool(folder_, pool, reply_pool_lines_, random_, &state_.CurrentReply);
+  if (Status s = DrawFromPool(folder_, pool, reply_pool_lines_, random_, &state_.current_reply);
       !s.ok()) {
     return s;
   }
   if (!PoolHolds(reply_pool_lines_, display)) {
     // Nothing is learned from a new phrase until the program has replied.
-    if (state_.LastReply.empty()) return Status::Ok();
-    const char* target = LearningPoolAfter(state_.LastReply);
+    if (state_.last_reply.empty()) return Status::Ok();
+    const char* target = LearningPoolAfter(state_.last_reply);
     if (Status s = LearnIntoPool(folder_, target, reply_pool_lines_, display); !s.ok()) return s;
   }
   return LearnAssociation(folder_, file_lines_, display, state_);
@@ -113,15 +113,15 @@ Status Conversation::AnswerFromPools(const std::string& display) {
 
 Status Conversation::Output(const std::string& display, TurnResult* result) {
   if (transcript_.Count() == 0) transcript_began_ = clock_.MonotonicMilliseconds();
-  dialog_view_.SetColourFromCode(state_.UserColourCode);
+  dialog_view_.SetColourFromCode(state_.user_colour_code);
   dialog_view_.Add(display);
   transcript_.Append(texts::kUserPrefix + display);
-  dialog_view_.SetColourFromCode(state_.CpuColourCode);
-  dialog_view_.Add(state_.CurrentReply);
-  transcript_.Append(texts::kCpuPrefix + state_.CurrentReply);
+  dialog_view_.SetColourFromCode(state_.cpu_colour_code);
+  dialog_view_.Add(state_.current_reply);
+  transcript_.Append(texts::kCpuPrefix + state_.current_reply);
 
   if (mode_ == DialogueMode::kCpuCpu) {
-    exchange_buffer_ = state_.CurrentReply + "\r\n";
+    exchange_buffer_ = state_.current_reply + "\r\n";
     if (ExchangeIsKnowledge()) {
       return Status::CannotCreate(exchange_path_).WithReason(kKnowledgeExchangeReason);
     }
@@ -130,10 +130,10 @@ Status Conversation::Output(const std::string& display, TurnResult* result) {
     }
   }
 
-  state_.LastReply = state_.CurrentReply;
-  state_.LastReplyUpper = state_.CurrentReply;
+  state_.last_reply = state_.current_reply;
+  state_.last_reply_upper = state_.current_reply;
   result->clear_input = true;
-  state_.IdleTicks = 0;
+  state_.idle_ticks = 0;
   result->farewell = IsFarewell();
   return WriteTranscriptIfDue();
 }
@@ -141,7 +141,7 @@ Status Conversation::Output(const std::string& display, TurnResult* result) {
 bool Conversation::IsFarewell() {
   bool farewell = false;
   for (int line_index = 1; line_index < farewells_.Count(); ++line_index) {
-    if (farewells_.Entry(line_index) == state_.PhraseUpper) farewell = true;
+    if (farewells_.Entry(line_index) == state_.phrase_upper) farewell = true;
   }
   return farewell;
 }
@@ -162,16 +162,16 @@ Status Conversation::IdleTick(bool* remarked) {
     seed = (seed + 1) % kMillisecondsPerDay;
   }
 
-  ++state_.IdleTicks;
-  if (state_.IdleTicks < threshold) return Status::Ok();
+  ++state_.idle_ticks;
+  if (state_.idle_ticks < threshold) return Status::Ok();
   if (Status s =
-          DrawFromPool(folder_, texts::kPausePool, file_lines_, random_, &state_.CurrentReply);
+          DrawFromPool(folder_, texts::kPausePool, file_lines_, random_, &state_.current_reply);
       !s.ok()) {
     return s;
   }
-  dialog_view_.SetColourFromCode(state_.CpuColourCode);
-  dialog_view_.Add(state_.CurrentReply);
-  state_.IdleTicks = 0;
+  dialog_view_.SetColourFromCode(state_.cpu_colour_code);
+  dialog_view_.Add(state_.current_reply);
+  state_.idle_ticks = 0;
   if (remarked != nullptr) *remarked = true;
   return Status::Ok();
 }

@@ -101,8 +101,8 @@ class Conversation {
   static constexpr uint64_t kTranscriptBlockMs = 60 * 60 * 1000;
 
   // Text colours: the codes of the user's and the program's lines.
-  void SetUserColourCode(uint8_t code) { state_.UserColourCode = code; }
-  void SetCpuColourCode(uint8_t code) { state_.CpuColourCode = code; }
+  void SetUserColourCode(uint8_t code) { state_.user_colour_code = code; }
+  void SetCpuColourCode(uint8_t code) { state_.cpu_colour_code = code; }
 
   DialogueMode mode() const { return mode_; }
   // The path field of the exchange editor, CP1251, as the user typed it.
@@ -119,7 +119,7 @@ class Conversation {
   const LineList& transcript() const { return transcript_; }
 
  private:
-  // The decisions of a turn, up to the reply in state_.CurrentReply.
+  // The decisions of a turn, up to the reply in state_.current_reply.
   Status Decide(const std::string& display);
   // Whether the exchange path names a file of the knowledge folder.
   bool ExchangeIsKnowledge() const;

@@ -12,13 +12,13 @@
 namespace sobesednik {
 
 struct ModuleState {
-  std::string CurrentReply;    // the reply being given, or the last idle remark
-  std::string LastReply;       // the reply of the previous turn
-  std::string LastReplyUpper;  // the same, upper-cased at the start of a turn
-  std::string PhraseUpper;     // the phrase of the turn, upper-cased
-  int32_t IdleTicks = 0;       // silent seconds since the last turn or remark
-  uint8_t UserColourCode = 0;  // colour code of the user's lines
-  uint8_t CpuColourCode = 0;   // colour code of the program's lines
+  std::string current_reply;     // the reply being given, or the last idle remark
+  std::string last_reply;        // the reply of the previous turn
+  std::string last_reply_upper;  // the same, upper-cased at the start of a turn
+  std::string phrase_upper;      // the phrase of the turn, upper-cased
+  int32_t idle_ticks = 0;        // silent seconds since the last turn or remark
+  uint8_t user_colour_code = 0;  // colour code of the user's lines
+  uint8_t cpu_colour_code = 0;   // colour code of the program's lines
 };
 
 }  // namespace sobesednik

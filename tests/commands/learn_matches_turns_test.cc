@@ -90,7 +90,7 @@ class LearnMatchesTurnsTest : public CommandsFixture, public ::testing::WithPara
     for (size_t i = 1; i < lines.size(); ++i) {
       PutKnowledgeFile(engine_fs, "X.Dat", {lines[i - 1]});
       EXPECT_TRUE(conversation.RunTurn(Cp("дура"), &result).ok());
-      EXPECT_EQ(Utf(conversation.state().LastReply), lines[i - 1]);
+      EXPECT_EQ(Utf(conversation.state().last_reply), lines[i - 1]);
       EXPECT_TRUE(conversation.RunTurn(PhraseFromUtf8(lines[i]), &result).ok());
     }
     return FilesOf(engine_folder);

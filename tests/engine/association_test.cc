@@ -21,18 +21,18 @@ class Associations : public EngineFixture {
     std::set<std::string> replies;
     for (uint32_t seed = 0; seed < 200; ++seed) {
       ModuleState state;
-      state.PhraseUpper = UpperCased(Cp(phrase));
-      state.CurrentReply = "unchanged";
+      state.phrase_upper = UpperCased(Cp(phrase));
+      state.current_reply = "unchanged";
       Random random;
       random.Reseed(seed * 7919);
       LineList scratch;
       bool answered = false;
       EXPECT_TRUE(LookupAssociation(folder, scratch, random, state, &answered).ok());
       if (!answered) {
-        EXPECT_EQ(state.CurrentReply, "unchanged");
+        EXPECT_EQ(state.current_reply, "unchanged");
         continue;
       }
-      replies.insert(Utf(state.CurrentReply));
+      replies.insert(Utf(state.current_reply));
     }
     return replies;
   }
@@ -43,8 +43,8 @@ class Associations : public EngineFixture {
                                          const char* last_reply) {
     Put("Words.Dat", words);
     ModuleState state;
-    state.PhraseUpper = UpperCased(Cp(phrase));
-    state.LastReplyUpper = UpperCased(Cp(last_reply));
+    state.phrase_upper = UpperCased(Cp(phrase));
+    state.last_reply_upper = UpperCased(Cp(last_reply));
     LineList scratch;
     fs.writes.clear();
     EXPECT_TRUE(LearnAssociation(folder, scratch, DisplayForm(Cp(phrase)), state).ok());
@@ -103,7 +103,7 @@ TEST_F(Associations, LookupDrawsFromTheFirstAnsweringLine) {
 TEST_F(Associations, LookupFailsWhenTheFileCannotBeRead) {
   fs.files.erase(PathOf("Words.Dat"));
   ModuleState state;
-  state.PhraseUpper = "X";
+  state.phrase_upper = "X";
   Random random;
   LineList scratch;
   bool answered = true;
@@ -178,8 +178,8 @@ TEST_F(Associations, LearningAddsKeysAndAppendsAnswers) {
 TEST_F(Associations, LearningStopsWhereItFailsAndKeepsWhatWasSaved) {
   Put("Words.Dat", {"h", "ЯСНО.^"});
   ModuleState state;
-  state.PhraseUpper = Cp("ДА");
-  state.LastReplyUpper = Cp("ЯСНО.");
+  state.phrase_upper = Cp("ДА");
+  state.last_reply_upper = Cp("ЯСНО.");
   LineList scratch;
 
   fs.unlockable.insert("root/Base");

@@ -27,8 +27,8 @@ class EngineFixture : public ::testing::Test, public FakeKnowledgeFolder {
     return s.ok() ? "" : Utf(s.message());
   }
 
-  std::string Reply() const { return Utf(conversation.state().CurrentReply); }
-  std::string LastReply() const { return Utf(conversation.state().LastReply); }
+  std::string Reply() const { return Utf(conversation.state().current_reply); }
+  std::string LastReply() const { return Utf(conversation.state().last_reply); }
 
   std::vector<std::string> View() const {
     std::vector<std::string> lines;

@@ -56,14 +56,14 @@ TEST_F(Idle, RemarkIsShownInTheProgramsColourAndNotTakenAsTheLastReply) {
   EXPECT_EQ(Reply(), "Ты здесь?");
   EXPECT_EQ(LastReply(), "Ясно.");
   EXPECT_EQ(Transcript().size(), 2u);
-  EXPECT_EQ(conversation.state().IdleTicks, 0);
+  EXPECT_EQ(conversation.state().idle_ticks, 0);
 }
 
 TEST_F(Idle, TurnRestartsTheCount) {
   for (int i = 0; i < 59; ++i) ASSERT_TRUE(conversation.IdleTick(nullptr).ok());
-  EXPECT_EQ(conversation.state().IdleTicks, 59);
+  EXPECT_EQ(conversation.state().idle_ticks, 59);
   Say("привет");
-  EXPECT_EQ(conversation.state().IdleTicks, 0);
+  EXPECT_EQ(conversation.state().idle_ticks, 0);
   EXPECT_GE(TicksToRemark(), 60);
 }
 
@@ -79,14 +79,14 @@ TEST_F(Idle, MissingPausePoolFailsAtEveryDueTickUntilATurn) {
     }
   }
   EXPECT_GE(failures, 10);  // every tick past the 90th fails again
-  EXPECT_EQ(conversation.state().IdleTicks, 100);
+  EXPECT_EQ(conversation.state().idle_ticks, 100);
   EXPECT_TRUE(View().empty());
 
   // A turn restarts the silence: no tick fails until it is long again.
   ASSERT_EQ(Say("привет"), "");
-  EXPECT_EQ(conversation.state().IdleTicks, 0);
+  EXPECT_EQ(conversation.state().idle_ticks, 0);
   for (int tick = 1; tick < 60; ++tick) EXPECT_TRUE(conversation.IdleTick(nullptr).ok()) << tick;
-  EXPECT_EQ(conversation.state().IdleTicks, 59);
+  EXPECT_EQ(conversation.state().idle_ticks, 59);
 }
 
 TEST_F(Idle, EmptyPausePoolAddsAnEmptyLine) {
@@ -98,8 +98,8 @@ TEST_F(Idle, EmptyPausePoolAddsAnEmptyLine) {
 TEST_F(EngineFixture, CreateAndStartupLoadReadTheAssociationFile) {
   int figure = 0;
   ASSERT_TRUE(conversation.Create().ok());
-  EXPECT_EQ(conversation.state().UserColourCode, 2);
-  EXPECT_EQ(conversation.state().CpuColourCode, 3);
+  EXPECT_EQ(conversation.state().user_colour_code, 2);
+  EXPECT_EQ(conversation.state().cpu_colour_code, 3);
   ASSERT_TRUE(conversation.StartupLoad(&figure).ok());
   EXPECT_EQ(figure, 0);
   Put("Words.Dat", {});
@@ -113,8 +113,8 @@ TEST_F(EngineFixture, CreateAndStartupLoadReadTheAssociationFile) {
 TEST_F(EngineFixture, CreateAndStartupLoadFailWithTheirOwnSpelling) {
   fs.files.erase(PathOf("Words.Dat"));
   EXPECT_EQ(conversation.Create().message(), "Cannot open file Base\\Words.dat");
-  EXPECT_EQ(conversation.state().UserColourCode, 0);  // the codes are set after the load
-  EXPECT_EQ(conversation.state().CpuColourCode, 0);
+  EXPECT_EQ(conversation.state().user_colour_code, 0);  // the codes are set after the load
+  EXPECT_EQ(conversation.state().cpu_colour_code, 0);
   int figure = 7;
   EXPECT_EQ(conversation.StartupLoad(&figure).message(), "Cannot open file Base\\Words.Dat");
   EXPECT_EQ(figure, 7);

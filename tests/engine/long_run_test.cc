@@ -111,7 +111,7 @@ TEST_F(LongRun, BlockThatCannotBeWrittenIsWrittenByALaterTurn) {
   EXPECT_EQ(Turn(2), "Cannot create file Base\\Log.Dornel");
   EXPECT_TRUE(result.ran && result.clear_input);
   EXPECT_EQ(View().back(), Reply());
-  EXPECT_EQ(conversation.state().LastReply, conversation.state().CurrentReply);
+  EXPECT_EQ(conversation.state().last_reply, conversation.state().current_reply);
   EXPECT_EQ(conversation.transcript().Count(), 4);
   fs.unwritable.clear();
   EXPECT_EQ(Turn(3), "");

@@ -276,7 +276,7 @@ TEST_F(Turn, FailureStopsTheTurnWhereItHappened) {
     const char* phrase;
     std::function<void(Turn&)> breakage;
     const char* message;
-    const char* current_reply;  // what the turn left in CurrentReply
+    const char* current_reply;  // what the turn left in current_reply
   };
   const Case cases[] = {
       {"repeat pool missing", "Начнём.", [](Turn& t) { t.fs.files.erase(t.PathOf("Povtor.Dat")); },
@@ -437,7 +437,7 @@ TEST(WordLists, PhrasesTakenForInsultsTopicsAndFarewells) {
     Conversation conversation(folder, clock);
     TurnResult result;
     ASSERT_TRUE(conversation.RunTurn(Cp(c.phrase), &result).ok());
-    EXPECT_EQ(Utf(conversation.state().CurrentReply), c.reply);
+    EXPECT_EQ(Utf(conversation.state().current_reply), c.reply);
     EXPECT_EQ(result.farewell, c.farewell);
   }
 }

@@ -170,8 +170,8 @@ void MainWindowTest::startupShowsFigureAndTakesPhrases() {
   QCOMPARE(w->form->size(), QSize(587, w->form->size().height()));
   QCOMPARE(w->Find<QWidget>("client")->size(), TForm1::kClientSize);
   QCOMPARE(w->form->minimumSize(), w->form->maximumSize());  // not resizable
-  QCOMPARE(w->conversation.state().UserColourCode, 2);
-  QCOMPARE(w->conversation.state().CpuColourCode, 3);
+  QCOMPARE(w->conversation.state().user_colour_code, 2);
+  QCOMPARE(w->conversation.state().cpu_colour_code, 3);
   QVERIFY(w->messages.isEmpty());
 
   Say(*w, QStringLiteral("привет"));
@@ -354,8 +354,9 @@ void MainWindowTest::newDialogueClearsViewTranscriptAndInput() {
   QCOMPARE(w->Shown(), QStringList());
   QCOMPARE(w->Transcript(), QStringList());
   QCOMPARE(w->Edit1()->text(), QString());
-  QCOMPARE(QString::fromStdString(Utf(w->conversation.state().LastReply)), QStringLiteral("Ясно."));
-  QCOMPARE(w->conversation.state().UserColourCode, 2);
+  QCOMPARE(QString::fromStdString(Utf(w->conversation.state().last_reply)),
+           QStringLiteral("Ясно."));
+  QCOMPARE(w->conversation.state().user_colour_code, 2);
 }
 
 void MainWindowTest::inputFieldTakesOnlyCp1251UpTo255Characters() {
@@ -471,8 +472,8 @@ void MainWindowTest::fontColoursSetTheCodesOfNewLines() {
   }
   w->Item(qPrintable(item))->trigger();
   const auto& state = w->conversation.state();
-  QCOMPARE(int(user ? state.UserColourCode : state.CpuColourCode), code);
-  QCOMPARE(int(user ? state.CpuColourCode : state.UserColourCode), user ? 3 : 2);
+  QCOMPARE(int(user ? state.user_colour_code : state.cpu_colour_code), code);
+  QCOMPARE(int(user ? state.cpu_colour_code : state.user_colour_code), user ? 3 : 2);
   for (const QAction* a : w->Find<QMenu>(user ? "User1" : "Cpu1")->actions()) {
     QCOMPARE(a->isChecked(), a->objectName() == item);
   }
@@ -667,8 +668,8 @@ void MainWindowTest::failedCreationLeavesCodesUnsetAndFailedLoadRetries() {
   QTRY_COMPARE(w->messages.size(), 2);
   QCOMPARE(w->messages,
            (QStringList{"Cannot open file Base\\Words.dat", "Cannot open file Base\\Words.Dat"}));
-  QCOMPARE(w->conversation.state().UserColourCode, 0);
-  QCOMPARE(w->conversation.state().CpuColourCode, 0);
+  QCOMPARE(w->conversation.state().user_colour_code, 0);
+  QCOMPARE(w->conversation.state().cpu_colour_code, 0);
   QCOMPARE(w->StatusBar1()->PanelText(0), QStringLiteral("Идёт загрузка подождите..."));
   QCOMPARE(w->StatusBar1()->PanelText(1), QString());
   QVERIFY(w->Edit1()->isReadOnly());
