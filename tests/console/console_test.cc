@@ -1032,7 +1032,7 @@ TEST_F(ConsoleTest, SavesKeepTheModeOfKnowledgeFiles) {
   fs::permissions(PathOf("Log.Dornel"), fs::perms(0600));
   fs::permissions(PathOf("Words.Dat"), fs::perms(0444));
   const std::string words_before = RawBytes("Words.Dat");
-  auto p = Run("фраза альфа номер 3\nкак тебя зовут?\nя люблю кошек\n");
+  auto p = Run("фраза альфа номер 3\nкак тебя зовут?\nфраза альфа номер 4\n");
   EXPECT_EQ(p->exit_code(), 0) << p->err();
   EXPECT_NE(p->err().find("Cannot create file Base\\Words.Dat: the file is read-only\n"),
             std::string::npos)
