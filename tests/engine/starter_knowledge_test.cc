@@ -173,6 +173,12 @@ TEST_F(StarterKnowledge, FarewellsMeetOnlyGoodbyeKeysAndStillEndTheProgram) {
     TurnResult result;
     ASSERT_TRUE(conversation.RunTurn(farewell, &result).ok());
     EXPECT_TRUE(result.farewell) << Utf(farewell);
+    if (!key.empty()) {
+      const std::vector<std::string>& goodbyes = LineOf(key)->answers;
+      EXPECT_NE(std::find(goodbyes.begin(), goodbyes.end(), conversation.state().current_reply),
+                goodbyes.end())
+          << Utf(farewell);
+    }
   }
 }
 
