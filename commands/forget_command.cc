@@ -5,7 +5,7 @@
 
 #include "commands/command_list.h"
 #include "commands/data_folder.h"
-#include "commands/dialogue_text.h"
+#include "learning/dialogue_text.h"
 #include "engine/association.h"
 #include "engine/phrase.h"
 #include "engine/texts.h"

@@ -12,10 +12,10 @@
 
 #include "commands/command_list.h"
 #include "commands/data_folder.h"
-#include "commands/dialogue_text.h"
+#include "learning/dialogue_text.h"
 #include "commands/heap_reserve.h"
 #include "commands/interrupt_guard.h"
-#include "commands/learner.h"
+#include "learning/learner.h"
 #include "commands/progress_bar.h"
 #include "engine/texts.h"
 #include "knowledge/knowledge_folder.h"

@@ -3,7 +3,7 @@
 # headers and those of the folders below it, and no folder below the windows
 # includes a Qt header. Prints every offending line and fails if there is one.
 #
-#   knowledge <- exchange <- engine <- {console, commands, window} <- app
+#   knowledge <- exchange <- engine <- {console, learning <- commands, window} <- app
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,10 +12,11 @@ declare -A allowed=(
   [exchange]="knowledge exchange"
   [engine]="knowledge exchange engine"
   [console]="knowledge exchange engine console"
-  [commands]="knowledge exchange engine commands"
+  [learning]="knowledge exchange engine learning"
+  [commands]="knowledge exchange engine learning commands"
   [window]="knowledge exchange engine window"
 )
-qt_free="knowledge exchange engine console commands"
+qt_free="knowledge exchange engine console learning commands"
 
 status=0
 for folder in "${!allowed[@]}"; do

@@ -1,5 +1,5 @@
 // The phrases `learn` takes from a text, whatever its form.
-#include "commands/dialogue_text.h"
+#include "learning/dialogue_text.h"
 
 #include <gtest/gtest.h>
 

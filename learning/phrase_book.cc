@@ -1,11 +1,11 @@
 // PhraseBook: making a phrase's forms and keeping them where they never move.
-#include "commands/phrase_facts.h"
+#include "learning/phrase_book.h"
 
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
-#include "commands/dialogue_text.h"
+#include "learning/dialogue_text.h"
 #include "engine/learning_rules.h"
 #include "engine/phrase.h"
 #include "engine/pools.h"

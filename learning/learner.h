@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/phrase_list.h"
+#include "learning/phrase_list.h"
 #include "knowledge/knowledge_folder.h"
 #include "knowledge/status.h"
 

@@ -1,15 +1,15 @@
-// Learner: the batches, and one phrase learned against the indexed files.
-#include "commands/learner.h"
+// Learner: the batches, and one phrase learned against the files in memory.
+#include "learning/learner.h"
 
 #include <algorithm>
 #include <functional>
 #include <string_view>
 
-#include "commands/association_index.h"
-#include "commands/phrase_facts.h"
-#include "commands/phrase_findings.h"
-#include "commands/pool_index.h"
-#include "commands/text_index.h"
+#include "learning/association_index.h"
+#include "learning/phrase_book.h"
+#include "learning/findings_table.h"
+#include "learning/pool_index.h"
+#include "learning/text_index.h"
 #include "engine/learning_rules.h"
 #include "engine/texts.h"
 #include "knowledge/file_bytes.h"
@@ -33,9 +33,9 @@ struct Tracked {
   bool changed = false;
 };
 
-class Knowledge {
+class Learner {
  public:
-  Knowledge(const KnowledgeFolder& folder, const PhraseBook& book) : folder_(folder), book_(book) {}
+  Learner(const KnowledgeFolder& folder, const PhraseBook& book) : folder_(folder), book_(book) {}
 
   // Reads every file that is not as this learner left it: one whose
   // identity is as it was at the last read or save costs a stat.
@@ -182,7 +182,7 @@ Status LearnPhrases(const KnowledgeFolder& folder, PhraseList& phrases, const Le
                     LearnCounts* counts, bool* stopped) {
   *counts = LearnCounts{};
   *stopped = false;
-  Knowledge knowledge(folder, phrases.book());
+  Learner learner(folder, phrases.book());
   size_t at = 0;  // the next phrase to learn or to pass by
   // Moves `at` to the next phrase to learn, one that opens no dialogue,
   // waiting for it to be made; false when none is left.
@@ -203,14 +203,14 @@ Status LearnPhrases(const KnowledgeFolder& folder, PhraseList& phrases, const Le
       std::unique_ptr<KnowledgeFolder::Lock> lock;
       if (Status s = folder.LockFor(texts::kWordsFile, &lock); !s.ok()) return s;
       const int64_t locked = options.now_ms ? options.now_ms() : 0;
-      if (Status s = knowledge.Refresh(); !s.ok()) return s;
+      if (Status s = learner.Refresh(); !s.ok()) return s;
       const int64_t start = options.now_ms ? options.now_ms() : 0;
       const int64_t learning_ms =
           std::max(options.min_learning_ms, options.batch_ms - file_work_ms);
       do {
         if (phrases[at - 1].opens_dialogue) previous = phrases[at - 1].number;
         const uint32_t phrase = phrases[at].number;
-        knowledge.Learn(previous, phrase, &batch);
+        learner.Learn(previous, phrase, &batch);
         previous = phrase;
         ++at;
         ++batch.phrases_learned;
@@ -221,7 +221,7 @@ Status LearnPhrases(const KnowledgeFolder& folder, PhraseList& phrases, const Le
         }
       } while (batch.phrases_learned < options.batch_phrases && next_to_learn());
       const int64_t learned = options.now_ms ? options.now_ms() : 0;
-      if (Status s = knowledge.Save(); !s.ok()) return s;
+      if (Status s = learner.Save(); !s.ok()) return s;
       if (options.now_ms) file_work_ms = (start - locked) + (options.now_ms() - learned);
     }
     Add(counts, batch);

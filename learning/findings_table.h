@@ -1,4 +1,4 @@
-// PhraseFindings: what was found of a phrase in the files, kept while the
+// FindingsTable: what was found of every phrase in the files, kept while the
 // files are as they were read.
 //
 // What was found of a phrase in the files (its display form is in the pool
@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "commands/text_index.h"
+#include "learning/text_index.h"
 
 namespace sobesednik {
 

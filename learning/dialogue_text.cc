@@ -1,6 +1,6 @@
 // The phrases of a text to learn from: reading and decoding a piece at a
 // time, the log form, phrase making.
-#include "commands/dialogue_text.h"
+#include "learning/dialogue_text.h"
 
 #include <algorithm>
 #include <cstring>

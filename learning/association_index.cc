@@ -1,5 +1,5 @@
 // AssociationIndex: the association file and its key index.
-#include "commands/association_index.h"
+#include "learning/association_index.h"
 
 #include "engine/learning_rules.h"
 

@@ -1,6 +1,6 @@
 // The text index that `learn` finds lines and keys by: every text inserted is
 // found, through growth and through hashes that collide, and no other is.
-#include "commands/text_index.h"
+#include "learning/text_index.h"
 
 #include <gtest/gtest.h>
 

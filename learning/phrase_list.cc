@@ -1,11 +1,11 @@
 // PhraseList: room, publication and waiting.
-#include "commands/phrase_list.h"
+#include "learning/phrase_list.h"
 
 #include <algorithm>
 #include <cassert>
 #include <stdexcept>
 
-#include "commands/text_index.h"
+#include "learning/text_index.h"
 
 namespace sobesednik {
 

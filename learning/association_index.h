@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/arena_lines.h"
-#include "commands/text_index.h"
+#include "learning/arena_lines.h"
+#include "learning/text_index.h"
 #include "knowledge/line_list.h"
 
 namespace sobesednik {

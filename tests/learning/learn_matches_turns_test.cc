@@ -3,8 +3,8 @@
 // turn at a time, each right after the program said the line before it.
 #include <gtest/gtest.h>
 
-#include "commands/dialogue_text.h"
-#include "commands/learner.h"
+#include "learning/dialogue_text.h"
+#include "learning/learner.h"
 #include "engine/conversation.h"
 #include "tests/commands/commands_fixture.h"
 #include "tests/fakes/fake_clock.h"

@@ -1,5 +1,5 @@
 // TextIndex: the hash, insertion and growth of the flat table.
-#include "commands/text_index.h"
+#include "learning/text_index.h"
 
 #include <sys/random.h>
 

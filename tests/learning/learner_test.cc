@@ -1,13 +1,13 @@
 // The learner's batches: answers going round the lines of one key, another
 // copy's turn between two batches, stopping after a batch, and failures that
 // change nothing.
-#include "commands/learner.h"
+#include "learning/learner.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "commands/dialogue_text.h"
+#include "learning/dialogue_text.h"
 #include "engine/conversation.h"
 #include "tests/commands/commands_fixture.h"
 #include "tests/fakes/fake_clock.h"

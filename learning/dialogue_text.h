@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/phrase_list.h"
+#include "learning/phrase_list.h"
 #include "knowledge/file_bytes.h"
 #include "knowledge/file_system.h"
 #include "knowledge/status.h"

@@ -1,5 +1,5 @@
 // PoolIndex: a pool and its membership index.
-#include "commands/pool_index.h"
+#include "learning/pool_index.h"
 
 namespace sobesednik {
 

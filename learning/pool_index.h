@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "commands/arena_lines.h"
-#include "commands/text_index.h"
+#include "learning/arena_lines.h"
+#include "learning/text_index.h"
 #include "knowledge/line_list.h"
 
 namespace sobesednik {

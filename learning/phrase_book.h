@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/stable_blocks.h"
-#include "commands/text_index.h"
+#include "learning/stable_blocks.h"
+#include "learning/text_index.h"
 
 namespace sobesednik {
 

@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/phrase_facts.h"
-#include "commands/stable_blocks.h"
+#include "learning/phrase_book.h"
+#include "learning/stable_blocks.h"
 
 namespace sobesednik {
 
