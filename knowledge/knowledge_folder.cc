@@ -57,6 +57,17 @@ std::string KnowledgeFolder::ResolveFrom(std::string start, std::string_view nam
   return path;
 }
 
+KnowledgeFolder::Version KnowledgeFolder::Keep(const std::string& path,
+                                               const FileIdentity& identity,
+                                               const LineList* lines) const {
+  Kept& kept = kept_[path];
+  kept.identity = identity;
+  kept.version = ++last_version_;
+  kept.has_lines = lines != nullptr;
+  kept.lines = lines != nullptr ? *lines : LineList();
+  return kept.version;
+}
+
 Status KnowledgeFolder::Load(std::string_view name, LineList* list) const {
   const std::string path = Resolve(name);
   FileStat stat;
@@ -66,7 +77,7 @@ Status KnowledgeFolder::Load(std::string_view name, LineList* list) const {
   const bool known = keeping_ && fs_.Stat(path, &stat).ok() && stat.kind == FileKind::kRegular;
   if (known) {
     auto kept = kept_.find(path);
-    if (kept != kept_.end() && kept->second.identity == stat.identity) {
+    if (kept != kept_.end() && kept->second.has_lines && kept->second.identity == stat.identity) {
       *list = kept->second.lines;
       return Status::Ok();
     }
@@ -79,7 +90,76 @@ Status KnowledgeFolder::Load(std::string_view name, LineList* list) const {
   }
   DecodeTextFile(bytes_.view(), &text_);
   list->SetText(text_);
-  if (known) kept_[path] = {stat.identity, *list};
+  if (known) Keep(path, stat.identity, list);
+  return Status::Ok();
+}
+
+Status KnowledgeFolder::LoadIfChanged(std::string_view name, Version* version, LineList* list,
+                                      bool* read) const {
+  const std::string path = Resolve(name);
+  *read = false;
+  // Taken before the read, as in Load.
+  FileStat stat;
+  const bool known = keeping_ && fs_.Stat(path, &stat).ok() && stat.kind == FileKind::kRegular;
+  auto kept = kept_.find(path);
+  if (known && *version != 0 && kept != kept_.end() && kept->second.version == *version &&
+      kept->second.identity == stat.identity) {
+    return Status::Ok();
+  }
+  *version = 0;
+  if (kept != kept_.end()) kept_.erase(kept);
+  if (Status s = fs_.ReadFile(path, kKnowledgeFileLimits, &bytes_); !s.ok()) {
+    return Status::CannotOpen(name).WithReason(s.reason());
+  }
+  DecodeTextFile(bytes_.view(), &text_);
+  list->SetText(text_);
+  *read = true;
+  if (known) *version = Keep(path, stat.identity, nullptr);
+  return Status::Ok();
+}
+
+namespace {
+
+// A document's bytes as another source gives them, counted on the way.
+class CountedSource : public ContentSource {
+ public:
+  explicit CountedSource(ContentSource& inner) : inner_(inner) {}
+  std::string_view Next() override {
+    const std::string_view piece = inner_.Next();
+    given_ += piece.size();
+    return piece;
+  }
+  uint64_t given() const { return given_; }
+
+ private:
+  ContentSource& inner_;
+  uint64_t given_ = 0;
+};
+
+}  // namespace
+
+Status KnowledgeFolder::SaveAll(std::span<const DocumentToSave> files, size_t* saved) const {
+  std::vector<CountedSource> sources;
+  std::vector<FileToSave> saves;
+  sources.reserve(files.size());  // the saves point to them
+  for (const DocumentToSave& file : files) {
+    if (file.version != nullptr) *file.version = 0;
+    const std::string path = Resolve(file.name);
+    kept_.erase(path);
+    sources.emplace_back(*file.source);
+    saves.push_back({path, &sources.back()});
+  }
+  *saved = 0;
+  const Status s = fs_.WriteFilesAtomically(saves, saved);
+  for (size_t i = 0; i < *saved; ++i) {
+    // The identity of what was just renamed into place, as in Save.
+    FileStat stat;
+    if (keeping_ && fs_.Stat(saves[i].path, &stat).ok() && stat.size() == sources[i].given()) {
+      const Version version = Keep(saves[i].path, stat.identity, nullptr);
+      if (files[i].version != nullptr) *files[i].version = version;
+    }
+  }
+  if (!s.ok()) return Status::CannotCreate(files[*saved].name).WithReason(s.reason());
   return Status::Ok();
 }
 
@@ -95,7 +175,7 @@ Status KnowledgeFolder::Save(std::string_view name, const LineList& list) const 
   // same size in that moment is the one case this misses.
   FileStat stat;
   if (keeping_ && fs_.Stat(path, &stat).ok() && stat.size() == bytes_.size()) {
-    kept_[path] = {stat.identity, list};
+    Keep(path, stat.identity, &list);
   }
   return Status::Ok();
 }

@@ -23,14 +23,21 @@
 // a save by another copy of the program always shows; an edit in another
 // program changes the file's size or times.
 //
+// Learning, which holds the files it changes in memory in forms of its own,
+// asks the folder to read a file only when it is not as the folder last read
+// or saved it for learning (LoadIfChanged), and saves its files together
+// (SaveAll): the folder keeps their identities without their lines.
+//
 // One folder object serves one thread: it keeps its read and write buffers
 // between uses, so that large files do not take fresh memory every time.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -66,6 +73,37 @@ class KnowledgeFolder {
   // with the reason; the file keeps its old content (and will be read again).
   // The new file keeps the old one's mode.
   Status Save(std::string_view name, const LineList& list) const;
+
+  // Which reading or save of a file by this folder a caller's lines come
+  // from; 0 for none.
+  using Version = uint64_t;
+
+  // Reads the file `name` into *list unless *version is the folder's last
+  // reading or save of it and the file's identity is still what it was then
+  // (which costs a stat): then leaves *list alone and sets *read to false.
+  // After a read sets *version to this reading and *read to true. The lines
+  // are not kept (see Load): the caller holds its own copy. On failure (as
+  // Load's) returns "Cannot open file <name>" with the reason, leaves *list
+  // unchanged and sets *version to 0.
+  Status LoadIfChanged(std::string_view name, Version* version, LineList* list, bool* read) const;
+
+  // One file of SaveAll: the program's name, the document's bytes, and
+  // where the version of the file saved goes (may be null).
+  struct DocumentToSave {
+    std::string_view name;
+    ContentSource* source = nullptr;
+    Version* version = nullptr;
+  };
+
+  // Saves `files` in their order, each replacing its file atomically as Save
+  // does, the disk taking one file while the next is written (see
+  // FileSystem::WriteFilesAtomically), and sets each saved file's *version,
+  // or 0 when its identity could not be had (it is then read at the next
+  // LoadIfChanged). Sets *saved to the number of files saved. On failure
+  // returns "Cannot create file <name>" with the reason for the first file
+  // that failed: it and every one after it keep their old content (and have
+  // version 0), the files before it stay saved.
+  Status SaveAll(std::span<const DocumentToSave> files, size_t* saved) const;
 
   // Stops keeping the lines of the file `name`, so that a list loaded from
   // it holds them alone and changes them without copying them first: for a
@@ -122,12 +160,18 @@ class KnowledgeFolder {
   // ("" for the top of the file system).
   std::string ResolveFrom(std::string start, std::string_view name) const;
 
-  // The lines of a file and the identity the file had when they were read
-  // or saved.
+  // The identity a file had when the folder last read or saved it, the
+  // number of that reading or save, and its lines when they are kept.
   struct Kept {
     FileIdentity identity;
+    Version version = 0;
+    bool has_lines = false;
     LineList lines;
   };
+
+  // Keeps `identity` as the file's at `path`, with `lines` when not null;
+  // returns the new version.
+  Version Keep(const std::string& path, const FileIdentity& identity, const LineList* lines) const;
 
   FileSystem& fs_;
   std::string root_;
@@ -136,6 +180,7 @@ class KnowledgeFolder {
   mutable std::string text_;
   // By resolved path.
   mutable std::map<std::string, Kept, std::less<>> kept_;
+  mutable Version last_version_ = 0;
   mutable bool keeping_ = true;
 };
 
