@@ -1,53 +1,37 @@
-// `sobesednik learn FILE...`: reads every text through first, then learns
-// them in batches while they are made into phrases, with a progress line on a
-// terminal and a summary at the end.
+// `sobesednik learn FILE...`: makes every text into phrases first, then
+// learns them in batches, with a progress line on a terminal and a summary at
+// the end.
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <optional>
-#include <system_error>
-#include <thread>
 
 #include "commands/command_list.h"
 #include "commands/data_folder.h"
-#include "learning/dialogue_text.h"
-#include "commands/heap_reserve.h"
 #include "commands/interrupt_guard.h"
-#include "learning/learner.h"
 #include "commands/progress_bar.h"
-#include "engine/texts.h"
 #include "knowledge/knowledge_folder.h"
+#include "learning/dialogue_text.h"
+#include "learning/learner.h"
 
 namespace sobesednik {
 namespace {
 
-// Reads all of standard input; false on a read error.
-bool ReadAll(int fd, FileBytes* bytes) {
+// Reads all of standard input; 0, or the error number of a failed read.
+int ReadAll(int fd, FileBytes* bytes) {
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) return true;
+    if (n == 0) return 0;
     if (n < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return errno;
     }
     bytes->Append({buffer, static_cast<size_t>(n)});
   }
-}
-
-// The bytes the files `paths` hold together, those that cannot be had (and
-// standard input, "-") counted as none; at most 1 GiB.
-size_t SizeOf(FileSystem& fs, const std::vector<std::string>& paths) {
-  uint64_t total = 0;
-  for (const std::string& path : paths) {
-    FileStat stat;
-    if (path != "-" && fs.Stat(path, &stat).ok() && stat.kind == FileKind::kRegular) {
-      total += stat.size();
-    }
-  }
-  return static_cast<size_t>(std::min<uint64_t>(total, uint64_t{1} << 30));
 }
 
 int64_t SteadyMilliseconds() {
@@ -72,10 +56,6 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
     return UsageError(io, "learn", "standard input (-) can be read only once");
   }
 
-  // What the texts teach stays in memory to the end, and so do the files
-  // learned into: room for all of it, in huge pages.
-  ReserveHeap(6 * SizeOf(io.fs, args.operands) + (16 << 20));
-
   // Standard input can be read only once: it is read whole now. Files are
   // read as they are made into phrases.
   std::vector<TextToLearn> texts;
@@ -84,33 +64,21 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
     text.name = file == "-" ? "(standard input)" : file;
     if (file != "-") {
       text.path = file;
-    } else if (!ReadAll(io.in_fd, &text.bytes)) {
-      io.err("Cannot open file " + text.name + "\n");
+    } else if (int error = ReadAll(io.in_fd, &text.bytes); error != 0) {
+      io.err("Cannot open file " + text.name + ": " + std::strerror(error) + "\n");
       return kExitFailure;
     }
   }
-  // Held back before any thread starts, so that every thread holds Ctrl+C
-  // back and it waits for the end of a batch.
+  // Ctrl+C from here on waits for the end of a batch.
   std::optional<InterruptGuard> guard;
   if (io.handle_interrupts) guard.emplace();
-  // The texts are made into phrases on a thread of their own while the
-  // phrases made so far are learned.
+  // Every text is made into phrases before anything is learned, so that a
+  // text that cannot be read changes nothing.
   PhraseList phrases;
-  Status made = Status::Ok();  // read once the maker has ended
-  std::jthread maker;
-  try {
-    maker = std::jthread([&] { made = MakePhrases(io.fs, texts, &phrases); });
-  } catch (const std::system_error&) {
-    made = MakePhrases(io.fs, texts, &phrases);  // no thread to be had: made, then learned
-  }
-  // The first phrase comes once every text has been read through, so that
-  // a text that cannot be read changes nothing.
-  if (!phrases.WaitFor(0)) {
-    if (maker.joinable()) maker.join();
-    if (!made.ok()) {
-      io.err(made.message() + "\n");
-      return kExitFailure;
-    }
+  if (Status s = MakePhrases(io.fs, texts, &phrases); !s.ok()) {
+    // The names are the system's, in UTF-8 already.
+    io.err(s.MessageWithReason() + "\n");
+    return kExitFailure;
   }
   const int64_t start = SteadyMilliseconds();
   LearnOptions options;
@@ -126,28 +94,15 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
 
   std::string root;
   if (Status s = CommandDataFolder(io, args.Value("--data"), &root); !s.ok()) {
-    phrases.Abandon();
     return Failure(io, s);
   }
   const KnowledgeFolder folder(io.fs, root);
-  ReserveHeap(
-      2 * SizeOf(io.fs, {folder.Resolve(texts::kWordsFile), folder.Resolve(texts::kQuestionPool),
-                         folder.Resolve(texts::kStatementPool)}));
   LearnCounts counts;
   bool stopped = false;
   const Status status = LearnPhrases(folder, phrases, options, &counts, &stopped);
-  // Stopped or failed with phrases still to make: the maker ends soon.
-  phrases.Abandon();
-  if (maker.joinable()) maker.join();
   if (io.err_is_terminal) io.err(ClearProgressLine());
-  io.out(Summary(static_cast<int64_t>(phrases.WaitForAll()), counts));
+  io.out(Summary(static_cast<int64_t>(phrases.size()), counts));
   if (!status.ok()) return Failure(io, status);
-  if (!made.ok()) {
-    // A text that could be read once and not again: what was learned of it
-    // before is kept.
-    io.err(made.message() + "\n");
-    return kExitFailure;
-  }
   if (stopped) {
     io.err("learn: stopped by Ctrl+C; what was learned so far is saved\n");
     return kExitInterrupted;

@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "knowledge/line_list.h"
 #include "learning/arena_lines.h"
 #include "learning/text_index.h"
-#include "knowledge/line_list.h"
 
 namespace sobesednik {
 

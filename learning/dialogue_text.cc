@@ -17,10 +17,9 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// How much of a text in memory is made into phrases before they are
-// published: small enough that learning starts soon, large enough that
-// publishing costs nothing to speak of. A file comes in the pieces it is
-// read in.
+// How much of a text in memory is made into phrases at a time, so that its
+// phrases are found in the book while their bytes are still in the cache. A
+// file comes in the pieces it is read in.
 constexpr size_t kPieceBytes = 64 * 1024;
 
 // Hands the bytes of `text` to `take` in pieces that end after a line feed
@@ -82,8 +81,8 @@ struct LogLines {
 // ASCII, so the bytes are searched before they are converted, whatever the
 // encoding.
 void FindLogLines(std::string_view text, LogLines* found) {
-  for (const std::string_view prefix : {std::string_view(texts::kUserPrefix),
-                                        std::string_view(texts::kCpuPrefix)}) {
+  for (const std::string_view prefix :
+       {std::string_view(texts::kUserPrefix), std::string_view(texts::kCpuPrefix)}) {
     for (size_t at = text.find(prefix); at != std::string_view::npos && !found->at_start;
          at = text.find(prefix, at + 1)) {
       const size_t line = at == 0 ? std::string_view::npos : text.find_last_of("\r\n", at - 1);
@@ -171,8 +170,7 @@ void AddPhrases(std::string_view lines, bool log, bool* opens, PhraseList* list)
     const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
     const char* const line_end = lf ? static_cast<const char*>(lf) : end;
     for (;;) {
-      const void* cr =
-          returns ? std::memchr(p, '\r', static_cast<size_t>(line_end - p)) : nullptr;
+      const void* cr = returns ? std::memchr(p, '\r', static_cast<size_t>(line_end - p)) : nullptr;
       const char* const part_end = cr ? static_cast<const char*>(cr) : line_end;
       add({p, static_cast<size_t>(part_end - p)});
       if (!cr) break;
@@ -183,7 +181,7 @@ void AddPhrases(std::string_view lines, bool log, bool* opens, PhraseList* list)
 }
 
 // Makes the phrases of one piece of a text of form `form`, converting it in
-// place, and publishes them.
+// place, and finds them in the book.
 void MakePiece(std::span<char> piece, const TextForm& form, bool* first, bool* opens,
                PhraseList* list) {
   std::string_view text(piece.data(), piece.size());
@@ -195,7 +193,7 @@ void MakePiece(std::span<char> piece, const TextForm& form, bool* first, bool* o
     text = {piece.data(), WellFormedUtf8ToCp1251(text, piece.data())};
   }
   AddPhrases(text, form.log, opens, list);
-  list->Publish(piece.size());
+  list->Settle();
 }
 
 }  // namespace
@@ -225,7 +223,7 @@ std::string PhraseFromUtf8(std::string_view utf8) {
 
 Status MakePhrases(FileSystem& fs, std::span<TextToLearn> texts, PhraseList* list) {
   // Every text is read through once first, to know its form and that it can
-  // be read, before any phrase is published.
+  // be read, before any phrase is made.
   std::vector<TextForm> forms;
   uint64_t bytes = 0;
   for (TextToLearn& text : texts) {
@@ -234,18 +232,14 @@ Status MakePhrases(FileSystem& fs, std::span<TextToLearn> texts, PhraseList* lis
       finder.Take({piece.data(), piece.size()});
       return true;
     });
-    if (!s.ok()) {
-      list->Finish();
-      return Status::CannotOpen(text.name);
-    }
+    if (!s.ok()) return Status::CannotOpen(text.name).WithReason(s.reason());
     forms.push_back(finder.form());
     bytes += forms.back().size;
   }
   // Each phrase takes a byte, and a line end parts it from the next.
   list->Reserve(static_cast<size_t>(bytes / 2) + texts.size());
-  list->ExpectBytes(bytes);
 
-  for (size_t t = 0; t < texts.size() && !list->Abandoned(); ++t) {
+  for (size_t t = 0; t < texts.size(); ++t) {
     TextToLearn& text = texts[t];
     TextForm form = forms[t];
     bool first = true, opens = true;
@@ -260,31 +254,24 @@ Status MakePhrases(FileSystem& fs, std::span<TextToLearn> texts, PhraseList* lis
       }
       if (s.ok()) {
         TextToLearn decoded{"", text.name, FileBytes(DecodeRtf(document.view()))};
-        // The phrases come from the decoded text, not the document.
-        bytes = bytes - form.size + decoded.bytes.size();
-        list->ExpectBytes(bytes);
         document = FileBytes();
         LogLines log;
         FindLogLines(decoded.bytes.view(), &log);
         form = TextForm{decoded.bytes.size(), false, false, false, log.at_start};
         s = ForEachLinePiece(fs, decoded, [&](std::span<char> piece) {
           MakePiece(piece, form, &first, &opens, list);
-          return !list->Abandoned();
+          return true;
         });
       }
     } else {
       s = ForEachLinePiece(fs, text, [&](std::span<char> piece) {
         MakePiece(piece, form, &first, &opens, list);
-        return !list->Abandoned();
+        return true;
       });
     }
     text.bytes = FileBytes();  // its phrases are in the book
-    if (!s.ok()) {
-      list->Finish();
-      return Status::CannotOpen(text.name);
-    }
+    if (!s.ok()) return Status::CannotOpen(text.name).WithReason(s.reason());
   }
-  list->Finish();
   return Status::Ok();
 }
 
@@ -294,7 +281,7 @@ std::vector<std::string> DialoguePhrases(std::string_view bytes) {
   // The text is in memory: no file is read.
   (void)MakePhrases(DefaultFileSystem(), {&text, 1}, &list);
   std::vector<std::string> phrases;
-  for (size_t n = 0; list.Ready(n); ++n) {
+  for (size_t n = 0; n < list.size(); ++n) {
     phrases.emplace_back(list.book()[list[n].number].Text());
   }
   return phrases;

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "learning/phrase_list.h"
 #include "knowledge/file_bytes.h"
 #include "knowledge/file_system.h"
 #include "knowledge/status.h"
+#include "learning/phrase_list.h"
 
 namespace sobesednik {
 
@@ -34,22 +34,20 @@ struct TextToLearn {
   FileBytes bytes;
 };
 
-// Makes the phrases of `texts`, one dialogue a text, into `list`, and
-// finishes it. Every text is first read through once, to learn its form
-// (UTF-8 or CP1251, RTF, the dialogue log); then each is read again a piece
-// at a time, turned into CP1251 in place, and the phrases of a piece are
-// published as soon as it is done, so that another thread can learn them
-// while the rest is made; once the list is abandoned it stops soon. The
-// list's book keeps what it needs of the phrases, and the bytes of a text in
-// memory are given back once it is done. Bytes that are not UTF-8 throughout
-// are read as CP1251; a file that grows between the readings gives no more
-// phrases than its first size allows. On failure returns "Cannot open file
-// NAME" for the first text that cannot be read: when it failed in the first
-// reading no phrase was published.
+// Makes the phrases of `texts`, one dialogue a text, into `list`. Every text
+// is first read through once, to learn its form (UTF-8 or CP1251, RTF, the
+// dialogue log); then a plain text is read again a piece at a time and turned
+// into CP1251 in place, and an RTF document is read again whole and decoded
+// whole. The list's book keeps what it needs of the phrases, and the bytes of
+// a text in memory are given back once it is done. Bytes that are not UTF-8
+// throughout are read as CP1251; a file that grows between the readings gives
+// no more phrases than its first size allows. On failure returns "Cannot open
+// file NAME" with the reason for the first text that cannot be read: when it
+// failed in the first reading the list is empty.
 Status MakePhrases(FileSystem& fs, std::span<TextToLearn> texts, PhraseList* list);
 
 // The phrases of a text's bytes, in order, empty lines left out, made as
-// MakePhrases makes them, on this thread. Never fails.
+// MakePhrases makes them. Never fails.
 std::vector<std::string> DialoguePhrases(std::string_view bytes);
 
 }  // namespace sobesednik

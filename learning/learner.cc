@@ -5,31 +5,25 @@
 #include <functional>
 #include <string_view>
 
-#include "learning/association_index.h"
-#include "learning/phrase_book.h"
-#include "learning/findings_table.h"
-#include "learning/pool_index.h"
-#include "learning/text_index.h"
 #include "engine/learning_rules.h"
 #include "engine/texts.h"
-#include "knowledge/file_bytes.h"
-#include "knowledge/file_system.h"
 #include "knowledge/rtf_writer.h"
-#include "knowledge/text_file.h"
+#include "learning/association_index.h"
+#include "learning/findings_table.h"
+#include "learning/phrase_book.h"
+#include "learning/pool_index.h"
+#include "learning/text_index.h"
 
 namespace sobesednik {
 namespace {
 
-// A file the learner changes, with the identity it had on disk when it was
-// last read or saved, so that a batch reads it again only when another copy
-// (or another program) has changed it.
+// A file the learner changes: the folder's version of the lines in memory
+// (0 when they are not what the file held at the folder's last reading or
+// save), and whether they have changed since.
 struct Tracked {
   explicit Tracked(const char* file) : name(file) {}
   const char* name;
-  bool known = false;  // the lines in memory are what the file held at the last read or save
-  // The file's identity then, if it was had.
-  bool identified = false;
-  FileIdentity identity;
+  KnowledgeFolder::Version version = 0;
   bool changed = false;
 };
 
@@ -37,30 +31,21 @@ class Learner {
  public:
   Learner(const KnowledgeFolder& folder, const PhraseBook& book) : folder_(folder), book_(book) {}
 
-  // Reads every file that is not as this learner left it: one whose
-  // identity is as it was at the last read or save costs a stat.
+  // Reads every file that is not as this learner left it: one that the
+  // folder finds unchanged costs a stat. Fails as KnowledgeFolder::Load.
   Status Refresh() {
     for (Tracked* file : {&words_, &questions_, &statements_}) {
-      const std::string path = folder_.Resolve(file->name);
-      // Taken before the read: should the file change between the two, the
-      // lines are newer than the identity, and the next batch reads again.
-      FileStat stat;
-      const bool identified = folder_.fs().Stat(path, &stat).ok();
-      const FileIdentity& identity = stat.identity;
-      if (file->known && identified && file->identified && identity == file->identity) continue;
-      if (!folder_.fs().ReadFile(path, kKnowledgeFileLimits, &read_buffer_).ok()) {
-        return Status::CannotOpen(file->name);
-      }
-      file->identified = identified;
-      file->identity = identity;
       LineList lines;
-      lines.SetText(DecodeTextFile(read_buffer_));
+      bool read = false;
+      if (Status s = folder_.LoadIfChanged(file->name, &file->version, &lines, &read); !s.ok()) {
+        return s;
+      }
+      if (!read) continue;
       if (file == &words_) {
         associations_.Reset(std::move(lines));
       } else {
         PoolOf(*file).Reset(std::move(lines));
       }
-      file->known = true;
       findings_.NewReading();
     }
     return Status::Ok();
@@ -109,7 +94,9 @@ class Learner {
   }
 
   // Saves the files changed since the last save, the pools first. The RTF
-  // goes to disk piece by piece as it is encoded.
+  // goes to disk piece by piece as it is encoded. Fails as
+  // KnowledgeFolder::SaveAll; a file not saved is read again by the next
+  // Refresh.
   Status Save() {
     std::vector<Tracked*> changed;
     for (Tracked* file : {&questions_, &statements_, &words_}) {
@@ -119,7 +106,6 @@ class Learner {
     // The association file in its order; a pool as it stands.
     std::vector<uint32_t> order;
     std::vector<RtfPieces> documents;
-    std::vector<FileToSave> saves;
     documents.reserve(changed.size());  // the saves point to them
     for (Tracked* file : changed) {
       if (file == &words_) {
@@ -131,25 +117,13 @@ class Learner {
         documents.emplace_back(pool.size(),
                                [&pool](size_t i) { return std::string_view(pool[i]); });
       }
-      saves.push_back({folder_.Resolve(file->name), &documents.back()});
+    }
+    std::vector<KnowledgeFolder::DocumentToSave> saves;
+    for (size_t i = 0; i < changed.size(); ++i) {
+      saves.push_back({changed[i]->name, &documents[i], &changed[i]->version});
     }
     size_t saved = 0;
-    const Status s = folder_.fs().WriteFilesAtomically(saves, &saved);
-    for (size_t i = 0; i < saved; ++i) {
-      // The identity of what was just renamed into place. Another program
-      // could replace it before the stat; a size unlike the bytes saved
-      // shows that, and then the next batch reads the file again.
-      FileStat stat;
-      changed[i]->identified =
-          folder_.fs().Stat(saves[i].path, &stat).ok() && stat.size() == documents[i].size_given();
-      changed[i]->identity = stat.identity;
-    }
-    if (!s.ok()) {
-      // The file that failed and those after it are not what memory holds.
-      for (size_t i = saved; i < changed.size(); ++i) changed[i]->known = false;
-      return Status::CannotCreate(changed[saved]->name);
-    }
-    return Status::Ok();
+    return folder_.SaveAll(saves, &saved);
   }
 
  private:
@@ -163,8 +137,7 @@ class Learner {
   Tracked statements_{texts::kStatementPool};
   AssociationIndex associations_;
   PoolIndex question_pool_, statement_pool_;
-  FileBytes read_buffer_;   // kept for every read, so that each takes no fresh memory
-  const PhraseBook& book_;  // filled meanwhile by the thread that makes the phrases
+  const PhraseBook& book_;
   FindingsTable findings_;
 };
 
@@ -178,20 +151,17 @@ void Add(LearnCounts* total, const LearnCounts& batch) {
 
 }  // namespace
 
-Status LearnPhrases(const KnowledgeFolder& folder, PhraseList& phrases, const LearnOptions& options,
-                    LearnCounts* counts, bool* stopped) {
+Status LearnPhrases(const KnowledgeFolder& folder, const PhraseList& phrases,
+                    const LearnOptions& options, LearnCounts* counts, bool* stopped) {
   *counts = LearnCounts{};
   *stopped = false;
   Learner learner(folder, phrases.book());
   size_t at = 0;  // the next phrase to learn or to pass by
-  // Moves `at` to the next phrase to learn, one that opens no dialogue,
-  // waiting for it to be made; false when none is left.
+  // Moves `at` to the next phrase to learn, one that opens no dialogue;
+  // false when none is left.
   const auto next_to_learn = [&] {
-    while (phrases.WaitFor(at)) {
-      if (!phrases[at].opens_dialogue) return true;
-      ++at;
-    }
-    return false;
+    while (at < phrases.size() && phrases[at].opens_dialogue) ++at;
+    return at < phrases.size();
   };
   // What reading and saving the files took in the last batch; the first
   // batch guesses half its time.
@@ -226,7 +196,7 @@ Status LearnPhrases(const KnowledgeFolder& folder, PhraseList& phrases, const Le
     }
     Add(counts, batch);
     if (options.after_batch) {
-      options.after_batch(*counts, static_cast<int64_t>(phrases.LearnableEstimate()));
+      options.after_batch(*counts, static_cast<int64_t>(phrases.learnable()));
     }
     if (options.stop_requested && next_to_learn() && options.stop_requested()) {
       *stopped = true;
@@ -245,7 +215,7 @@ Status LearnDialogues(const KnowledgeFolder& folder, const std::vector<Dialogue>
   for (const Dialogue& dialogue : dialogues) {
     for (size_t i = 0; i < dialogue.size(); ++i) phrases.Add(dialogue[i], i == 0);
   }
-  phrases.Finish();
+  phrases.Settle();
   return LearnPhrases(folder, phrases, options, counts, stopped);
 }
 

@@ -8,10 +8,11 @@
 // to the previous phrase's key line.
 //
 // Work goes in batches. A batch takes the folder's lock, reads the three
-// files it changes (again only when another copy has changed them since the
-// last save), learns phrases until its line count or time is used up, saves
-// what changed (each save atomic) and lets the lock go, so that a copy of the
-// program waiting for the lock waits about one batch at most.
+// files it changes through the knowledge folder (again only when the folder
+// finds them changed since the last save: another copy learned), learns
+// phrases until its line count or time is used up, saves what changed
+// through the folder (each save atomic) and lets the lock go, so that a copy
+// of the program waiting for the lock waits about one batch at most.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +21,9 @@
 #include <string_view>
 #include <vector>
 
-#include "learning/phrase_list.h"
 #include "knowledge/knowledge_folder.h"
 #include "knowledge/status.h"
+#include "learning/phrase_list.h"
 
 namespace sobesednik {
 
@@ -50,18 +51,17 @@ struct LearnOptions {
   // Asked after every batch's save; true ends the learning there.
   std::function<bool()> stop_requested;
   // Called after every batch's save (outside the lock) with the counts so
-  // far and the number of phrases to learn in all (an estimate while they
-  // are still being made).
+  // far and the number of phrases to learn in all.
   std::function<void(const LearnCounts&, int64_t total)> after_batch;
 };
 
-// Learns `phrases` into `folder`, taking each as soon as it is made;
-// *counts says what was learned and saved. Returns the first failure:
-// "Cannot open file <name>" when the lock cannot be had or a file cannot be
-// read, "Cannot create file <name>" when a save fails. Batches saved before a
-// failure stay saved; a failing batch may have saved some of its files.
-// *stopped tells whether stop_requested ended it.
-Status LearnPhrases(const KnowledgeFolder& folder, PhraseList& phrases,
+// Learns `phrases` into `folder`; *counts says what was learned and saved.
+// Returns the first failure, with its reason: "Cannot open file <name>" when
+// the lock cannot be had or a file cannot be read, "Cannot create file
+// <name>" when a save fails. Batches saved before a failure stay saved; a
+// failing batch may have saved some of its files. *stopped tells whether
+// stop_requested ended it.
+Status LearnPhrases(const KnowledgeFolder& folder, const PhraseList& phrases,
                     const LearnOptions& options, LearnCounts* counts, bool* stopped);
 
 // The same for dialogues whose phrases are made already. Fails as

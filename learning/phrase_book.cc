@@ -1,15 +1,15 @@
-// PhraseBook: making a phrase's forms and keeping them where they never move.
+// PhraseBook: making a phrase's forms and keeping them.
 #include "learning/phrase_book.h"
 
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
-#include "learning/dialogue_text.h"
 #include "engine/learning_rules.h"
 #include "engine/phrase.h"
 #include "engine/pools.h"
 #include "engine/texts.h"
+#include "learning/dialogue_text.h"
 
 namespace sobesednik {
 namespace {
@@ -18,13 +18,16 @@ bool IsQuestionPool(std::string_view name) { return name == texts::kQuestionPool
 
 }  // namespace
 
-void PhraseBook::Reserve(size_t count) { forms_.Reserve(count); }
+void PhraseBook::Reserve(size_t count) {
+  forms_.reserve(count);
+  capacity_ = count;
+}
 
 uint32_t PhraseBook::Find(std::string_view phrase, uint32_t hash) {
   const uint32_t found =
       index_.Find(phrase, hash, [this](uint32_t n) { return (*this)[n].Text(); });
   if (found != TextIndex::kNone) return found;
-  if (forms_.full() || phrase.size() > kLongestPhrase) {
+  if (forms_.size() >= capacity_ || phrase.size() > kLongestPhrase) {
     throw std::length_error("more phrases than the book allows");
   }
 
@@ -43,14 +46,14 @@ uint32_t PhraseBook::Find(std::string_view phrase, uint32_t hash) {
   char* const forms = chunks_.back().get() + chunk_used_;
   chunk_used_ += size;
   char* out = forms;
-  for (const std::string_view form : {phrase, std::string_view(upper), std::string_view(display),
-                                      std::string_view(key_line)}) {
+  for (const std::string_view form :
+       {phrase, std::string_view(upper), std::string_view(display), std::string_view(key_line)}) {
     std::memcpy(out, form.data(), form.size());
     out += form.size();
   }
 
   const auto n = static_cast<uint32_t>(forms_.size());
-  PhraseForms& made = forms_.Append();
+  PhraseForms& made = forms_.emplace_back();
   made.forms = forms;
   made.length = static_cast<uint32_t>(phrase.size());
   made.display_length = static_cast<uint32_t>(display.size());

@@ -5,9 +5,7 @@
 // Chat repeats itself: in a long text most lines are lines said before. The
 // forms of a phrase (upper-cased, display, its key line) and the pools its
 // text chooses are made once, and the phrase is known by a number from then
-// on. The book is filled by the thread that makes the phrases and read by
-// the one that learns them: what is added never moves, and the learner reads
-// only the phrases it has been handed.
+// on. The forms' bytes lie in chunks that never move.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "learning/stable_blocks.h"
 #include "learning/text_index.h"
 
 namespace sobesednik {
@@ -46,9 +43,8 @@ struct PhraseForms {
 
 class PhraseBook {
  public:
-  // Allows `count` distinct phrases in all: room for them is taken as they
-  // come. Only before the first Find; cannot fail short of running out of
-  // memory (std::bad_alloc).
+  // Allows `count` distinct phrases in all. Only before the first Find; cannot fail short of
+  // running out of memory (std::bad_alloc).
   void Reserve(size_t count);
 
   // The number of `phrase`, whose TextHash is `hash`, its forms made now if
@@ -60,15 +56,15 @@ class PhraseBook {
   // looked for at into the cache, for a Find a little later. Changes nothing.
   void Prefetch(uint32_t hash) const { index_.Prefetch(hash); }
 
-  // The forms of the phrase numbered `n`. Another thread may read the forms
-  // of every number it was handed (after Find returned it) while Find goes
-  // on.
+  // The forms of the phrase numbered `n`, a number Find returned. The
+  // reference holds until the next Find.
   const PhraseForms& operator[](uint32_t n) const { return forms_[n]; }
 
  private:
   static constexpr size_t kTextChunk = 256 * 1024;  // bytes of forms a chunk
 
-  StableBlocks<PhraseForms> forms_;  // by the phrase's number
+  std::vector<PhraseForms> forms_;  // by the phrase's number
+  size_t capacity_ = 0;
   // The forms' bytes, in chunks that never move; a phrase's lie in one.
   std::vector<std::unique_ptr<char[]>> chunks_;
   size_t chunk_used_ = kTextChunk;

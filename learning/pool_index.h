@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "knowledge/line_list.h"
 #include "learning/arena_lines.h"
 #include "learning/text_index.h"
-#include "knowledge/line_list.h"
 
 namespace sobesednik {
 

@@ -94,7 +94,8 @@ void TextIndex::Reserve(size_t count) {
 void TextIndex::Grow(size_t slots) {
   // calloc hands out memory fresh from the system without writing it, and
   // such memory reads as zero: a large table costs only the pages it uses.
-  std::unique_ptr<uint64_t[], Free> grown(static_cast<uint64_t*>(std::calloc(slots, sizeof(uint64_t))));
+  std::unique_ptr<uint64_t[], Free> grown(
+      static_cast<uint64_t*>(std::calloc(slots, sizeof(uint64_t))));
   if (grown == nullptr) throw std::bad_alloc();
   std::swap(grown, slots_);
   const size_t old_size = size_;

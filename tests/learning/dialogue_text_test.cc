@@ -116,21 +116,13 @@ TEST(DialogueTextTest, TextsOfManyPiecesGiveThePhrasesOfTheirLines) {
   size_t n = 0;
   for (const Text* text : {&utf8, &cp1251, &log}) {
     for (size_t i = 0; i < text->phrases.size(); ++i, ++n) {
-      ASSERT_TRUE(list.Ready(n));
+      ASSERT_LT(n, list.size());
       ASSERT_EQ(Utf(list.book()[list[n].number].Text()), Utf(text->phrases[i])) << "phrase " << n;
       EXPECT_EQ(list[n].opens_dialogue, i == 0) << "phrase " << n;
     }
   }
-  EXPECT_EQ(list.WaitForAll(), n);
+  EXPECT_EQ(list.size(), n);
   EXPECT_EQ(list.learnable(), n - 3);
-
-  // Abandoned by the learner (stopped, or failed): nothing more is made.
-  PhraseList abandoned;
-  abandoned.Abandon();
-  std::vector<TextToLearn> again(1);
-  again[0].path = dir / "utf8.txt";
-  EXPECT_TRUE(MakePhrases(DefaultFileSystem(), again, &abandoned).ok());
-  EXPECT_EQ(abandoned.WaitForAll(), 0u);
 
   // A text that cannot be read, even after one that can: no phrase at all.
   std::vector<TextToLearn> missing(2);
@@ -138,9 +130,9 @@ TEST(DialogueTextTest, TextsOfManyPiecesGiveThePhrasesOfTheirLines) {
   missing[1].path = dir / "none.txt";
   missing[1].name = "none.txt";
   PhraseList none;
-  EXPECT_EQ(MakePhrases(DefaultFileSystem(), missing, &none).message(),
-            "Cannot open file none.txt");
-  EXPECT_EQ(none.WaitForAll(), 0u);
+  EXPECT_EQ(MakePhrases(DefaultFileSystem(), missing, &none).MessageWithReason(),
+            "Cannot open file none.txt: no such file or directory");
+  EXPECT_EQ(none.size(), 0u);
 }
 
 // A file is read twice: once to learn its form, once for its phrases. One
@@ -187,14 +179,13 @@ TEST(DialogueTextTest, AFileChangedBetweenItsTwoReadingsIsReadSafely) {
     PhraseList list;
     ASSERT_TRUE(MakePhrases(fs, text, &list).ok()) << c.what;
     std::vector<std::string> phrases;
-    for (size_t n = 0; list.Ready(n); ++n) {
+    for (size_t n = 0; n < list.size(); ++n) {
       phrases.emplace_back(Utf(list.book()[list[n].number].Text()));
     }
     EXPECT_EQ(phrases, c.phrases) << c.what;
   }
 
-  // Gone before its second reading: the phrases of the texts before it stay
-  // published, and the failure names it.
+  // Gone before its second reading: the failure names it, with its reason.
   class Vanishing final : public FileSystemWrapper {
    public:
     using FileSystem::ReadFile;
@@ -217,9 +208,8 @@ TEST(DialogueTextTest, AFileChangedBetweenItsTwoReadingsIsReadSafely) {
   texts[0].bytes.Assign("раз\nдва\n");
   texts[1].path = texts[1].name = "b.txt";
   PhraseList list;
-  EXPECT_EQ(MakePhrases(vanishing, texts, &list).message(), "Cannot open file b.txt");
-  ASSERT_EQ(list.WaitForAll(), 2u);
-  EXPECT_EQ(Utf(list.book()[list[1].number].Text()), "два");
+  EXPECT_EQ(MakePhrases(vanishing, texts, &list).MessageWithReason(),
+            "Cannot open file b.txt: no such file");
 }
 
 // A phrase typed as an argument: characters CP1251 has not are dropped, and

@@ -3,9 +3,9 @@
 // turn at a time, each right after the program said the line before it.
 #include <gtest/gtest.h>
 
+#include "engine/conversation.h"
 #include "learning/dialogue_text.h"
 #include "learning/learner.h"
-#include "engine/conversation.h"
 #include "tests/commands/commands_fixture.h"
 #include "tests/fakes/fake_clock.h"
 

@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
-#include "learning/dialogue_text.h"
 #include "engine/conversation.h"
+#include "learning/dialogue_text.h"
 #include "tests/commands/commands_fixture.h"
 #include "tests/fakes/fake_clock.h"
 
@@ -134,57 +132,6 @@ TEST_F(LearnerTest, ABatchReadsOnlyTheFilesChangedSinceTheLastSave) {
             (std::vector<std::string>{"Ясно.", "Два.", "Три.", "Вставлено.", "Четыре."}));
 }
 
-// Learning takes each phrase as soon as it is made and waits for the next
-// when it has caught up: what it learns from phrases still being made on
-// another thread, batch after batch, is what it learns from phrases made
-// beforehand.
-TEST_F(LearnerTest, PhrasesStillBeingMadeAreLearnedAsThoseMadeBefore) {
-  std::vector<std::string> first, second;
-  for (int i = 0; i < 300; ++i) {
-    first.push_back(PhraseFromUtf8(i % 7 == 0 ? "Как дела?" : "фраза " + std::to_string(i % 40)));
-    second.push_back(PhraseFromUtf8(i % 5 == 0 ? "Да." : "ответ " + std::to_string(i % 30)));
-  }
-  const std::vector<std::string> files = {"W1.Dat", "W2.Dat", "Words.Dat"};
-  const auto starter = [&] {
-    Put("W1.Dat", {"Как дела?"});
-    Put("W2.Dat", {"Ясно."});
-    Put("Words.Dat", {"H", "ДА.^"});
-  };
-  starter();
-  LearnOptions options;
-  options.batch_phrases = 7;
-  ASSERT_TRUE(
-      LearnDialogues(folder,
-                     {Dialogue(first.begin(), first.end()), Dialogue(second.begin(), second.end())},
-                     options, &counts, &stopped)
-          .ok());
-  std::vector<std::vector<std::string>> expected;
-  for (const std::string& file : files) expected.push_back(Lines(file));
-  const LearnCounts expected_counts = counts;
-
-  starter();
-  PhraseList phrases;
-  phrases.Reserve(first.size() + second.size());
-  std::thread maker([&] {
-    for (const std::vector<std::string>* text : {&first, &second}) {
-      for (size_t i = 0; i < text->size(); ++i) {
-        phrases.Add((*text)[i], i == 0);
-        if (i % 3 == 0) phrases.Publish();
-      }
-    }
-    phrases.Finish();
-  });
-  int64_t totals_seen = 0;
-  options.after_batch = [&](const LearnCounts&, int64_t total) { totals_seen = total; };
-  const Status s = LearnPhrases(folder, phrases, options, &counts, &stopped);
-  maker.join();
-  ASSERT_TRUE(s.ok());
-  for (size_t f = 0; f < files.size(); ++f) EXPECT_EQ(Lines(files[f]), expected[f]) << files[f];
-  EXPECT_EQ(counts.phrases_learned, expected_counts.phrases_learned);
-  EXPECT_EQ(counts.answers_added, expected_counts.answers_added);
-  EXPECT_EQ(totals_seen, 598);
-}
-
 TEST_F(LearnerTest, AStopRequestEndsAfterTheBatchIsSaved) {
   LearnOptions options;
   options.batch_phrases = 2;
@@ -200,24 +147,6 @@ TEST_F(LearnerTest, AStopRequestEndsAfterTheBatchIsSaved) {
   Put("Words.Dat", {"H"});
   ASSERT_TRUE(Learn({"раз", "два"}, options).ok());
   EXPECT_FALSE(stopped);
-
-  // While the phrases are still being made, a batch waits for none it does
-  // not learn: the progress total is estimated from the share of the text
-  // made, and the stop is seen at once.
-  const std::vector<std::string> said = {Cp("раз"), Cp("два"), Cp("три"), Cp("четыре")};
-  PhraseList phrases;
-  phrases.Reserve(said.size());
-  phrases.ExpectBytes(400);
-  for (size_t i = 0; i < said.size(); ++i) phrases.Add(said[i], i == 0);
-  phrases.Publish(100);  // a quarter of the text; never finished
-  options.batch_phrases = 1;
-  int64_t total = 0;
-  options.after_batch = [&](const LearnCounts&, int64_t estimate) { total = estimate; };
-  ASSERT_TRUE(LearnPhrases(folder, phrases, options, &counts, &stopped).ok());
-  EXPECT_TRUE(stopped);
-  EXPECT_EQ(total, 12);
-  phrases.Finish();
-  EXPECT_EQ(phrases.LearnableEstimate(), 3u);
 }
 
 TEST_F(LearnerTest, AFailureBeforeTheFirstSaveChangesNothing) {
@@ -228,9 +157,12 @@ TEST_F(LearnerTest, AFailureBeforeTheFirstSaveChangesNothing) {
     std::string message;
   };
   const Fault faults[] = {
-      {"folder busy", &fs.unlockable, "root/Base", "Cannot open file Base\\Words.Dat"},
-      {"pool unreadable", &fs.unreadable, "root/Base/W1.Dat", "Cannot open file Base\\W1.Dat"},
-      {"first save fails", &fs.unwritable, "root/Base/W2.Dat", "Cannot create file Base\\W2.Dat"},
+      {"folder busy", &fs.unlockable, "root/Base",
+       "Cannot open file Base\\Words.Dat: no such file or directory"},
+      {"pool unreadable", &fs.unreadable, "root/Base/W1.Dat",
+       "Cannot open file Base\\W1.Dat: no such file"},
+      {"first save fails", &fs.unwritable, "root/Base/W2.Dat",
+       "Cannot create file Base\\W2.Dat: permission denied"},
   };
   for (const Fault& fault : faults) {
     PutDefaultKnowledge(fs);
@@ -238,30 +170,41 @@ TEST_F(LearnerTest, AFailureBeforeTheFirstSaveChangesNothing) {
     fault.set->insert(fault.path);
     const Status s = Learn({"раз", "два", "три"});
     fault.set->erase(fault.path);
-    EXPECT_EQ(s.message(), fault.message) << fault.what;
+    EXPECT_EQ(s.MessageWithReason(), fault.message) << fault.what;
     EXPECT_EQ(fs.files, before) << fault.what;
     EXPECT_EQ(counts.phrases_learned, 0) << fault.what;
   }
 }
 
-TEST_F(LearnerTest, BatchesEndOnTheClock) {
+// A long text on a slow clock: the batches end on time, so another copy of
+// the program waiting for the lock is never kept long, and the knowledge
+// they leave is what one batch leaves. The progress total is every phrase to
+// learn from the first batch on.
+TEST_F(LearnerTest, BatchesEndOnTheClockAndLearnWhatOneBatchLearns) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 3000; ++i) {
+    lines.push_back(i % 5 == 0 ? "Да." : "фраза " + std::to_string(i % 700));
+  }
+  const std::vector<std::string> files = {"W1.Dat", "W2.Dat", "Words.Dat"};
+  ASSERT_TRUE(Learn(lines).ok());
+  std::vector<std::vector<std::string>> one_batch;
+  for (const std::string& file : files) one_batch.push_back(Lines(file));
+  const LearnCounts one_batch_counts = counts;
+
+  PutDefaultKnowledge(fs);
   int64_t now = 0;
   LearnOptions options;
   options.batch_ms = 200;
-  options.min_learning_ms = 100;
-  // Every reading of the clock is 60 ms later. The clock is read when the
-  // lock is taken, when the files are read, then after every 256 phrases:
-  // with file work guessed at 100 ms, a batch learns until the second reading
-  // past its start; it then reads the clock after learning and after saving.
-  options.now_ms = [&] { return now += 60; };
-  int batches = 0;
-  options.after_batch = [&](const LearnCounts&, int64_t) { ++batches; };
-  std::vector<std::string> lines;
-  for (int i = 0; i < 1025; ++i) lines.push_back("фраза " + std::to_string(i));
+  options.now_ms = [&] { return now += 60; };  // every reading of the clock 60 ms later
+  std::vector<int64_t> totals;
+  options.after_batch = [&](const LearnCounts&, int64_t total) { totals.push_back(total); };
   ASSERT_TRUE(Learn(lines, options).ok());
-  EXPECT_EQ(batches, 2);
-  EXPECT_EQ(counts.phrases_learned, 1024);
-  EXPECT_EQ(counts.keys_added, 1024);
+  EXPECT_GT(totals.size(), 2u);
+  EXPECT_EQ(totals.front(), 2999);
+  for (size_t f = 0; f < files.size(); ++f) EXPECT_EQ(Lines(files[f]), one_batch[f]) << files[f];
+  EXPECT_EQ(counts.phrases_learned, 2999);
+  EXPECT_EQ(counts.keys_added, one_batch_counts.keys_added);
+  EXPECT_EQ(counts.answers_added, one_batch_counts.answers_added);
 }
 
 }  // namespace
