@@ -52,6 +52,23 @@ bool HaveDisplay() {
 }
 #endif
 
+#ifndef SOBESEDNIK_WINDOW_PROGRAM
+// The data folder of a knowledge command: the program's own choice for its
+// --data value, and the line that names it.
+sobesednik::Status ChooseCommandFolder(const std::optional<std::string>& data_option,
+                                       std::string* folder, std::string* description) {
+  using namespace sobesednik;
+  DataFolder chosen;
+  const Status status = ChooseDataFolder(
+      DefaultFileSystem(), ProcessDataFolderInputs(data_option.value_or("")), &chosen);
+  if (status.ok()) {
+    *folder = chosen.path;
+    *description = DescribeDataFolder(chosen);
+  }
+  return status;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,14 +77,7 @@ int main(int argc, char** argv) {
   // `sobesednik learn ...` and the other knowledge commands.
   // They work on the data folder the program would choose, without entering it.
   if (argc > 1 && IsCommandName(argv[1])) {
-    return RunCommandProcess(
-        argc, argv, [](const std::optional<std::string>& data_option, std::string* folder) {
-          DataFolder chosen;
-          const Status status = ChooseDataFolder(
-              DefaultFileSystem(), ProcessDataFolderInputs(data_option.value_or("")), &chosen);
-          if (status.ok()) *folder = chosen.path;
-          return status;
-        });
+    return RunCommandProcess(argc, argv, ChooseCommandFolder);
   }
 #endif
   Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));

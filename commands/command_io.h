@@ -31,9 +31,12 @@ struct CommandIo {
   // over while it works (see InterruptGuard).
   bool handle_interrupts = false;
   // Chooses the folder that holds "Base" for a --data value (nullopt when
-  // absent), as the program chooses its data folder. Null: the --data folder
-  // as given, else the working folder.
-  std::function<Status(const std::optional<std::string>& data_option, std::string* folder)>
+  // absent), as the program chooses its data folder, and puts in
+  // *description the line that says which folder it is and why, as the
+  // console prints it ("sobesednik: data folder DIR (given with --data)\n").
+  // Null: the --data folder as given, else the working folder.
+  std::function<Status(const std::optional<std::string>& data_option, std::string* folder,
+                       std::string* description)>
       choose_folder;
 };
 

@@ -1,14 +1,15 @@
 // The knowledge commands: `sobesednik learn`, `show`, `stats`, `forget` and
-// `export`, each run on the data folder (--data DIR, else the working folder).
+// `export`, each run on the data folder the program would choose (--data DIR,
+// else the working folder when it holds "Base", else the user's data folder),
+// which it names on standard error.
 //
 // Every command takes --help. A usage error exits 2 with the command's usage;
-// a failure exits 1 with its message; `learn` stopped by Ctrl+C exits 130. A
+// a failure exits 1 with its message and reason; `learn` stopped by Ctrl+C exits 130. A
 // command that fails before its first save changes nothing.
 #pragma once
 
 #include <functional>
 #include <optional>
-
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,9 +28,10 @@ int RunCommand(std::string_view name, const std::vector<std::string>& args, Comm
 // Runs the command that argv[1] names, as the program's process: the
 // system's files, the standard streams, Ctrl+C, and `choose_folder` to find
 // the folder that holds "Base" (see CommandIo). Returns the exit code.
-int RunCommandProcess(int argc, char** argv,
-                      std::function<Status(const std::optional<std::string>&, std::string*)>
-                          choose_folder);
+int RunCommandProcess(
+    int argc, char** argv,
+    std::function<Status(const std::optional<std::string>&, std::string*, std::string*)>
+        choose_folder);
 
 // The list of commands for the program's --help.
 std::string CommandsHelpText();

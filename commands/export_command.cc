@@ -37,8 +37,9 @@ int RunExport(const CommandArguments& args, CommandIo& io) {
   }
   for (size_t i = 0; i < texts.size(); ++i) {
     const std::string path = out_dir + "/" + KnowledgeFiles()[i].file_name;
-    if (!io.fs.WriteFileAtomically(path, texts[i]).ok()) {
-      io.err("Cannot create file " + path + "\n");
+    if (Status s = io.fs.WriteFileAtomically(path, texts[i]); !s.ok()) {
+      // The path is the system's, in UTF-8 already.
+      io.err("Cannot create file " + path + ": " + s.reason() + "\n");
       return kExitFailure;
     }
   }

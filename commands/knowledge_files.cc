@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "knowledge/cp1251.h"
 #include "knowledge/ascii_case.h"
+#include "knowledge/cp1251.h"
 #include "knowledge/rtf_reader.h"
 #include "knowledge/text_file.h"
 
@@ -34,10 +34,11 @@ const KnowledgeFile* FindKnowledgeFile(std::string_view short_name) {
 Status ReadEntries(const KnowledgeFolder& folder, std::string_view name_or_path, LineList* entries,
                    std::string* bytes) {
   const KnowledgeFile* known = FindKnowledgeFile(name_or_path);
-  const std::string path = known != nullptr ? folder.Resolve(known->name) : std::string(name_or_path);
+  const std::string path =
+      known != nullptr ? folder.Resolve(known->name) : std::string(name_or_path);
   std::string read;
-  if (!folder.fs().ReadFile(path, kKnowledgeFileLimits, &read).ok()) {
-    return Status::CannotOpen(known != nullptr ? known->name : name_or_path);
+  if (Status s = folder.fs().ReadFile(path, kKnowledgeFileLimits, &read); !s.ok()) {
+    return Status::CannotOpen(known != nullptr ? known->name : name_or_path).WithReason(s.reason());
   }
   entries->SetText(DecodeTextFile(read));
   if (bytes != nullptr) *bytes = std::move(read);

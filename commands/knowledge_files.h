@@ -29,7 +29,8 @@ const KnowledgeFile* FindKnowledgeFile(std::string_view short_name);
 
 // The entries of the file that `name_or_path` names: a short name reaches the
 // knowledge folder's file, anything else is a path of the system. On failure
-// returns "Cannot open file <name as given>" and leaves *entries alone.
+// returns "Cannot open file <name as given>" with the reason and leaves
+// *entries alone.
 // *bytes (when not null) receives the file's bytes.
 Status ReadEntries(const KnowledgeFolder& folder, std::string_view name_or_path, LineList* entries,
                    std::string* bytes = nullptr);

@@ -64,7 +64,7 @@ int RunStats(const CommandArguments& args, CommandIo& io) {
     if (Status s = ReadEntries(folder, file.short_name, &entries, &bytes); !s.ok()) {
       std::snprintf(row, sizeof row, "%-14s %s\n", file.file_name, "cannot be read");
       text += row;
-      io.err(Cp1251ToUtf8(s.message()) + "\n");
+      io.err(Cp1251ToUtf8(s.MessageWithReason()) + "\n");
       code = kExitFailure;
       continue;
     }

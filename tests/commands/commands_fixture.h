@@ -51,6 +51,11 @@ class CommandsFixture : public ::testing::Test {
     return RunCommand(name, args, io);
   }
 
+  // The line every command that reaches the knowledge starts its messages
+  // with: the folder Run gives it.
+  static constexpr std::string_view kDataLine =
+      "sobesednik: data folder root (given with --data)\n";
+
   FakeFileSystem fs;
   KnowledgeFolder folder{fs, "root"};
   std::string out, err;

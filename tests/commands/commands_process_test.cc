@@ -1,6 +1,6 @@
 // The knowledge commands as real processes of the built program: the help
-// that lists them, exit codes, standard input, and Ctrl+C in the middle of a
-// long `learn`.
+// that lists them, exit codes, the data folder and failures they report,
+// standard input, and Ctrl+C in the middle of a long `learn`.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -95,7 +97,81 @@ TEST(CommandsProcessTest, HelpListsTheCommandsAndUsageErrorsExit2) {
   EXPECT_NE(folder.Read("err").find("missing"), std::string::npos) << folder.Read("err");
   std::filesystem::create_directory(folder / "Base");
   EXPECT_EQ(RunProgram(folder, {"show", "W1"}), 1);
-  EXPECT_EQ(folder.Read("err").rfind("Cannot open file Base\\W1.Dat", 0), 0u) << folder.Read("err");
+  EXPECT_NE(folder.Read("err").find("\nCannot open file Base\\W1.Dat: "), std::string::npos)
+      << folder.Read("err");
+}
+
+// Every command that reaches the knowledge says first which data folder it
+// uses and why, as the console does; every failure says why it failed.
+TEST(CommandsProcessTest, CommandsNameTheirDataFolderAndTheReasonOfAFailure) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::function<void(const TempFolder&)> spoil;  // null: the starter as it is
+    int code;
+    const char* data_line;  // null: the command fails before it chooses one
+    const char* last_line;
+  };
+  const Case cases[] = {
+      {"show from the working folder",
+       {"show", "Pause"},
+       nullptr,
+       0,
+       " (the working folder holds Base)\n",
+       nullptr},
+      {"stats with --data",
+       {"stats", "--data", "."},
+       nullptr,
+       0,
+       " (given with --data)\n",
+       nullptr},
+      {"a file that is a folder",
+       {"show", "W2"},
+       [](const TempFolder& f) {
+         std::filesystem::remove(f / "Base/W2.Dat");
+         std::filesystem::create_directory(f / "Base/W2.Dat");
+       },
+       1,
+       " (the working folder holds Base)\n",
+       "Cannot open file Base\\W2.Dat: not a regular file\n"},
+      {"a read-only pool",
+       {"learn", "text.txt"},
+       [](const TempFolder& f) {
+         std::filesystem::permissions(f / "Base/W2.Dat", std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::group_read |
+                                                             std::filesystem::perms::others_read);
+       },
+       1,
+       " (the working folder holds Base)\n",
+       "Cannot create file Base\\W2.Dat: the file is read-only\n"},
+      {"a text that is not there",
+       {"learn", "missing.txt"},
+       nullptr,
+       1,
+       nullptr,
+       "Cannot open file missing.txt: no such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    CopyStarter(folder);
+    folder.Write("text.txt", "Погода хорошая.\nДа, отличная.\n");
+    if (c.spoil) c.spoil(folder);
+    EXPECT_EQ(RunProgram(folder, c.args), c.code) << c.what;
+    const std::string err = folder.Read("err");
+    if (c.data_line != nullptr) {
+      EXPECT_EQ(err.rfind("sobesednik: data folder ", 0), 0u) << c.what << ": " << err;
+      const size_t end = err.find('\n');
+      EXPECT_TRUE(std::string_view(err).substr(0, end + 1).ends_with(c.data_line))
+          << c.what << ": " << err;
+    } else {
+      EXPECT_EQ(err.find("data folder"), std::string::npos) << c.what << ": " << err;
+    }
+    if (c.last_line != nullptr) {
+      EXPECT_TRUE(err.ends_with(c.last_line)) << c.what << ": " << err;
+    } else {
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
+    }
+  }
 }
 
 TEST(CommandsProcessTest, LearnFromStandardInputIntoTheDataFolder) {
@@ -122,9 +198,9 @@ bool HoldsInterruptBack(pid_t pid) {
   return false;
 }
 
-// Ctrl+C comes while learn waits for the folder's lock, which the test holds
-// (learn has read the text and holds the signal back by then): learn then
-// learns one batch, saves it and stops, however fast it learns.
+// Ctrl+C comes as soon as learn holds it back, which it does before it reads
+// its texts, and while the test holds the folder's lock: learn then learns
+// one batch, saves it and stops, however fast it learns.
 TEST(CommandsProcessTest, CtrlCStopsAfterABatchIsSaved) {
   TempFolder folder;
   CopyStarter(folder);

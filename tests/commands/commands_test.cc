@@ -62,7 +62,8 @@ TEST_F(CommandsTest, ForgetDryRunPrintsTheSameAndChangesNothing) {
   EXPECT_TRUE(fs.writes.empty());
 
   EXPECT_EQ(Run({"forget", "привет"}), 1);
-  EXPECT_EQ(err, "Cannot open file Base\\Words.Dat\n");
+  EXPECT_EQ(err, std::string(kDataLine) +
+                     "Cannot open file Base\\Words.Dat: no such file or directory\n");
   EXPECT_EQ(fs.files, before);
 }
 
@@ -97,7 +98,7 @@ TEST_F(CommandsTest, StatsDescribesEveryFile) {
 
   fs.files.erase("root/Base/X.Dat");
   EXPECT_EQ(Run({"stats"}), 1);
-  EXPECT_EQ(err, "Cannot open file Base\\X.Dat\n");
+  EXPECT_EQ(err, std::string(kDataLine) + "Cannot open file Base\\X.Dat: no such file\n");
 }
 
 TEST_F(CommandsTest, LearnReadsStandardInputForDash) {
@@ -144,7 +145,7 @@ TEST_F(CommandsTest, LearnFailsOnATextItCannotReadAndChangesNothing) {
   fs.files["a.txt"] = "раз\nдва\n";
   const auto before = fs.files;
   EXPECT_EQ(Run({"learn", "a.txt", "missing.txt"}), 1);
-  EXPECT_EQ(err, "Cannot open file missing.txt\n");
+  EXPECT_EQ(err, "Cannot open file missing.txt: no such file\n");
   EXPECT_EQ(fs.files, before);
   EXPECT_TRUE(fs.writes.empty());
 }
@@ -168,16 +169,20 @@ TEST(ExportTest, ExportedFilesReadBackAsTheSameEntries) {
   // Learned files are RTF; the log holds an empty entry and a last one.
   data.Write("dialogue.txt", "привет\nкак дела?\nа у тебя; ^ {\\rtf}\n");
   data.Write("Base/Log.Dornel", Cp("строка\r\n\r\nUSER:     Да.\r\n"));
+  std::string err;
   CommandIo io{.fs = system,
                .in_fd = -1,
                .out = [](std::string_view) {},
-               .err = [](std::string_view text) { ADD_FAILURE() << text; },
+               .err = [&err](std::string_view text) { err += text; },
                .err_is_terminal = false,
                .stop_requested = nullptr,
                .handle_interrupts = false,
                .choose_folder = nullptr};
   ASSERT_EQ(RunCommand("learn", {data / "dialogue.txt", "--data", data.path()}, io), 0);
   ASSERT_EQ(RunCommand("export", {back / "Base", "--data", data.path()}, io), 0);
+  // Each command names its data folder, and says nothing else.
+  const std::string data_line = "sobesednik: data folder " + data.path() + " (given with --data)\n";
+  EXPECT_EQ(err, data_line + data_line);
 
   const KnowledgeFolder original(system, data.path()), exported(system, back.path());
   for (const char* name :
