@@ -11,11 +11,11 @@
 namespace sobesednik {
 
 struct CommandArguments {
-  std::vector<std::string> operands;           // in order; "-" is an operand
-  std::set<std::string> flags;                 // flags given, such as "--dry-run"
-  std::map<std::string, std::string> values;   // options with a value, such as "--data"
-  bool help = false;                           // --help or -h
-  std::string error;                           // not empty: a usage error, named
+  std::vector<std::string> operands;          // in order; "-" is an operand
+  std::set<std::string> flags;                // flags given, such as "--dry-run"
+  std::map<std::string, std::string> values;  // options with a value, such as "--data"
+  bool help = false;                          // --help or -h
+  std::string error;                          // not empty: a usage error, named
 
   std::optional<std::string> Value(const std::string& option) const {
     auto it = values.find(option);

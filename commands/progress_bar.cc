@@ -19,8 +19,8 @@ std::string Duration(int64_t seconds) {
 }  // namespace
 
 std::string ProgressLine(int64_t done, int64_t total, int64_t elapsed_ms) {
-  const int64_t filled = total > 0 ? std::clamp<int64_t>(done * kBarWidth / total, 0, kBarWidth)
-                                   : kBarWidth;
+  const int64_t filled =
+      total > 0 ? std::clamp<int64_t>(done * kBarWidth / total, 0, kBarWidth) : kBarWidth;
   std::string line = "\r[" + std::string(static_cast<size_t>(filled), '#') +
                      std::string(static_cast<size_t>(kBarWidth - filled), '-') + "]  " +
                      std::to_string(done) + "/" + std::to_string(total) + " lines";

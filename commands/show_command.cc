@@ -1,10 +1,10 @@
 // `sobesednik show NAME [--grep TEXT]`: a knowledge file's entries, numbered.
 #include "commands/command_list.h"
 #include "commands/data_folder.h"
-#include "learning/dialogue_text.h"
 #include "commands/knowledge_files.h"
 #include "engine/phrase.h"
 #include "knowledge/cp1251.h"
+#include "learning/dialogue_text.h"
 
 namespace sobesednik {
 

@@ -3,7 +3,7 @@
 # prints the files that differ; `scripts/check-format.sh --fix` rewrites them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t files < <(find app bench console engine exchange knowledge tests window \
+mapfile -t files < <(find app bench commands console engine exchange knowledge learning tests window \
                           -name '*.cc' -o -name '*.h' | sort)
 if [ "${1:-}" = "--fix" ]; then
   clang-format -i "${files[@]}"
