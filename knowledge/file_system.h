@@ -102,7 +102,7 @@ struct FileToSave {
 };
 
 // The files the program reads and writes. Calls may come from several
-// threads at once: learning reads its texts on one while it saves on another.
+// threads at once.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;

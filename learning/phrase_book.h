@@ -43,8 +43,8 @@ struct PhraseForms {
 
 class PhraseBook {
  public:
-  // Allows `count` distinct phrases in all. Only before the first Find; cannot fail short of
-  // running out of memory (std::bad_alloc).
+  // Allows `count` distinct phrases in all. Only before the first Find;
+  // cannot fail short of running out of memory (std::bad_alloc).
   void Reserve(size_t count);
 
   // The number of `phrase`, whose TextHash is `hash`, its forms made now if
