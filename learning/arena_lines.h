@@ -4,7 +4,8 @@
 // Learning adds tens of thousands of short lines and answers; as strings of
 // their own each cost an allocation, a free and memory scattered over the
 // heap. Here a line's text is carved from large blocks taken in turn, nothing
-// is freed one by one, and all of it is let go at once.
+// is freed one by one, and all of it is let go at once. The blocks come in
+// huge pages (see HugePageMemory).
 #pragma once
 
 #include <memory_resource>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "knowledge/line_list.h"
+#include "learning/huge_page_memory.h"
 
 namespace sobesednik {
 
@@ -35,8 +37,9 @@ struct ArenaLines {
   // A line of text `text`, its memory in the arena.
   Line Make(std::string_view text) { return Line(text, &arena); }
 
-  // Declared first: the lines' memory outlives the lines.
-  std::pmr::monotonic_buffer_resource arena;
+  // Declared first: the lines' memory outlives the lines. The first block is
+  // one huge page; each next one is larger.
+  std::pmr::monotonic_buffer_resource arena{kHugePage, &HugePageMemory()};
   std::vector<Line> lines;
 };
 

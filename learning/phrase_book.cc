@@ -39,12 +39,7 @@ uint32_t PhraseBook::Find(std::string_view phrase, uint32_t hash) {
   DisplayForm(phrase, &display);
   NewKeyLine(display, &key_line);
   const size_t size = 2 * phrase.size() + display.size() + key_line.size();
-  if (chunk_used_ + size > kTextChunk) {
-    chunks_.emplace_back(new char[kTextChunk]);
-    chunk_used_ = 0;
-  }
-  char* const forms = chunks_.back().get() + chunk_used_;
-  chunk_used_ += size;
+  char* const forms = static_cast<char*>(text_.allocate(size, 1));
   char* out = forms;
   for (const std::string_view form :
        {phrase, std::string_view(upper), std::string_view(display), std::string_view(key_line)}) {

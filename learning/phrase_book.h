@@ -5,15 +5,17 @@
 // Chat repeats itself: in a long text most lines are lines said before. The
 // forms of a phrase (upper-cased, display, its key line) and the pools its
 // text chooses are made once, and the phrase is known by a number from then
-// on. The forms' bytes lie in chunks that never move.
+// on. The forms' bytes lie in blocks that never move.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "learning/huge_page_memory.h"
 #include "learning/text_index.h"
 
 namespace sobesednik {
@@ -61,13 +63,11 @@ class PhraseBook {
   const PhraseForms& operator[](uint32_t n) const { return forms_[n]; }
 
  private:
-  static constexpr size_t kTextChunk = 256 * 1024;  // bytes of forms a chunk
-
-  std::vector<PhraseForms> forms_;  // by the phrase's number
+  // The forms' bytes, in blocks of huge pages that never move. Declared
+  // first: the forms point into it.
+  std::pmr::monotonic_buffer_resource text_{kHugePage, &HugePageMemory()};
+  std::pmr::vector<PhraseForms> forms_{&HugePageMemory()};  // by the phrase's number
   size_t capacity_ = 0;
-  // The forms' bytes, in chunks that never move; a phrase's lie in one.
-  std::vector<std::unique_ptr<char[]>> chunks_;
-  size_t chunk_used_ = kTextChunk;
   TextIndex index_;
   std::string upper_, display_, key_line_;  // a new phrase's forms, on their way in
 };

@@ -8,9 +8,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory_resource>
 #include <string_view>
 #include <vector>
 
+#include "learning/huge_page_memory.h"
 #include "learning/phrase_book.h"
 
 namespace sobesednik {
@@ -51,7 +53,7 @@ class PhraseList {
   const PhraseBook& book() const { return book_; }
 
  private:
-  std::vector<MadePhrase> phrases_;
+  std::pmr::vector<MadePhrase> phrases_{&HugePageMemory()};
   size_t capacity_ = 0;
   PhraseBook book_;
   // Phrases added since the last Settle, and their hashes.
