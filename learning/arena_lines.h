@@ -20,6 +20,8 @@ namespace sobesednik {
 
 struct ArenaLines {
   using Line = std::pmr::string;
+  // The lines in order, the list's own room taken from the arena too.
+  using List = std::pmr::vector<Line>;
 
   ArenaLines() = default;
   ArenaLines(const ArenaLines&) = delete;
@@ -28,10 +30,11 @@ struct ArenaLines {
   // Takes a copy of `from`'s lines, letting go of every line held before.
   // Cannot fail short of running out of memory.
   void Assign(const LineList& from) {
-    lines.clear();
+    // The list's room is the arena's: it goes with the arena.
+    lines = List(&arena);
     arena.release();
     lines.reserve(from.lines().size());
-    for (const std::string& line : from.lines()) lines.emplace_back(line, &arena);
+    for (const std::string& line : from.lines()) lines.emplace_back(line);
   }
 
   // A line of text `text`, its memory in the arena.
@@ -40,7 +43,7 @@ struct ArenaLines {
   // Declared first: the lines' memory outlives the lines. The first block is
   // one huge page; each next one is larger.
   std::pmr::monotonic_buffer_resource arena{kHugePage, &HugePageMemory()};
-  std::vector<Line> lines;
+  List lines{&arena};
 };
 
 }  // namespace sobesednik

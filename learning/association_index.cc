@@ -64,7 +64,7 @@ void AssociationIndex::LinkAtEnd(uint32_t id) {
 }
 
 uint32_t AssociationIndex::AppendLine(std::string_view line, uint32_t key) {
-  std::vector<ArenaLines::Line>& lines = lines_.lines;
+  ArenaLines::List& lines = lines_.lines;
   lines.push_back(lines_.Make(line));
   const auto id = static_cast<uint32_t>(lines.size() - 1);
   LinkAtEnd(id);

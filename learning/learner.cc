@@ -113,7 +113,7 @@ class Learner {
         documents.emplace_back(order.size(),
                                [&](size_t i) { return associations_.Line(order[i]); });
       } else {
-        const std::vector<ArenaLines::Line>& pool = PoolOf(*file).lines();
+        const ArenaLines::List& pool = PoolOf(*file).lines();
         documents.emplace_back(pool.size(),
                                [&pool](size_t i) { return std::string_view(pool[i]); });
       }

@@ -13,7 +13,7 @@ void PoolIndex::Reset(LineList lines) {
 }
 
 bool PoolIndex::Append(std::string_view display, uint32_t hash) {
-  std::vector<ArenaLines::Line>& lines = lines_.lines;
+  ArenaLines::List& lines = lines_.lines;
   lines.push_back(lines_.Make(display));
   // A line that lands on line 0 of an empty pool takes no part in the test.
   if (lines.size() == 1) return false;

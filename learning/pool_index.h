@@ -29,7 +29,7 @@ class PoolIndex {
   bool Append(std::string_view display, uint32_t hash);
 
   // The lines, in file order.
-  const std::vector<ArenaLines::Line>& lines() const { return lines_.lines; }
+  const ArenaLines::List& lines() const { return lines_.lines; }
 
  private:
   std::string_view Text(uint32_t line) const { return lines_.lines[line]; }
