@@ -8,9 +8,9 @@
 #include "engine/association.h"
 #include "engine/phrase.h"
 #include "engine/texts.h"
+#include "engine/typed_phrase.h"
 #include "knowledge/cp1251.h"
 #include "knowledge/knowledge_folder.h"
-#include "learning/dialogue_text.h"
 
 namespace sobesednik {
 namespace {
@@ -81,7 +81,7 @@ bool ForgetInAssociations(LineList* words, const std::string& key, const std::st
 
 int RunForget(const CommandArguments& args, CommandIo& io) {
   if (args.operands.size() != 1) return UsageError(io, "forget", "give exactly one PHRASE");
-  const std::string phrase = PhraseFromUtf8(args.operands[0]);
+  const std::string phrase = TypedPhraseFromUtf8(args.operands[0]);
   if (phrase.empty()) return UsageError(io, "forget", "the PHRASE has no character CP1251 holds");
   const bool dry_run = args.Has("--dry-run");
   const std::string display = DisplayForm(phrase);

@@ -3,8 +3,8 @@
 #include "commands/data_folder.h"
 #include "commands/knowledge_files.h"
 #include "engine/phrase.h"
+#include "engine/typed_phrase.h"
 #include "knowledge/cp1251.h"
-#include "learning/dialogue_text.h"
 
 namespace sobesednik {
 
@@ -13,7 +13,7 @@ int RunShow(const CommandArguments& args, CommandIo& io) {
   const std::optional<std::string> grep = args.Value("--grep");
   // The program's comparison: CP1251, Russian letters through the
   // upper-casing map.
-  const std::string needle = grep ? UpperCased(PhraseFromUtf8(*grep)) : std::string();
+  const std::string needle = grep ? UpperCased(TypedPhraseFromUtf8(*grep)) : std::string();
   if (grep && needle.empty()) return UsageError(io, "show", "--grep needs text CP1251 can hold");
 
   std::string root;

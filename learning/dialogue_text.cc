@@ -9,7 +9,6 @@
 #include "engine/texts.h"
 #include "knowledge/cp1251.h"
 #include "knowledge/rtf_reader.h"
-#include "knowledge/utf8_sequence.h"
 #include "knowledge/utf8_text.h"
 
 namespace sobesednik {
@@ -90,7 +89,7 @@ void FindLogLines(std::string_view text, LogLines* found) {
       if (line_start == at) {
         found->at_start = true;
       } else if (!found->after_dropped &&
-                 PhraseFromUtf8(text.substr(line_start, at - line_start)).empty()) {
+                 TypedPhraseFromUtf8(text.substr(line_start, at - line_start)).empty()) {
         found->after_dropped = true;
       }
     }
@@ -144,7 +143,7 @@ class FormFinder {
 
 // Adds the phrases of whole lines of CP1251 text: every line, parted by
 // CR LF, LF or CR, that is not empty (in the log, every transcript line
-// without its prefix), cut to kLongestPhrase. *opens is true until the
+// without its prefix), cut to kLongestTypedPhrase. *opens is true until the
 // text's first phrase is added. Once the list is full the rest is left out.
 void AddPhrases(std::string_view lines, bool log, bool* opens, PhraseList* list) {
   const std::string_view user = texts::kUserPrefix, cpu = texts::kCpuPrefix;
@@ -161,7 +160,7 @@ void AddPhrases(std::string_view lines, bool log, bool* opens, PhraseList* list)
       }
     }
     if (line.empty() || list->Full()) return;
-    list->Add(line.substr(0, kLongestPhrase), *opens);
+    list->Add(line.substr(0, kLongestTypedPhrase), *opens);
     *opens = false;
   };
   const char* p = lines.data();
@@ -197,29 +196,6 @@ void MakePiece(std::span<char> piece, const TextForm& form, bool* first, bool* o
 }
 
 }  // namespace
-
-std::string PhraseFromUtf8(std::string_view utf8) {
-  std::string phrase(utf8.size(), '\0');
-  if (IsValidUtf8(utf8)) {
-    phrase.resize(WellFormedUtf8ToCp1251(utf8, phrase.data()));
-  } else {
-    // Every byte that starts no well-formed sequence is dropped too.
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    const unsigned char* const end = p + utf8.size();
-    char* out = phrase.data();
-    while (p < end) {
-      size_t length = 1;
-      const char32_t c = *p < 0x80 ? *p : utf8::DecodeSequence(p, end, length);
-      if (c == utf8::kInvalid) length = 1;
-      const int byte = c == utf8::kInvalid ? -1 : UnicodeToCp1251(c);
-      if (byte >= 0) *out++ = static_cast<char>(byte);
-      p += length;
-    }
-    phrase.resize(static_cast<size_t>(out - phrase.data()));
-  }
-  if (phrase.size() > kLongestPhrase) phrase.resize(kLongestPhrase);
-  return phrase;
-}
 
 Status MakePhrases(FileSystem& fs, std::span<TextToLearn> texts, PhraseList* list) {
   // Every text is read through once first, to know its form and that it can

@@ -12,19 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/typed_phrase.h"
 #include "knowledge/file_bytes.h"
 #include "knowledge/file_system.h"
 #include "knowledge/status.h"
 #include "learning/phrase_list.h"
 
 namespace sobesednik {
-
-// The longest phrase, in characters, as the input field takes it.
-inline constexpr size_t kLongestPhrase = 255;
-
-// A line of UTF-8 text as a phrase: CP1251, characters it cannot hold (and
-// bytes that are not UTF-8) dropped, cut to kLongestPhrase. Never fails.
-std::string PhraseFromUtf8(std::string_view utf8);
 
 // A text to learn from: a file, read while it is made into phrases, or
 // bytes had already (standard input).

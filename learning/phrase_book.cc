@@ -9,7 +9,7 @@
 #include "engine/phrase.h"
 #include "engine/pools.h"
 #include "engine/texts.h"
-#include "learning/dialogue_text.h"
+#include "engine/typed_phrase.h"
 
 namespace sobesednik {
 namespace {
@@ -27,7 +27,7 @@ uint32_t PhraseBook::Find(std::string_view phrase, uint32_t hash) {
   const uint32_t found =
       index_.Find(phrase, hash, [this](uint32_t n) { return (*this)[n].Text(); });
   if (found != TextIndex::kNone) return found;
-  if (forms_.size() >= capacity_ || phrase.size() > kLongestPhrase) {
+  if (forms_.size() >= capacity_ || phrase.size() > kLongestTypedPhrase) {
     throw std::length_error("more phrases than the book allows");
   }
 

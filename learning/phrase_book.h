@@ -51,7 +51,7 @@ class PhraseBook {
 
   // The number of `phrase`, whose TextHash is `hash`, its forms made now if
   // it is new. More distinct phrases than allowed, or one longer than
-  // kLongestPhrase, throw std::length_error.
+  // kLongestTypedPhrase, throw std::length_error.
   uint32_t Find(std::string_view phrase, uint32_t hash);
 
   // Has the processor bring the table slot a phrase of TextHash `hash` is

@@ -35,7 +35,7 @@ class PhraseList {
   void Reserve(size_t count);
   // Adds a phrase, which the next Settle finds in the book or adds there:
   // `text` must stay as it is until then. More phrases than Reserve allowed,
-  // or one longer than kLongestPhrase, throw std::length_error.
+  // or one longer than kLongestTypedPhrase, throw std::length_error.
   void Add(std::string_view text, bool opens_dialogue);
   // Whether as many phrases were added as Reserve allowed.
   bool Full() const { return phrases_.size() + pending_.size() >= capacity_; }

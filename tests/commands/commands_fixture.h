@@ -10,28 +10,12 @@
 
 #include "commands/commands.h"
 #include "knowledge/knowledge_folder.h"
-#include "tests/fakes/fake_file_system.h"
-#include "tests/fakes/fake_knowledge.h"
+#include "tests/fakes/fake_knowledge_folder.h"
 
 namespace sobesednik {
 
-class CommandsFixture : public ::testing::Test {
+class CommandsFixture : public ::testing::Test, public FakeKnowledgeFolder {
  public:
-  CommandsFixture() { PutDefaultKnowledge(fs); }
-
-  void Put(const std::string& file, const std::vector<std::string>& utf8_lines) {
-    PutKnowledgeFile(fs, file, utf8_lines);
-  }
-
-  // The entries of a knowledge file as the program reads it, in UTF-8.
-  std::vector<std::string> Lines(const std::string& file) {
-    LineList list;
-    EXPECT_TRUE(folder.Load("Base\\" + file, &list).ok()) << file;
-    std::vector<std::string> lines;
-    for (const std::string& line : list.lines()) lines.push_back(Utf(line));
-    return lines;
-  }
-
   // Runs `sobesednik <args...> --data root`; returns the exit code.
   int Run(std::vector<std::string> args, int in_fd = -1) {
     out.clear();
@@ -56,8 +40,6 @@ class CommandsFixture : public ::testing::Test {
   static constexpr std::string_view kDataLine =
       "sobesednik: data folder root (given with --data)\n";
 
-  FakeFileSystem fs;
-  KnowledgeFolder folder{fs, "root"};
   std::string out, err;
 };
 

@@ -93,7 +93,7 @@ TEST(DialogueTextTest, TextsOfManyPiecesGiveThePhrasesOfTheirLines) {
       if (part != 3 && part != 4) held += parts[part];
     }
     const std::string end = ends[random() % std::size(ends)];
-    const std::string phrase = PhraseFromUtf8(line);
+    const std::string phrase = TypedPhraseFromUtf8(line);
     utf8.bytes += line + end;
     if (!phrase.empty()) utf8.phrases.push_back(phrase);
     cp1251.bytes += Cp(held) + end;
@@ -212,15 +212,6 @@ TEST(DialogueTextTest, AFileChangedBetweenItsTwoReadingsIsReadSafely) {
             "Cannot open file b.txt: no such file");
 }
 
-// A phrase typed as an argument: characters CP1251 has not are dropped, and
-// in text that is not UTF-8 throughout so is every byte that starts no
-// well-formed sequence (a stray byte, an overlong, a cut sequence).
-TEST(DialogueTextTest, PhraseFromUtf8DropsWhatCp1251CannotHold) {
-  EXPECT_EQ(PhraseFromUtf8("да \xF0\x9F\x98\x80 нет"), Cp("да  нет"));
-  EXPECT_EQ(PhraseFromUtf8("а\xFFб\xC0\xAFв\xE2\x82 г\xD0"), Cp("абв г"));
-  EXPECT_EQ(PhraseFromUtf8("ёж \xE2\x82\xAC"), Cp("ёж ") + "\x88");
-}
-
 TEST(DialogueTextTest, LinesAreCutTo255Characters) {
   const std::string long_line(300, 'a');
   const std::string cyrillic = [] {
@@ -232,7 +223,7 @@ TEST(DialogueTextTest, LinesAreCutTo255Characters) {
   ASSERT_EQ(phrases.size(), 2u);
   EXPECT_EQ(phrases[0], std::string(255, 'a'));
   EXPECT_EQ(phrases[1], std::string(255, '\xFF'));
-  EXPECT_EQ(PhraseFromUtf8(cyrillic).size(), 255u);
+  EXPECT_EQ(TypedPhraseFromUtf8(cyrillic).size(), 255u);
 }
 
 }  // namespace

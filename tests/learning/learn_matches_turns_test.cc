@@ -69,7 +69,7 @@ void PrintTo(const Dialog& dialog, std::ostream* os) { *os << dialog.name; }
 class LearnMatchesTurnsTest : public CommandsFixture, public ::testing::WithParamInterface<Dialog> {
  protected:
   void PutDialog(FakeFileSystem& target) {
-    PutDefaultKnowledge(target);
+    sobesednik::PutDefaultKnowledge(target);
     PutKnowledgeFile(target, "Words.Dat", GetParam().words);
     PutKnowledgeFile(target, "W1.Dat", GetParam().questions);
     PutKnowledgeFile(target, "W2.Dat", GetParam().statements);
@@ -91,7 +91,7 @@ class LearnMatchesTurnsTest : public CommandsFixture, public ::testing::WithPara
       PutKnowledgeFile(engine_fs, "X.Dat", {lines[i - 1]});
       EXPECT_TRUE(conversation.RunTurn(Cp("дура"), &result).ok());
       EXPECT_EQ(Utf(conversation.state().last_reply), lines[i - 1]);
-      EXPECT_TRUE(conversation.RunTurn(PhraseFromUtf8(lines[i]), &result).ok());
+      EXPECT_TRUE(conversation.RunTurn(TypedPhraseFromUtf8(lines[i]), &result).ok());
     }
     return FilesOf(engine_folder);
   }
@@ -125,7 +125,7 @@ TEST_P(LearnMatchesTurnsTest, LearnAddsWhatTheTurnsAdd) {
   PutDialog(batched_fs);
   KnowledgeFolder batched(batched_fs, "root");
   std::vector<std::string> phrases;
-  for (const std::string& line : GetParam().lines) phrases.push_back(PhraseFromUtf8(line));
+  for (const std::string& line : GetParam().lines) phrases.push_back(TypedPhraseFromUtf8(line));
   const Dialogue dialogue(phrases.begin(), phrases.end());
   LearnOptions options;
   options.batch_phrases = 1;

@@ -7,17 +7,17 @@
 
 #include "engine/conversation.h"
 #include "learning/dialogue_text.h"
-#include "tests/commands/commands_fixture.h"
 #include "tests/fakes/fake_clock.h"
+#include "tests/fakes/fake_knowledge_folder.h"
 
 namespace sobesednik {
 namespace {
 
-class LearnerTest : public CommandsFixture {
+class LearnerTest : public ::testing::Test, public FakeKnowledgeFolder {
  protected:
   Status Learn(const std::vector<std::string>& utf8_lines, LearnOptions options = {}) {
     std::vector<std::string> phrases;
-    for (const std::string& line : utf8_lines) phrases.push_back(PhraseFromUtf8(line));
+    for (const std::string& line : utf8_lines) phrases.push_back(TypedPhraseFromUtf8(line));
     return LearnDialogues(folder, {Dialogue(phrases.begin(), phrases.end())}, options, &counts,
                           &stopped);
   }
@@ -165,7 +165,7 @@ TEST_F(LearnerTest, AFailureBeforeTheFirstSaveChangesNothing) {
        "Cannot create file Base\\W2.Dat: permission denied"},
   };
   for (const Fault& fault : faults) {
-    PutDefaultKnowledge(fs);
+    PutDefaultKnowledge();
     const auto before = fs.files;
     fault.set->insert(fault.path);
     const Status s = Learn({"раз", "два", "три"});
@@ -191,7 +191,7 @@ TEST_F(LearnerTest, BatchesEndOnTheClockAndLearnWhatOneBatchLearns) {
   for (const std::string& file : files) one_batch.push_back(Lines(file));
   const LearnCounts one_batch_counts = counts;
 
-  PutDefaultKnowledge(fs);
+  PutDefaultKnowledge();
   int64_t now = 0;
   LearnOptions options;
   options.batch_ms = 200;
