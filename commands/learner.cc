@@ -48,7 +48,7 @@ class Knowledge {
       const bool identified = folder_.fs().Stat(path, &stat).ok();
       const FileIdentity& identity = stat.identity;
       if (file->known && identified && file->identified && identity == file->identity) continue;
-      if (!folder_.fs().ReadFile(path, kKnowledgeFileLimits, &read_buffer_).ok()) {
+      if (!folder_.fs().ReadFile(path, folder_.limits(), &read_buffer_).ok()) {
         return Status::CannotOpen(file->name);
       }
       file->identified = identified;
@@ -133,6 +133,14 @@ class Knowledge {
       }
       saves.push_back({folder_.Resolve(file->name), &documents.back()});
     }
+    // No file is saved larger than a load takes: then none of the batch's
+    // files is, and what memory holds is no longer what they hold.
+    for (size_t i = 0; i < changed.size(); ++i) {
+      if (TooLarge(changed[i])) {
+        for (Tracked* file : changed) file->known = false;
+        return Status::CannotCreate(changed[i]->name).WithReason(folder_.TooLargeToSave());
+      }
+    }
     size_t saved = 0;
     const Status s = folder_.fs().WriteFilesAtomically(saves, &saved);
     for (size_t i = 0; i < saved; ++i) {
@@ -147,12 +155,45 @@ class Knowledge {
     if (!s.ok()) {
       // The file that failed and those after it are not what memory holds.
       for (size_t i = saved; i < changed.size(); ++i) changed[i]->known = false;
-      return Status::CannotCreate(changed[saved]->name);
+      return Status::CannotCreate(changed[saved]->name).WithReason(s.reason());
     }
     return Status::Ok();
   }
 
  private:
+  // Whether the RTF document of `file` would be larger than a load takes.
+  // Every byte of an entry takes at most five in the document ("\tab "), so
+  // the document is encoded once more to be measured only when that bound
+  // passes the limit.
+  bool TooLarge(Tracked* file) {
+    const uint64_t limit = folder_.limits().max_size;
+    size_t count = 0;
+    std::function<std::string_view(size_t)> entry;
+    std::vector<uint32_t> order;
+    if (file == &words_) {
+      order = associations_.Order();
+      count = order.size();
+      entry = [&](size_t i) { return associations_.Line(order[i]); };
+    } else {
+      const std::vector<ArenaLines::Line>& pool = PoolOf(*file).lines();
+      count = pool.size();
+      entry = [&pool](size_t i) { return std::string_view(pool[i]); };
+    }
+    constexpr uint64_t kDocumentFrame = 4096, kPerEntry = 16, kPerByte = 5;
+    uint64_t bound = kDocumentFrame;
+    for (size_t i = 0; i < count && bound <= limit; ++i) {
+      bound += kPerEntry + kPerByte * entry(i).size();
+    }
+    if (bound <= limit) return false;
+    RtfPieces measured(count, entry);
+    uint64_t size = 0;
+    for (std::string_view piece = measured.Next(); !piece.empty() && size <= limit;
+         piece = measured.Next()) {
+      size += piece.size();
+    }
+    return size > limit;
+  }
+
   PoolIndex& PoolOf(const Tracked& file) {
     return &file == &questions_ ? question_pool_ : statement_pool_;
   }

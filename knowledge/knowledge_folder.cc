@@ -27,8 +27,12 @@ std::vector<std::string_view> PartsOf(std::string_view name) {
 
 }  // namespace
 
-KnowledgeFolder::KnowledgeFolder(FileSystem& fs, std::string root)
-    : fs_(fs), root_(root.empty() ? "." : std::move(root)) {}
+KnowledgeFolder::KnowledgeFolder(FileSystem& fs, std::string root, const ReadLimits& limits)
+    : fs_(fs), root_(root.empty() ? "." : std::move(root)), limits_(limits) {}
+
+std::string KnowledgeFolder::TooLargeToSave() const {
+  return std::string("the file would be larger than ") + limits_.max_size_text;
+}
 
 std::string KnowledgeFolder::Resolve(std::string_view name) const {
   return ResolveFrom(root_, name);
@@ -74,7 +78,7 @@ Status KnowledgeFolder::Load(std::string_view name, LineList* list) const {
   // Lines kept under an older identity go first, so that a list holding
   // them alone overwrites them in place instead of taking fresh memory.
   kept_.erase(path);
-  if (Status s = fs_.ReadFile(path, kKnowledgeFileLimits, &bytes_); !s.ok()) {
+  if (Status s = fs_.ReadFile(path, limits_, &bytes_); !s.ok()) {
     return Status::CannotOpen(name).WithReason(s.reason());
   }
   DecodeTextFile(bytes_.view(), &text_);
@@ -87,6 +91,9 @@ Status KnowledgeFolder::Save(std::string_view name, const LineList& list) const 
   const std::string path = Resolve(name);
   kept_.erase(path);
   EncodeRtf(list.lines(), &bytes_);
+  if (bytes_.size() > limits_.max_size) {
+    return Status::CannotCreate(name).WithReason(TooLargeToSave());
+  }
   if (Status s = fs_.WriteFileAtomically(path, bytes_.view()); !s.ok()) {
     return Status::CannotCreate(name).WithReason(s.reason());
   }
