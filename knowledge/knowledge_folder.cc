@@ -121,8 +121,8 @@ Status KnowledgeFolder::LockFor(std::string_view name, std::unique_ptr<Lock>* lo
       parts.size() > 1 ? Resolve(name.substr(0, name.size() - parts.back().size() - 1)) : root_;
   std::unique_ptr<FileLock> held;
   if (Status s = fs_.LockFolder(folder, kLockWait, &held); !s.ok()) {
-    return Status::CannotOpen(name).WithReason(
-        s.code() == Status::Code::kTimedOut ? "the knowledge folder is busy" : s.reason());
+    return Status::CannotOpen(name).WithReason(s.code() == Status::Code::kTimedOut ? kBusyReason
+                                                                                   : s.reason());
   }
   *lock = std::make_unique<Lock>(std::move(held));
   return Status::Ok();
@@ -131,7 +131,9 @@ Status KnowledgeFolder::LockFor(std::string_view name, std::unique_ptr<Lock>* lo
 Status KnowledgeFolder::RemoveDeadTemporaries() const {
   const std::string folder = Resolve(kFolderName);
   std::unique_ptr<FileLock> held;
-  if (Status s = fs_.LockFolder(folder, kLockWait, &held); !s.ok()) return s;
+  if (Status s = fs_.LockFolder(folder, kLockWait, &held); !s.ok()) {
+    return s.code() == Status::Code::kTimedOut ? s.WithReason(kBusyReason) : s;
+  }
   std::vector<std::string> names;
   if (Status s = fs_.ListFolder(folder, &names); !s.ok()) return s;
   Status result;

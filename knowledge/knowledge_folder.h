@@ -106,7 +106,8 @@ class KnowledgeFolder {
   // Every save in the folder runs under that lock, so none found while it is
   // held can belong to a live save. On failure (the lock cannot be had, the
   // folder cannot be listed, a file cannot be removed) returns the failure
-  // with its reason and removes what it could.
+  // with its reason (kBusyReason when the wait for the lock ran out) and
+  // removes what it could.
   Status RemoveDeadTemporaries() const;
 
   // Whether the system path `path` (relative to the process's working
@@ -117,6 +118,9 @@ class KnowledgeFolder {
 
   // The name of the knowledge folder within the working folder.
   static constexpr std::string_view kFolderName = "Base";
+
+  // The reason of every failure whose wait for the folder's lock ran out.
+  static constexpr const char* kBusyReason = "the knowledge folder is busy";
 
   // How long LockFor waits for another copy's learning step.
   static constexpr std::chrono::milliseconds kLockWait{5000};

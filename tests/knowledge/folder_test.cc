@@ -32,6 +32,7 @@
 #include "knowledge/line_list.h"
 #include "knowledge/steady_clock.h"
 #include "tests/fakes/fake_file_system.h"
+#include "tests/fakes/fake_knowledge.h"
 #include "tests/fakes/temp_folder.h"
 
 namespace sobesednik {
@@ -744,6 +745,22 @@ TEST(KnowledgeFolderTemporaries, OnlyTheTemporariesOfSavesAreRemoved) {
 
 // A save may be running in the copy that holds the lock: while it is held,
 // nothing is removed.
+// Every wait for the folder's lock that runs out says why, the start's
+// removal of leftovers included.
+TEST(KnowledgeFolderLock, EveryTimeOutSaysTheFolderIsBusy) {
+  FakeFileSystem fake;
+  PutDefaultKnowledge(fake);
+  KnowledgeFolder folder(fake, "root");
+  std::unique_ptr<FileLock> other;
+  ASSERT_TRUE(fake.LockFolder("root/Base", std::chrono::milliseconds(0), &other).ok());
+  std::unique_ptr<KnowledgeFolder::Lock> lock;
+  const Status failures[] = {folder.LockFor("Base\\W1.Dat", &lock), folder.RemoveDeadTemporaries()};
+  for (const Status& s : failures) {
+    EXPECT_FALSE(s.ok());
+    EXPECT_EQ(s.reason(), "the knowledge folder is busy") << s.message();
+  }
+}
+
 TEST(KnowledgeFolderTemporaries, NothingIsRemovedWithoutTheLock) {
   FakeFileSystem fake;
   fake.files["root/Base/W1.Dat.tmp.k3j9x0a1b2c3"] = "a live save";
