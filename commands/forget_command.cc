@@ -97,9 +97,9 @@ int RunForget(const CommandArguments& args, CommandIo& io) {
     if (Status s = folder.LockFor(texts::kWordsFile, &lock); !s.ok()) return Failure(io, s);
   }
   LineList questions, statements, words;
-  for (auto [name, list] : {std::pair{texts::kQuestionPool, &questions},
-                            std::pair{texts::kStatementPool, &statements},
-                            std::pair{texts::kWordsFile, &words}}) {
+  for (auto [name, list] :
+       {std::pair{texts::kQuestionPool, &questions}, std::pair{texts::kStatementPool, &statements},
+        std::pair{texts::kWordsFile, &words}}) {
     if (Status s = folder.Load(name, list); !s.ok()) return Failure(io, s);
   }
 
