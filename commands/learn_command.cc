@@ -130,6 +130,7 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
     return Failure(io, s);
   }
   const KnowledgeFolder folder(io.fs, root);
+  RemoveLeftovers(folder);
   ReserveHeap(
       2 * SizeOf(io.fs, {folder.Resolve(texts::kWordsFile), folder.Resolve(texts::kQuestionPool),
                          folder.Resolve(texts::kStatementPool)}));

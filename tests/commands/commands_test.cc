@@ -62,7 +62,7 @@ TEST_F(CommandsTest, ForgetDryRunPrintsTheSameAndChangesNothing) {
   EXPECT_TRUE(fs.writes.empty());
 
   EXPECT_EQ(Run({"forget", "привет"}), 1);
-  EXPECT_EQ(err, "Cannot open file Base\\Words.Dat\n");
+  EXPECT_EQ(err, "Cannot open file Base\\Words.Dat: no such file or directory\n");
   EXPECT_EQ(fs.files, before);
 }
 
@@ -157,6 +157,26 @@ TEST(ProgressLineTest, ShowsLinesRateAndTimeLeft) {
   EXPECT_EQ(ProgressLine(100, 100000, 1000).rfind("\r[--------------------]  100/100000 lines", 0),
             0u);
   EXPECT_NE(ProgressLine(100, 100000, 1000).find("16:39 left"), std::string::npos);
+}
+
+// Every command that saves removes, at its start and under the lock, the
+// temporary files that killed saves left in the folder, and nothing else.
+TEST_F(CommandsTest, LearnAndForgetRemoveTheLeftoversOfKilledSaves) {
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"forget", "привет"},
+        std::vector<std::string>{"learn", "root/text.txt"}}) {
+    SCOPED_TRACE(command[0]);
+    PutPrivet();
+    fs.files["root/text.txt"] = "раз\nдва\n";
+    fs.files["root/Base/W2.Dat.tmp.k3j9x0a1b2c3"] = "left by a kill";
+    fs.files["root/Base/Log.Dornel.tmp.812.0"] = "left by a kill";
+    fs.files["root/Base/notes.tmp"] = "the owner's";
+    ASSERT_EQ(Run(command), 0) << err;
+    EXPECT_EQ(fs.files.count("root/Base/W2.Dat.tmp.k3j9x0a1b2c3"), 0u);
+    EXPECT_EQ(fs.files.count("root/Base/Log.Dornel.tmp.812.0"), 0u);
+    EXPECT_EQ(fs.files.count("root/Base/notes.tmp"), 1u);
+    EXPECT_TRUE(fs.locked.empty());
+  }
 }
 
 TEST(ExportTest, ExportedFilesReadBackAsTheSameEntries) {
