@@ -8,7 +8,7 @@ namespace sobesednik {
 std::string InputFieldPhrase(std::string_view text) {
   std::string phrase;
   for (const char c : OneLine(text)) {
-    if (phrase.size() == kInputFieldMaxCharacters) break;
+    if (phrase.size() == kLongestTypedPhrase) break;
     const auto byte = static_cast<unsigned char>(c);
     if ((byte < 0x20 && c != '\t') || byte == 0x7F) continue;
     phrase += c;

@@ -3,18 +3,16 @@
 // is left out of it.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace sobesednik {
+#include "engine/typed_phrase.h"
 
-// The most characters the input field holds.
-inline constexpr size_t kInputFieldMaxCharacters = 255;
+namespace sobesednik {
 
 // The phrase the input field would hold for the CP1251 text `text`: made one
 // line (see OneLine), every control character but the tab left out (C0 and
-// DEL), and cut to kInputFieldMaxCharacters. Cannot fail.
+// DEL), and cut to kLongestTypedPhrase characters. Cannot fail.
 std::string InputFieldPhrase(std::string_view text);
 
 }  // namespace sobesednik
