@@ -78,6 +78,22 @@ Status CopyStarter(FileSystem& fs, const std::string& starter, const std::string
 // starting at the same moment may win the race; its "Base" is as good.
 Status Seed(FileSystem& fs, const DataFolderInputs& inputs, DataFolder* chosen) {
   if (HoldsBase(fs, chosen->path)) return Status::Ok();
+  // A "Base" that is no folder (a link to nothing, a file) is the owner's to
+  // mend: no copy is begun beside it, so nothing is left behind.
+  std::vector<std::string> names;
+  if (fs.ListFolder(chosen->path, &names).ok()) {
+    for (const std::string& name : names) {
+      FileStat stat;
+      if (!SameIgnoringAsciiCase(name, "Base") || !fs.Stat(Join(chosen->path, name), &stat).ok()) {
+        continue;
+      }
+      const char* what = !stat.symbolic_link             ? "is not a folder"
+                         : stat.kind == FileKind::kOther ? "is a symbolic link to nothing"
+                                                         : "is a symbolic link to no folder";
+      return Status::IoError("cannot give " + chosen->path +
+                             " the starter knowledge: " + Join(chosen->path, name) + " " + what);
+    }
+  }
   const Status copied = CopyStarter(fs, StarterKnowledgePath(inputs.executable), chosen->path);
   if (copied.ok()) {
     chosen->seeded = true;

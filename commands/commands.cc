@@ -8,6 +8,7 @@
 
 #include "commands/command_list.h"
 #include "knowledge/cp1251.h"
+#include "knowledge/knowledge_folder.h"
 
 namespace sobesednik {
 namespace {
@@ -109,6 +110,10 @@ int UsageError(CommandIo& io, std::string_view command, std::string_view problem
 int Failure(CommandIo& io, const Status& status) {
   io.err(Cp1251ToUtf8(status.MessageWithReason()) + "\n");
   return kExitFailure;
+}
+
+void RemoveLeftovers(const KnowledgeFolder& folder) {
+  static_cast<void>(folder.RemoveDeadTemporaries());
 }
 
 int RunCommand(std::string_view name, const std::vector<std::string>& args, CommandIo& io) {

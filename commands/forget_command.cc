@@ -94,6 +94,9 @@ int RunForget(const CommandArguments& args, CommandIo& io) {
   const KnowledgeFolder folder(io.fs, root);
   std::unique_ptr<KnowledgeFolder::Lock> lock;
   if (!dry_run) {
+    // Saves killed part-way may have left temporary files; removing them
+    // takes the lock for a moment, before the lock of the save is taken.
+    RemoveLeftovers(folder);
     if (Status s = folder.LockFor(texts::kWordsFile, &lock); !s.ok()) return Failure(io, s);
   }
   LineList questions, statements, words;

@@ -97,6 +97,7 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
     return Failure(io, s);
   }
   const KnowledgeFolder folder(io.fs, root);
+  RemoveLeftovers(folder);
   LearnCounts counts;
   bool stopped = false;
   const Status status = LearnPhrases(folder, phrases, options, &counts, &stopped);

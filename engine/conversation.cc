@@ -4,6 +4,7 @@
 
 #include "engine/association.h"
 #include "engine/dialogue_log.h"
+#include "engine/input_field.h"
 #include "engine/learning_rules.h"
 #include "engine/phrase.h"
 #include "engine/pools.h"
@@ -204,7 +205,11 @@ Status Conversation::ReadExchange() {
   if (ExchangeIsKnowledge()) {
     return Status::CannotOpen(exchange_path_).WithReason(kKnowledgeExchangeReason);
   }
-  return ReadExchangeFile(folder_.fs(), exchange_path_, &exchange_buffer_);
+  std::string text;
+  if (Status s = ReadExchangeFile(folder_.fs(), exchange_path_, &text); !s.ok()) return s;
+  // A phrase from the other copy is taken as the input field would hold it.
+  exchange_buffer_ = InputFieldPhrase(text) + "\r\n";
+  return Status::Ok();
 }
 
 Status Conversation::AppendExitLog() {

@@ -45,7 +45,17 @@ Status ReadExchangeFile(FileSystem& fs, std::string_view field_path, std::string
 
 Status WriteExchangeFile(FileSystem& fs, std::string_view field_path, std::string_view text) {
   if (field_path.empty()) return Status::CannotCreate(field_path);
-  if (Status s = fs.WriteFileAtomically(ExchangeSystemPath(field_path), text); !s.ok()) {
+  const std::string path = ExchangeSystemPath(field_path);
+  // Refused as the read refuses them; the save itself looks once more right
+  // before its rename, for what took the path's place meanwhile.
+  FileStat stat;
+  if (fs.Stat(path, &stat).ok()) {
+    if (stat.symbolic_link) return Status::CannotCreate(field_path).WithReason("a symbolic link");
+    if (stat.kind != FileKind::kRegular) {
+      return Status::CannotCreate(field_path).WithReason("not a regular file");
+    }
+  }
+  if (Status s = fs.WriteFileAtomically(path, text); !s.ok()) {
     return Status::CannotCreate(field_path).WithReason(s.reason());
   }
   return Status::Ok();

@@ -32,8 +32,11 @@ std::string ExchangeSystemPath(std::string_view field_path);
 Status ReadExchangeFile(FileSystem& fs, std::string_view field_path, std::string* text);
 
 // Replaces the exchange file with `text` atomically, so the other copy reads
-// the old reply or the new one and never part of one. On failure (an empty
-// path, a missing folder, no right to write, a read-only file) returns
+// the old reply or the new one and never part of one. Only a regular file or
+// nothing at the path is replaced: a symbolic link ("a symbolic link", which
+// could point at any of the owner's files), a FIFO, a device or a folder
+// ("not a regular file") is refused and left as it is. On failure (those, an
+// empty path, a missing folder, no right to write, a read-only file) returns
 // "Cannot create file <field_path>" with the reason.
 Status WriteExchangeFile(FileSystem& fs, std::string_view field_path, std::string_view text);
 

@@ -77,10 +77,13 @@ struct FileIdentity {
 enum class FileKind { kRegular, kFolder, kOther };
 
 // What Stat tells of a path: its kind and its identity, whose size is the
-// file's size in bytes.
+// file's size in bytes, both of what the path reaches, and whether the
+// path's last part is a symbolic link. A link that reaches nothing is of the
+// kind kOther, with the identity of the link itself.
 struct FileStat {
   FileKind kind = FileKind::kOther;
   FileIdentity identity;
+  bool symbolic_link = false;
 
   uint64_t size() const { return identity.size; }
 };
@@ -138,8 +141,9 @@ class FileSystem {
   }
 
   // The kind and identity of what `path` reaches now, symbolic links
-  // followed as a read follows them. On failure (nothing there, no right to
-  // look) returns an IoError with the reason and leaves *stat unspecified.
+  // followed as a read follows them, and whether its last part is a link
+  // (see FileStat). On failure (nothing there, no right to look) returns an
+  // IoError with the reason and leaves *stat unspecified.
   virtual Status Stat(const std::string& path, FileStat* stat) = 0;
 
   // Replaces the file with `contents` so that a reader, a crash or a kill at
@@ -149,7 +153,9 @@ class FileSystem {
   // random name (see IsSaveTemporaryName) that no other file had. The new
   // file keeps the old one's permission bits and, where the system allows,
   // its owner. An old file without any write bit in its mode is read-only and
-  // is not replaced, whoever runs the program. On failure returns an IoError
+  // is not replaced, whoever runs the program; nor is a FIFO or a device
+  // (looked for right before the rename: "not a regular file") or a folder.
+  // A symbolic link is replaced itself. On failure returns an IoError
   // with the reason, the old file is left as it was and no temporary file is
   // left behind.
   virtual Status WriteFileAtomically(const std::string& path, std::string_view contents) = 0;

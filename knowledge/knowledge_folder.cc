@@ -27,8 +27,12 @@ std::vector<std::string_view> PartsOf(std::string_view name) {
 
 }  // namespace
 
-KnowledgeFolder::KnowledgeFolder(FileSystem& fs, std::string root)
-    : fs_(fs), root_(root.empty() ? "." : std::move(root)) {}
+KnowledgeFolder::KnowledgeFolder(FileSystem& fs, std::string root, const ReadLimits& limits)
+    : fs_(fs), root_(root.empty() ? "." : std::move(root)), limits_(limits) {}
+
+std::string KnowledgeFolder::TooLargeToSave() const {
+  return std::string("the file would be larger than ") + limits_.max_size_text;
+}
 
 std::string KnowledgeFolder::Resolve(std::string_view name) const {
   return ResolveFrom(root_, name);
@@ -85,7 +89,7 @@ Status KnowledgeFolder::Load(std::string_view name, LineList* list) const {
   // Lines kept under an older identity go first, so that a list holding
   // them alone overwrites them in place instead of taking fresh memory.
   kept_.erase(path);
-  if (Status s = fs_.ReadFile(path, kKnowledgeFileLimits, &bytes_); !s.ok()) {
+  if (Status s = fs_.ReadFile(path, limits_, &bytes_); !s.ok()) {
     return Status::CannotOpen(name).WithReason(s.reason());
   }
   DecodeTextFile(bytes_.view(), &text_);
@@ -108,7 +112,7 @@ Status KnowledgeFolder::LoadIfChanged(std::string_view name, Version* version, L
   }
   *version = 0;
   if (kept != kept_.end()) kept_.erase(kept);
-  if (Status s = fs_.ReadFile(path, kKnowledgeFileLimits, &bytes_); !s.ok()) {
+  if (Status s = fs_.ReadFile(path, limits_, &bytes_); !s.ok()) {
     return Status::CannotOpen(name).WithReason(s.reason());
   }
   DecodeTextFile(bytes_.view(), &text_);
@@ -167,6 +171,9 @@ Status KnowledgeFolder::Save(std::string_view name, const LineList& list) const 
   const std::string path = Resolve(name);
   kept_.erase(path);
   EncodeRtf(list.lines(), &bytes_);
+  if (bytes_.size() > limits_.max_size) {
+    return Status::CannotCreate(name).WithReason(TooLargeToSave());
+  }
   if (Status s = fs_.WriteFileAtomically(path, bytes_.view()); !s.ok()) {
     return Status::CannotCreate(name).WithReason(s.reason());
   }
@@ -194,8 +201,8 @@ Status KnowledgeFolder::LockFor(std::string_view name, std::unique_ptr<Lock>* lo
       parts.size() > 1 ? Resolve(name.substr(0, name.size() - parts.back().size() - 1)) : root_;
   std::unique_ptr<FileLock> held;
   if (Status s = fs_.LockFolder(folder, kLockWait, &held); !s.ok()) {
-    return Status::CannotOpen(name).WithReason(
-        s.code() == Status::Code::kTimedOut ? "the knowledge folder is busy" : s.reason());
+    return Status::CannotOpen(name).WithReason(s.code() == Status::Code::kTimedOut ? kBusyReason
+                                                                                   : s.reason());
   }
   *lock = std::make_unique<Lock>(std::move(held));
   return Status::Ok();
@@ -204,7 +211,9 @@ Status KnowledgeFolder::LockFor(std::string_view name, std::unique_ptr<Lock>* lo
 Status KnowledgeFolder::RemoveDeadTemporaries() const {
   const std::string folder = Resolve(kFolderName);
   std::unique_ptr<FileLock> held;
-  if (Status s = fs_.LockFolder(folder, kLockWait, &held); !s.ok()) return s;
+  if (Status s = fs_.LockFolder(folder, kLockWait, &held); !s.ok()) {
+    return s.code() == Status::Code::kTimedOut ? s.WithReason(kBusyReason) : s;
+  }
   std::vector<std::string> names;
   if (Status s = fs_.ListFolder(folder, &names); !s.ok()) return s;
   Status result;

@@ -13,7 +13,8 @@
 //
 // The folder takes only regular files of at most 512 MiB, so a FIFO, a
 // device or a mistaken huge file fails with its file's message instead of
-// hanging or taking all memory. Failures carry the reason after the message.
+// hanging or taking all memory, and it saves no file larger than it reads.
+// Failures carry the reason after the message.
 //
 // The folder keeps the lines of every file it has loaded or saved, with the
 // identity the file had on disk then (FileSystem::Stat), and reads a file
@@ -51,8 +52,11 @@ namespace sobesednik {
 class KnowledgeFolder {
  public:
   // `root` is the working folder that holds "Base" ("" or "." for the
-  // process's working directory). `fs` must outlive the folder.
-  KnowledgeFolder(FileSystem& fs, std::string root);
+  // process's working directory). `fs` must outlive the folder. `limits`
+  // bound both what a load reads and what a save writes, so the folder never
+  // writes a file it would refuse to read.
+  KnowledgeFolder(FileSystem& fs, std::string root,
+                  const ReadLimits& limits = kKnowledgeFileLimits);
 
   // The system path that the program's name `name` ("Base\X.Dat") reaches:
   // each part matched without regard to letter case against what exists, the
@@ -68,9 +72,11 @@ class KnowledgeFolder {
   Status Load(std::string_view name, LineList* list) const;
 
   // Writes *list to the file as an RTF document, replacing it atomically, and
-  // keeps its lines as the file's. On failure (the file is read-only, the
-  // folder is missing or not writable) returns "Cannot create file <name>"
-  // with the reason; the file keeps its old content (and will be read again).
+  // keeps its lines as the file's. On failure (the document would be larger
+  // than a load takes, "the file would be larger than 512 MiB"; the file is
+  // read-only; the folder is missing or not writable) returns "Cannot create
+  // file <name>" with the reason; the file keeps its old content (and will be
+  // read again).
   // The new file keeps the old one's mode.
   Status Save(std::string_view name, const LineList& list) const;
 
@@ -138,7 +144,8 @@ class KnowledgeFolder {
   // Every save in the folder runs under that lock, so none found while it is
   // held can belong to a live save. On failure (the lock cannot be had, the
   // folder cannot be listed, a file cannot be removed) returns the failure
-  // with its reason and removes what it could.
+  // with its reason (kBusyReason when the wait for the lock ran out) and
+  // removes what it could.
   Status RemoveDeadTemporaries() const;
 
   // Whether the system path `path` (relative to the process's working
@@ -150,10 +157,20 @@ class KnowledgeFolder {
   // The name of the knowledge folder within the working folder.
   static constexpr std::string_view kFolderName = "Base";
 
+  // The reason of every failure whose wait for the folder's lock ran out.
+  static constexpr const char* kBusyReason = "the knowledge folder is busy";
+
   // How long LockFor waits for another copy's learning step.
   static constexpr std::chrono::milliseconds kLockWait{5000};
 
   FileSystem& fs() const { return fs_; }
+
+  // What a load of a knowledge file takes, and the most a save writes.
+  const ReadLimits& limits() const { return limits_; }
+
+  // The reason of a save refused for its size: "the file would be larger
+  // than 512 MiB".
+  std::string TooLargeToSave() const;
 
  private:
   // The system path of `name` as Resolve finds it, starting from `start`
@@ -175,6 +192,7 @@ class KnowledgeFolder {
 
   FileSystem& fs_;
   std::string root_;
+  ReadLimits limits_;
   // The bytes of the file last read or written, and its decoded text.
   mutable FileBytes bytes_;
   mutable std::string text_;

@@ -195,6 +195,14 @@ Status Commit(Written& written) {
   if (::fsync(written.fd) != 0) s = Errno("cannot sync", written.temp);
   if (s.ok() && ::close(std::exchange(written.fd, -1)) != 0)
     s = Errno("cannot close", written.temp);
+  // Whatever took the target's place while the bytes were written: a file
+  // never replaces a FIFO or a device (a rename over a folder fails of
+  // itself; a link is replaced itself, never what it points at).
+  struct stat target;
+  if (s.ok() && ::lstat(written.path.c_str(), &target) == 0 && !S_ISREG(target.st_mode) &&
+      !S_ISLNK(target.st_mode) && !S_ISDIR(target.st_mode)) {
+    s = Refused(written.path, "not a regular file");
+  }
   if (s.ok() && ::rename(written.temp.c_str(), written.path.c_str()) != 0) {
     s = Errno("cannot rename", written.path);
   }
@@ -329,7 +337,14 @@ class PosixFileSystem final : public FileSystem {
 
   Status Stat(const std::string& path, FileStat* stat) override {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return Errno("cannot stat", path);
+    if (::lstat(path.c_str(), &st) != 0) return Errno("cannot stat", path);
+    stat->symbolic_link = S_ISLNK(st.st_mode);
+    if (stat->symbolic_link && ::stat(path.c_str(), &st) != 0) {
+      // A link to nothing is told as the link itself.
+      if ((errno != ENOENT && errno != ELOOP) || ::lstat(path.c_str(), &st) != 0) {
+        return Errno("cannot stat", path);
+      }
+    }
     constexpr int64_t kNs = 1'000'000'000;
     stat->kind = S_ISREG(st.st_mode)   ? FileKind::kRegular
                  : S_ISDIR(st.st_mode) ? FileKind::kFolder

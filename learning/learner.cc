@@ -122,11 +122,52 @@ class Learner {
     for (size_t i = 0; i < changed.size(); ++i) {
       saves.push_back({changed[i]->name, &documents[i], &changed[i]->version});
     }
+    // No file is saved larger than a load takes: then none of the batch's
+    // files is, and what memory holds is no longer what they hold.
+    for (size_t i = 0; i < changed.size(); ++i) {
+      if (TooLarge(changed[i])) {
+        for (Tracked* file : changed) file->version = 0;
+        return Status::CannotCreate(changed[i]->name).WithReason(folder_.TooLargeToSave());
+      }
+    }
     size_t saved = 0;
     return folder_.SaveAll(saves, &saved);
   }
 
  private:
+  // Whether the RTF document of `file` would be larger than a load takes.
+  // Every byte of an entry takes at most five in the document ("\tab "), so
+  // the document is encoded once more to be measured only when that bound
+  // passes the limit.
+  bool TooLarge(Tracked* file) {
+    const uint64_t limit = folder_.limits().max_size;
+    size_t count = 0;
+    std::function<std::string_view(size_t)> entry;
+    std::vector<uint32_t> order;
+    if (file == &words_) {
+      order = associations_.Order();
+      count = order.size();
+      entry = [&](size_t i) { return associations_.Line(order[i]); };
+    } else {
+      const ArenaLines::List& pool = PoolOf(*file).lines();
+      count = pool.size();
+      entry = [&pool](size_t i) { return std::string_view(pool[i]); };
+    }
+    constexpr uint64_t kDocumentFrame = 4096, kPerEntry = 16, kPerByte = 5;
+    uint64_t bound = kDocumentFrame;
+    for (size_t i = 0; i < count && bound <= limit; ++i) {
+      bound += kPerEntry + kPerByte * entry(i).size();
+    }
+    if (bound <= limit) return false;
+    RtfPieces measured(count, entry);
+    uint64_t size = 0;
+    for (std::string_view piece = measured.Next(); !piece.empty() && size <= limit;
+         piece = measured.Next()) {
+      size += piece.size();
+    }
+    return size > limit;
+  }
+
   PoolIndex& PoolOf(const Tracked& file) {
     return &file == &questions_ ? question_pool_ : statement_pool_;
   }

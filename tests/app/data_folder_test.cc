@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,36 @@ TEST_F(DataFolderTest, ADataFolderGivenWithoutBaseGetsTheStarterKnowledge) {
   EXPECT_TRUE(chosen.seeded);
   EXPECT_EQ(tmp_.Names("mine"), (std::vector<std::string>{"Base", "notes.txt"}));
   EXPECT_EQ(tmp_.Names("mine/Base"), (std::vector<std::string>{"W1.Dat", "Words.Dat"}));
+}
+
+// A "Base" that is no folder is named with what it is, and nothing is
+// made beside it (no "Base.new").
+TEST_F(DataFolderTest, ABaseThatIsNoFolderIsRefusedAndNothingIsLeft) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> plant;
+    const char* message;
+  } cases[] = {
+      {"a link to nothing",
+       [](const std::string& base) { std::filesystem::create_symlink("nowhere", base); },
+       "/data/Base is a symbolic link to nothing"},
+      {"a link to a file",
+       [&](const std::string& base) { std::filesystem::create_symlink(tmp_ / "home/.keep", base); },
+       "/data/Base is a symbolic link to no folder"},
+      {"a file", [&](const std::string&) { tmp_.Write("data/Base", "x"); },
+       "/data/Base is not a folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(tmp_ / "data");
+    std::filesystem::create_directory(tmp_ / "data");
+    c.plant(tmp_ / "data/Base");
+    inputs_.data_option = tmp_ / "data";
+    DataFolder chosen;
+    const Status s = ChooseDataFolder(DefaultFileSystem(), inputs_, &chosen);
+    EXPECT_NE(s.message().find(c.message), std::string::npos) << s.message();
+    EXPECT_EQ(tmp_.Names("data"), std::vector<std::string>{"Base"});
+  }
 }
 
 TEST_F(DataFolderTest, FailuresNameTheFolderAndLeaveNoBase) {

@@ -160,6 +160,26 @@ TEST(ProgressLineTest, ShowsLinesRateAndTimeLeft) {
   EXPECT_NE(ProgressLine(100, 100000, 1000).find("16:39 left"), std::string::npos);
 }
 
+// Every command that saves removes, at its start and under the lock, the
+// temporary files that killed saves left in the folder, and nothing else.
+TEST_F(CommandsTest, LearnAndForgetRemoveTheLeftoversOfKilledSaves) {
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"forget", "привет"},
+        std::vector<std::string>{"learn", "root/text.txt"}}) {
+    SCOPED_TRACE(command[0]);
+    PutPrivet();
+    fs.files["root/text.txt"] = "раз\nдва\n";
+    fs.files["root/Base/W2.Dat.tmp.k3j9x0a1b2c3"] = "left by a kill";
+    fs.files["root/Base/Log.Dornel.tmp.812.0"] = "left by a kill";
+    fs.files["root/Base/notes.tmp"] = "the owner's";
+    ASSERT_EQ(Run(command), 0) << err;
+    EXPECT_EQ(fs.files.count("root/Base/W2.Dat.tmp.k3j9x0a1b2c3"), 0u);
+    EXPECT_EQ(fs.files.count("root/Base/Log.Dornel.tmp.812.0"), 0u);
+    EXPECT_EQ(fs.files.count("root/Base/notes.tmp"), 1u);
+    EXPECT_TRUE(fs.locked.empty());
+  }
+}
+
 TEST(ExportTest, ExportedFilesReadBackAsTheSameEntries) {
   const char* source = std::getenv("SOBESEDNIK_SOURCE_DIR");
   ASSERT_NE(source, nullptr);

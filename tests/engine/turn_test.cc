@@ -340,6 +340,42 @@ TEST_F(Turn, CpuCpuAnswersTheExchangeBufferAndWritesTheReply) {
   EXPECT_EQ(Reply(), "Не груби.");
 }
 
+// A phrase read from the exchange file is taken as the input field would
+// hold it: one line, no control character but the tab, 255 characters at
+// most; what a turn learns and logs of it is no longer.
+TEST_F(Turn, CpuCpuExchangedPhraseFollowsTheInputFieldsRules) {
+  const std::string long_line(65'000, 'a');
+  const struct {
+    const char* what;
+    std::string file;
+    std::string buffer;
+  } cases[] = {
+      {"a line of 65,000 characters", long_line + "\r\n", std::string(255, 'a') + "\r\n"},
+      {"controls",
+       std::string("a\0b\x1b", 4) + "]0;T\x07"
+                                    "c\x7f\td\r\n",
+       "ab]0;Tc\td\r\n"},
+      {"several lines", "one\ntwo\rthree\r\n", "one two three\r\n"},
+      {"controls before the cut", std::string(300, '\x1b') + "x", "x\r\n"},
+  };
+  Warm();
+  conversation.ChooseCpuCpu();
+  for (const auto& c : cases) {
+    fs.files["Txt.Dat"] = c.file;
+    ASSERT_TRUE(conversation.ReadExchange().ok()) << c.what;
+    EXPECT_EQ(conversation.exchange_buffer(), c.buffer) << c.what;
+  }
+  fs.files["Txt.Dat"] = long_line;
+  ASSERT_TRUE(conversation.ReadExchange().ok());
+  EXPECT_EQ(Say(""), "");
+  for (const char* file : {"W1.Dat", "W2.Dat", "Words.Dat"}) {
+    for (const std::string& line : Lines(file)) {
+      EXPECT_LT(line.size(), 600u) << file;
+    }
+  }
+  for (const std::string& line : Transcript()) EXPECT_LT(line.size(), 300u);
+}
+
 TEST_F(Turn, CpuCpuReplyThatCannotBeWrittenIsShownButNotTaken) {
   Put("W2.Dat", {"Первый."});
   Warm();

@@ -29,6 +29,11 @@ class FakeFileSystem final : public FileSystem {
   std::set<std::string> folders;
   // Paths whose reads or writes fail; folders whose lock cannot be had.
   std::set<std::string> unreadable, unwritable, unlockable;
+  // Paths that reach what is neither a file nor a folder (a FIFO, a device):
+  // Stat says kOther, reads and saves refuse them. Paths whose last part is
+  // a symbolic link: Stat says so, of the file at the path or, without one,
+  // of a link to nothing.
+  std::set<std::string> others, links;
   // Paths read, written and asked for their identity, in order; renames
   // asked for, in order.
   std::vector<std::string> reads, writes, stats;
@@ -41,6 +46,7 @@ class FakeFileSystem final : public FileSystem {
   Status ReadFile(const std::string& path, const ReadLimits& limits, FileBytes* contents) override {
     const std::lock_guard guard(mutex_);
     reads.push_back(path);
+    if (others.count(path) != 0) return Status::IoError("cannot use " + path, "not a regular file");
     auto it = files.find(path);
     if (it == files.end() || unreadable.count(path) != 0)
       return Status::IoError("cannot read " + path, "no such file");
@@ -60,6 +66,12 @@ class FakeFileSystem final : public FileSystem {
     std::string_view p = path;
     while (p.starts_with("./")) p.remove_prefix(2);
     const std::string plain = files.count(path) != 0 ? path : std::string(p);
+    stat->symbolic_link = links.count(plain) != 0;
+    if (others.count(plain) != 0 || (stat->symbolic_link && files.count(plain) == 0)) {
+      stat->kind = FileKind::kOther;
+      stat->identity = {2, std::hash<std::string>()(plain), 0, 0, 0};
+      return Status::Ok();
+    }
     auto it = files.find(plain);
     if (it == files.end()) {
       if (!FolderExists(plain)) return Status::IoError("no file " + path, "no such file");
@@ -86,6 +98,8 @@ class FakeFileSystem final : public FileSystem {
         (slash != std::string::npos && !FolderExists(path.substr(0, slash)))) {
       return Status::IoError("cannot write " + path, "permission denied");
     }
+    if (others.count(path) != 0) return Status::IoError("cannot use " + path, "not a regular file");
+    links.erase(path);  // the rename replaces the link itself
     files[path] = std::string(contents);
     versions_[path] = {++last_version_, files[path], unreadable.count(path) == 0};
     return Status::Ok();

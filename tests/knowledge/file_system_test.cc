@@ -497,31 +497,56 @@ TEST(PosixFileSystem, IdentityChangesWithEverySaveAndOnlyThen) {
   EXPECT_EQ(Posix().Stat(dir / "Missing.Dat", &none).code(), Status::Code::kIoError);
 }
 
-// Stat tells a file from a folder and from anything else, and follows links
-// as a read does.
+// Stat tells a file from a folder and from anything else, follows links
+// as a read does and says that the path is a link, even one to nothing.
 TEST(PosixFileSystem, StatTellsTheKindOfWhatAPathReaches) {
   TempFolder dir;
   dir.Write("file", "abc");
   ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   ASSERT_EQ(::symlink("file", (dir / "link").c_str()), 0);
+  ASSERT_EQ(::symlink("folder", (dir / "folder link").c_str()), 0);
+  ASSERT_EQ(::symlink("nothing", (dir / "dangling").c_str()), 0);
   const struct {
     const char* name;
     FileKind kind;
-  } cases[] = {{"file", FileKind::kRegular},
-               {"folder", FileKind::kFolder},
-               {"fifo", FileKind::kOther},
-               {"link", FileKind::kRegular}};
+    bool link;
+  } cases[] = {{"file", FileKind::kRegular, false},      {"folder", FileKind::kFolder, false},
+               {"fifo", FileKind::kOther, false},        {"link", FileKind::kRegular, true},
+               {"folder link", FileKind::kFolder, true}, {"dangling", FileKind::kOther, true}};
   for (const auto& c : cases) {
     FileStat stat;
     ASSERT_TRUE(Posix().Stat(dir / c.name, &stat).ok()) << c.name;
     EXPECT_EQ(stat.kind, c.kind) << c.name;
+    EXPECT_EQ(stat.symbolic_link, c.link) << c.name;
   }
+  FileStat nothing;
+  EXPECT_FALSE(Posix().Stat(dir / "nothing", &nothing).ok());
   FileStat file, link;
   ASSERT_TRUE(Posix().Stat(dir / "file", &file).ok());
   ASSERT_TRUE(Posix().Stat(dir / "link", &link).ok());
   EXPECT_TRUE(link.identity.SameFileAs(file.identity));
   EXPECT_EQ(link.size(), 3u);
+}
+
+// A save never puts a file in the place of a FIFO, a device or a folder,
+// looked at right before its rename, and leaves no temporary file; a link is
+// replaced itself, never what it points at.
+TEST(PosixFileSystem, SaveReplacesOnlyAFileOrALink) {
+  TempFolder dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
+  dir.Write("target", "kept");
+  ASSERT_EQ(::symlink("target", (dir / "link").c_str()), 0);
+  EXPECT_EQ(Posix().WriteFileAtomically(dir / "fifo", "reply").reason(), "not a regular file");
+  EXPECT_EQ(Posix().WriteFileAtomically(dir / "folder", "reply").reason(), "is a directory");
+  struct stat st;
+  ASSERT_EQ(::lstat((dir / "fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_TRUE(Posix().WriteFileAtomically(dir / "link", "new").ok());
+  EXPECT_EQ(dir.Read("target"), "kept");
+  EXPECT_EQ(dir.Read("link"), "new");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"fifo", "folder", "link", "target"}));
 }
 
 TEST(PosixFileSystem, ListFolderGivesEveryEntryButDots) {

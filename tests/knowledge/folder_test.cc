@@ -32,6 +32,7 @@
 #include "knowledge/line_list.h"
 #include "knowledge/steady_clock.h"
 #include "tests/fakes/fake_file_system.h"
+#include "tests/fakes/fake_knowledge.h"
 #include "tests/fakes/temp_folder.h"
 
 namespace sobesednik {
@@ -343,6 +344,33 @@ TEST(KnowledgeFolderSave, FailuresReportTheProgramsSpellingAndLeaveNoTemporaryFi
 // A write that fails half-way (the file size limit) must leave the old file
 // whole and take its temporary file away. The limit applies to the whole
 // process, so the save runs in a child.
+// The folder saves no file larger than it reads: a save that would cross
+// the limit fails with its reason and the old file stays; one at the limit
+// is saved and reads back.
+TEST(KnowledgeFolderSave, NeverWritesAFileItWouldRefuseToRead) {
+  FakeFileSystem fake;
+  const ReadLimits small{1024, "1 KiB", false, true};
+  KnowledgeFolder folder(fake, "root", small);
+  fake.files["root/Base/W2.Dat"] = Cp("Старое.\r\n");
+  const std::string old_bytes = fake.files["root/Base/W2.Dat"];
+  // A CP1251 letter takes four bytes in RTF: 250 letters are under 1 KiB as
+  // text and over it as RTF.
+  std::string russian;
+  for (int i = 0; i < 250; ++i) russian += Cp("я");
+  const Status s = folder.Save("Base\\W2.Dat", LineList({russian}));
+  EXPECT_EQ(s.MessageWithReason(),
+            "Cannot create file Base\\W2.Dat: the file would be larger than 1 KiB");
+  EXPECT_EQ(fake.files["root/Base/W2.Dat"], old_bytes);
+
+  std::string fitting;
+  for (int i = 0; i < 150; ++i) fitting += Cp("я");
+  ASSERT_TRUE(folder.Save("Base\\W2.Dat", LineList({fitting})).ok());
+  EXPECT_LE(fake.files["root/Base/W2.Dat"].size(), 1024u);
+  LineList read;
+  ASSERT_TRUE(KnowledgeFolder(fake, "root", small).Load("Base\\W2.Dat", &read).ok());
+  EXPECT_EQ(read.lines(), std::vector<std::string>{fitting});
+}
+
 TEST(KnowledgeFolderSave, WriteFailingHalfWayLeavesTheOldFile) {
   TempFolder temp;
   const std::string old_bytes = Cp("Старое содержимое\r\nвторая строка\r\n");
@@ -717,6 +745,22 @@ TEST(KnowledgeFolderTemporaries, OnlyTheTemporariesOfSavesAreRemoved) {
 
 // A save may be running in the copy that holds the lock: while it is held,
 // nothing is removed.
+// Every wait for the folder's lock that runs out says why, the start's
+// removal of leftovers included.
+TEST(KnowledgeFolderLock, EveryTimeOutSaysTheFolderIsBusy) {
+  FakeFileSystem fake;
+  PutDefaultKnowledge(fake);
+  KnowledgeFolder folder(fake, "root");
+  std::unique_ptr<FileLock> other;
+  ASSERT_TRUE(fake.LockFolder("root/Base", std::chrono::milliseconds(0), &other).ok());
+  std::unique_ptr<KnowledgeFolder::Lock> lock;
+  const Status failures[] = {folder.LockFor("Base\\W1.Dat", &lock), folder.RemoveDeadTemporaries()};
+  for (const Status& s : failures) {
+    EXPECT_FALSE(s.ok());
+    EXPECT_EQ(s.reason(), "the knowledge folder is busy") << s.message();
+  }
+}
+
 TEST(KnowledgeFolderTemporaries, NothingIsRemovedWithoutTheLock) {
   FakeFileSystem fake;
   fake.files["root/Base/W1.Dat.tmp.k3j9x0a1b2c3"] = "a live save";

@@ -176,6 +176,25 @@ TEST_F(LearnerTest, AFailureBeforeTheFirstSaveChangesNothing) {
   }
 }
 
+// A batch whose save would make a file larger than a load takes saves none
+// of its files, says which and why, and the next learn on a roomier folder
+// learns on the files as they were.
+TEST_F(LearnerTest, ASaveThatWouldCrossTheReadLimitSavesNothing) {
+  const ReadLimits small{2048, "2 KiB", false, true};
+  KnowledgeFolder tight(fs, "root", small);
+  const auto before = fs.files;
+  std::vector<std::string> phrases;
+  for (int i = 0; i < 40; ++i)
+    phrases.push_back(TypedPhraseFromUtf8("фраза номер " + std::to_string(i)));
+  const Status s =
+      LearnDialogues(tight, {Dialogue(phrases.begin(), phrases.end())}, {}, &counts, &stopped);
+  EXPECT_EQ(s.MessageWithReason(),
+            "Cannot create file Base\\W2.Dat: the file would be larger than 2 KiB");
+  EXPECT_EQ(fs.files, before);
+  ASSERT_TRUE(Learn({"раз", "два"}).ok());
+  EXPECT_EQ(counts.phrases_learned, 1);
+}
+
 // A long text on a slow clock: the batches end on time, so another copy of
 // the program waiting for the lock is never kept long, and the knowledge
 // they leave is what one batch leaves. The progress total is every phrase to
