@@ -1,6 +1,6 @@
 // CP1251 and Qt strings, through the program's own code page tables, so the
 // window needs no codec of Qt's.
-#include "window/text_bridge.h"
+#include "window/qt/text_bridge.h"
 
 #include "knowledge/cp1251.h"
 
