@@ -7,7 +7,8 @@
 // every two seconds; "Хорошо" and "Отмена" both end the editing (neither
 // hides the window nor undoes an edit) and give the main window back. A view
 // calls one function for each edit, button and tick, and after every change
-// reads state(), takes the requests and arms its timer for NextDue().
+// reads state(), takes the requests and arms its timer for NextDue(). No
+// call fails.
 #pragma once
 
 #include <chrono>

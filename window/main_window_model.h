@@ -10,6 +10,9 @@
 // is due (NextDue). No rule lives in a view, so every view of the window
 // behaves the same.
 //
+// No call fails: a failure of the engine becomes a box to open, and the
+// window goes on.
+//
 // The input-state refresh runs whenever something it reads can have changed:
 // the input text, the dialog view's lines, the mode, the focus or the
 // window's activation. So the buttons, the two hidden shortcuts and the focus
@@ -92,7 +95,7 @@ struct MainWindowRequests {
   bool focus_input = false;     // give the input field the keyboard focus
   bool show_window = false;     // show the window (the editor has given it back)
   bool close_window = false;    // the exit step has succeeded: the program ends
-  std::optional<WindowRect> place_window;  // move and size the window so
+  std::optional<WindowRect> place_window;  // where the window is to stand, and its size
 };
 
 class MainWindowModel : private DialogViewObserver {

@@ -155,6 +155,7 @@ class MainWindowTest : public QObject {
   void popupMenusUseTheWindowFont();
   void qtTextsAreRussianAndTheFieldsUndoShowsNoKey();
   void programIconIsDrawnInEverySize();
+  void widgetsShowWhatTheModelSays();
 };
 
 void MainWindowTest::startupShowsFigureAndTakesPhrases() {
@@ -903,6 +904,50 @@ void MainWindowTest::programIconIsDrawnInEverySize() {
     QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(image.pixel(size / 2, size / 2)), 255);
   }
+}
+
+// The model is told directly, as another view would tell it; the widgets
+// follow every change of its state.
+void MainWindowTest::widgetsShowWhatTheModelSays() {
+  auto w = ShownWindow();
+  WaitForStartup(*w);
+  MainWindowModel& model = *w->model;
+  auto shown_as_the_model_says = [&] {
+    const MainWindowState& state = model.state();
+    QCOMPARE(w->Input()->isReadOnly(), state.input_read_only);
+    QCOMPARE(w->Button("say")->isEnabled(), state.say_enabled);
+    QCOMPARE(w->Item("sayShortcut")->isEnabled(), state.say_shortcut_enabled);
+    QCOMPARE(w->Button("undo")->isEnabled(), state.undo_enabled);
+    QCOMPARE(w->Item("undoShortcut")->isEnabled(), state.undo_shortcut_enabled);
+    for (int i = 0; i < 3; ++i) {
+      QCOMPARE(w->Status()->PanelText(i), QString::fromStdString(state.panels[i]));
+    }
+    QCOMPARE(w->Item("modeCpuCpu")->isChecked(), state.mode_checked == DialogueMode::kCpuCpu);
+    QCOMPARE(w->Item("modeCpuUser")->isChecked(), state.mode_checked == DialogueMode::kCpuUser);
+    const Rgb background = state.view_background;
+    QCOMPARE(w->DialogView()->Background(), QColor(background.r, background.g, background.b));
+    const Rgb window = state.window_colour.rgb;
+    QCOMPARE(w->form->palette().color(QPalette::Window), QColor(window.r, window.g, window.b));
+    QCOMPARE(w->Shown(), w->View());
+  };
+  shown_as_the_model_says();
+
+  model.ChooseMode(DialogueMode::kCpuCpu);
+  model.ChooseWindowColour(WindowColourItems()[1].choice);  // Teal
+  model.ChooseUserColour(TextColour::kRed);
+  QVERIFY(w->Item("userColourRed")->isChecked());
+  QVERIFY(!w->Item("userColourBlack")->isChecked());
+  shown_as_the_model_says();
+  model.ChooseViewBackground(ViewBackground::kWhite);
+  QVERIFY(w->Item("viewBackgroundWhite")->isChecked());
+  model.ViewBackgroundTick();
+  QCOMPARE(w->DialogView()->Background(), QColor(Qt::white));
+  model.ExchangeTick();  // no exchange file: the panel says so
+  QVERIFY(w->Status()->PanelText(2).endsWith(QStringLiteral("Cannot open file Txt.Dat")));
+  model.UndoLastLine();
+  model.UndoLastLine();
+  shown_as_the_model_says();
+  QVERIFY(!w->Button("undo")->isEnabled());
 }
 
 }  // namespace sobesednik

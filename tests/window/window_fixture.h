@@ -31,7 +31,7 @@
 
 namespace sobesednik {
 
-// How the fixture's error reporter shows a failure.
+// How the fixture's error boxes show a failure.
 enum class Boxes {
   kRecorded,      // the message goes to `messages`; the box closes at once
   kMessageBoxes,  // the program's own message boxes
@@ -41,16 +41,16 @@ class WindowFixture {
  public:
   // `prepare` may change the knowledge before the window is created.
   explicit WindowFixture(const std::function<void(FakeFileSystem&)>& prepare = {},
-                         Boxes boxes = Boxes::kRecorded)
-      : reporter(boxes == Boxes::kRecorded ? RecordingBox() : ErrorBoxes::OpenBox{}) {
+                         Boxes box_kind = Boxes::kRecorded)
+      : boxes(box_kind == Boxes::kRecorded ? RecordingBox() : ErrorBoxes::OpenBox{}) {
     PutDefaultKnowledge(fs);
     clock.now = SeedForDieRoll(2);  // no long-phrase reply
     if (prepare) prepare(fs);
     model = std::make_unique<MainWindowModel>(conversation, SystemSteadyClock());
     editor_model = std::make_unique<ExchangeEditorModel>(clock, SystemSteadyClock());
     JoinExchangeEditor(*model, *editor_model, conversation);
-    form = std::make_unique<MainWindow>(*model, reporter);
-    reporter.SetParent(form.get());
+    form = std::make_unique<MainWindow>(*model, boxes);
+    boxes.SetParent(form.get());
     editor = std::make_unique<ExchangeEditor>(*editor_model);
   }
 
@@ -111,7 +111,7 @@ class WindowFixture {
   }
   std::unique_ptr<MainWindowModel> model;
   std::unique_ptr<ExchangeEditorModel> editor_model;
-  ErrorBoxes reporter;
+  ErrorBoxes boxes;
   std::unique_ptr<MainWindow> form;
   std::unique_ptr<ExchangeEditor> editor;
 

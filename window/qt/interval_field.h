@@ -1,5 +1,5 @@
-// IntervalField: the exchange editor's interval field, a whole number of milliseconds with up and
-// down arrows.
+// IntervalField: the exchange editor's interval field, a whole number of
+// milliseconds with up and down arrows.
 //
 // The field holds text, not a number: the user may leave it empty, with a
 // sign alone or with a fraction while typing, and the exchange reads that

@@ -8,8 +8,6 @@ namespace sobesednik {
 
 QString ToQt(std::string_view cp1251) { return QString::fromStdString(Cp1251ToUtf8(cp1251)); }
 
-std::string FromQt(const QString& text) { return Utf8ToCp1251(text.toStdString()); }
-
 bool FitsCp1251(char32_t c) { return UnicodeToCp1251(c) >= 0; }
 
 }  // namespace sobesednik
