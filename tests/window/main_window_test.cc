@@ -355,7 +355,8 @@ void MainWindowTest::newDialogueClearsViewTranscriptAndInput() {
   QCOMPARE(w->Shown(), QStringList());
   QCOMPARE(w->Transcript(), QStringList());
   QCOMPARE(w->Input()->text(), QString());
-  QCOMPARE(QString::fromStdString(Utf(w->conversation.state().last_reply)), QStringLiteral("Ясно."));
+  QCOMPARE(QString::fromStdString(Utf(w->conversation.state().last_reply)),
+           QStringLiteral("Ясно."));
   QCOMPARE(w->conversation.state().user_colour_code, 2);
 }
 
