@@ -25,7 +25,7 @@
 #include "knowledge/file_system.h"
 #include "knowledge/knowledge_folder.h"
 #ifdef SOBESEDNIK_WINDOW_PROGRAM
-#include "window/window_app.h"
+#include "window/qt/window_app.h"
 #else
 #include "commands/commands.h"
 #include "console/console_front_end.h"

@@ -1,4 +1,4 @@
-// window_bench: two figures of the main window TForm1 (with its hidden
+// window_bench: two figures of the main window (with its hidden
 // exchange editor, as the program starts them) on the Qt platform the
 // environment chooses (QT_QPA_PLATFORM, DISPLAY).
 //
@@ -7,7 +7,8 @@
 // (getrusage, user + system, all threads) as a share of one core. It is
 // measured twice on the same window: as the window is, where the input-state
 // refresh runs only when something it reads changes, and with one more
-// periodic 1 ms timer calling TForm1::Timer1Timer, as a polling refresh would.
+// periodic 1 ms timer calling MainWindow::RefreshTick, as a polling refresh
+// would.
 //
 // Time to usable: from the exec of a fresh process to the moment its window
 // is exposed on screen and the start-up load has finished. The bench forks,
@@ -43,10 +44,11 @@
 #include "engine/conversation.h"
 #include "knowledge/file_system.h"
 #include "knowledge/knowledge_folder.h"
-#include "window/error_reporter.h"
-#include "window/exchange_editor.h"
-#include "window/main_window.h"
-#include "window/window_app.h"
+#include "window/exchange_editor_model.h"
+#include "window/main_window_model.h"
+#include "window/qt/error_boxes.h"
+#include "window/qt/exchange_editor.h"
+#include "window/qt/main_window.h"
 
 namespace {
 
@@ -74,32 +76,34 @@ double CpuSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// The program's own start: the application object, one reporter, the window
-// shown. RunWindow does the same and then runs the event loop for good.
+// The program's own start: the application object, the two models joined,
+// one set of error boxes, the window shown. RunWindow does the same and then
+// runs the event loop for good.
 struct WindowUnderTest {
   explicit WindowUnderTest(const std::string& root)
       : folder(sobesednik::DefaultFileSystem(), root),
         conversation(folder, sobesednik::SystemClock()),
-        form(conversation, reporter),
-        editor(sobesednik::SystemClock()) {
-    reporter.SetParent(&form);
-    sobesednik::ConnectExchangeEditor(form, editor, conversation);
-    QObject::connect(&form, &sobesednik::TForm1::startupLoadFinished, &form,
-                     [this] { loaded = true; });
+        model(conversation, sobesednik::SystemClock()),
+        editor_model(sobesednik::SystemClock(), sobesednik::SystemClock()),
+        form(model, boxes),
+        editor(editor_model) {
+    boxes.SetParent(&form);
+    sobesednik::JoinExchangeEditor(model, editor_model, conversation);
     form.show();
   }
 
   bool usable() const {
     const QWindow* window = form.windowHandle();
-    return loaded && window != nullptr && window->isExposed();
+    return model.state().loaded && window != nullptr && window->isExposed();
   }
 
   sobesednik::KnowledgeFolder folder;
   sobesednik::Conversation conversation;
-  sobesednik::ErrorReporter reporter;
-  sobesednik::TForm1 form;
-  sobesednik::TForm2 editor;
-  bool loaded = false;
+  sobesednik::MainWindowModel model;
+  sobesednik::ExchangeEditorModel editor_model;
+  sobesednik::ErrorBoxes boxes;
+  sobesednik::MainWindow form;
+  sobesednik::ExchangeEditor editor;
 };
 
 void SetUpApplication() {
@@ -277,12 +281,14 @@ int Bench(int argc, char** argv, int idle_seconds, int runs) {
 
   // The window's own deferred refreshes in the span, as a check that idle
   // means idle, and the share of the one-second idle-remark timer.
-  auto* timer1 = window.form.findChild<QTimer*>(QStringLiteral("Timer1"));
-  auto* timer2 = window.form.findChild<QTimer*>(QStringLiteral("Timer2"));
-  if (timer1 == nullptr || timer2 == nullptr) Fail("the window has no Timer1 or Timer2");
+  auto* refresh_timer = window.form.findChild<QTimer*>(QStringLiteral("refreshTimer"));
+  auto* idle_timer = window.form.findChild<QTimer*>(QStringLiteral("idleCountTimer"));
+  if (refresh_timer == nullptr || idle_timer == nullptr) {
+    Fail("the window has no refresh or idle count timer");
+  }
   int deferred_refreshes = 0;
-  QObject::connect(timer1, &QTimer::timeout, &app, [&] { ++deferred_refreshes; });
-  TimerCost idle_remarks(timer2);
+  QObject::connect(refresh_timer, &QTimer::timeout, &app, [&] { ++deferred_refreshes; });
+  TimerCost idle_remarks(idle_timer);
 
   const Idle event_driven = MeasureIdle(idle_seconds);
   const int event_driven_refreshes = deferred_refreshes;
@@ -294,7 +300,7 @@ int Bench(int argc, char** argv, int idle_seconds, int runs) {
   QTimer polling;
   polling.setInterval(1);
   polling.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&polling, &QTimer::timeout, &window.form, &sobesednik::TForm1::Timer1Timer);
+  QObject::connect(&polling, &QTimer::timeout, &window.form, &sobesednik::MainWindow::RefreshTick);
   QObject::connect(&polling, &QTimer::timeout, &app, [&] { ++polls; });
   polling.start();
   const Idle polled = MeasureIdle(idle_seconds);
@@ -307,20 +313,22 @@ int Bench(int argc, char** argv, int idle_seconds, int runs) {
       idle_seconds, kSettleMs);
   std::printf("(getrusage of the whole process, user + system, as a share of one core):\n");
   std::printf(
-      "  idle, event-driven refresh: %.3f %% of a core  (%.3f s CPU in %.2f s; Timer2 %.3f s in %d "
+      "  idle, event-driven refresh: %.3f %% of a core  (%.3f s CPU in %.2f s; idle count %.3f s "
+      "in %d "
       "ticks; "
       "%d deferred refreshes)\n",
       event_driven.percent(), event_driven.cpu_s, event_driven.wall_s, event_driven_remark_s,
       event_driven_remark_ticks, event_driven_refreshes);
   std::printf(
-      "  idle, 1 ms polling refresh: %.3f %% of a core  (%.3f s CPU in %.2f s; Timer2 %.3f s in %d "
+      "  idle, 1 ms polling refresh: %.3f %% of a core  (%.3f s CPU in %.2f s; idle count %.3f s "
+      "in %d "
       "ticks; "
       "%.0f refreshes a second)\n",
       polled.percent(), polled.cpu_s, polled.wall_s, idle_remarks.seconds, idle_remarks.ticks,
       polls / polled.wall_s);
   std::printf(
-      "(Timer2 is the one-second idle-remark tick; the CPU time its handler took is part of the "
-      "figure.)\n");
+      "(The idle count is the one-second idle-remark tick; the CPU time its handler took is part "
+      "of the figure.)\n");
   std::printf("\nTime to usable: from exec of a fresh process to its window exposed and the\n");
   std::printf("start-up load finished (CLOCK_MONOTONIC), %d runs after one warm-up run:\n", runs);
   std::printf("  start-up: median %.1f ms, max %.1f ms  (min %.1f ms; warm-up run %.1f ms)\n",

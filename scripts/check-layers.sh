@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Checks that the folders keep their layers: each folder includes only its own
-# headers and those of the folders below it, and no folder below the windows
+# headers and those of the folders below it, and nothing outside window/qt/
 # includes a Qt header. Prints every offending line and fails if there is one.
 #
 #   knowledge <- exchange <- engine <- {console, learning <- commands, window} <- app
+#                                                 window <- window/qt <- app
+#
+# window/ holds the windows' rules and builds without a toolkit; window/qt/
+# is their Qt view, the one folder that includes Qt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,16 +19,17 @@ declare -A allowed=(
   [learning]="knowledge exchange engine learning"
   [commands]="knowledge exchange engine learning commands"
   [window]="knowledge exchange engine window"
+  [window/qt]="knowledge exchange engine window window/qt"
 )
-qt_free="knowledge exchange engine console learning commands"
+qt_free="knowledge exchange engine console learning commands window"
 
 status=0
 for folder in "${!allowed[@]}"; do
   while IFS= read -r hit; do
     [ -n "$hit" ] || continue
-    file="${hit%%:*}"
     rest="${hit#*:}"; rest="${rest#*:}"
-    target="$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([a-z_]*\)\/.*/\1/p' <<<"$rest")"
+    # The folder of the included header: "window/qt" for "window/qt/main_window.h".
+    target="$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([a-z_/]*\)\/[^/"]*".*/\1/p' <<<"$rest")"
     ok=0
     for a in ${allowed[$folder]}; do [ "$target" = "$a" ] && ok=1; done
     if [ "$ok" -eq 0 ]; then

@@ -10,10 +10,12 @@
 #include <memory>
 
 #include "tests/window/window_fixture.h"
-#include "window/interval_field.h"
+#include "window/qt/interval_field.h"
 
 namespace sobesednik {
 namespace {
+
+using std::chrono::milliseconds;
 
 // Types `text` key by key, each key press carrying its character.
 void Type(QWidget* widget, const QString& text) {
@@ -26,21 +28,20 @@ T* EditorChild(const WindowFixture& w, const char* name) {
   return w.editor->findChild<T*>(QString::fromLatin1(name));
 }
 
-QLineEdit* PathField(const WindowFixture& w) { return EditorChild<QLineEdit>(w, "Edit1"); }
+QLineEdit* PathField(const WindowFixture& w) { return EditorChild<QLineEdit>(w, "path"); }
 IntervalField* IntervalOf(const WindowFixture& w) {
-  return EditorChild<IntervalField>(w, "SpinEdit1");
+  return EditorChild<IntervalField>(w, "interval");
 }
 
-// A main window past its start-up load, in the Cpu\Cpu mode, its exchange
-// timer left to the test.
+// A main window past its start-up load, in the Cpu\Cpu mode, its first
+// exchange tick three seconds away: the test ticks by hand.
 std::unique_ptr<WindowFixture> ExchangingWindow() {
   auto w = std::make_unique<WindowFixture>();
   w->form->show();
-  if (!QTest::qWaitFor([&] { return !w->Timer("Timer3")->isActive(); }, 2000)) {
+  if (!QTest::qWaitFor([&] { return !w->Timer("startupLoadTimer")->isActive(); }, 2000)) {
     qWarning("the start-up load did not finish");
   }
-  w->Item("Cpu31")->trigger();
-  w->Timer("Timer6")->stop();
+  w->Item("modeCpuCpu")->trigger();
   return w;
 }
 
@@ -67,19 +68,20 @@ class ExchangeEditorTest : public QObject {
 
 void ExchangeEditorTest::editorIsABorderlessCentredWindowWithItsFields() {
   WindowFixture w;
-  TForm2& editor = *w.editor;
+  ExchangeEditor& editor = *w.editor;
   QVERIFY(!editor.isVisible());  // hidden until "Редактор"
   QVERIFY(editor.windowFlags().testFlag(Qt::FramelessWindowHint));
-  QCOMPARE(editor.size(), TForm2::kClientSize);
-  QCOMPARE(EditorChild<QGroupBox>(w, "GroupBox1")->title(), QStringLiteral("Путь файла:"));
-  QCOMPARE(EditorChild<QGroupBox>(w, "GroupBox2")->title(), QStringLiteral("Интервал (сек.):"));
+  QCOMPARE(editor.size(), ExchangeEditor::kClientSize);
+  QCOMPARE(EditorChild<QGroupBox>(w, "pathBox")->title(), QStringLiteral("Путь файла:"));
+  QCOMPARE(EditorChild<QGroupBox>(w, "intervalBox")->title(), QStringLiteral("Интервал (сек.):"));
   QCOMPARE(PathField(w)->text(), QStringLiteral("Txt.Dat"));
   QCOMPARE(PathField(w)->geometry(), QRect(8, 24, 169, 21));
   QCOMPARE(IntervalOf(w)->text(), QStringLiteral("1000"));
   QCOMPARE(IntervalOf(w)->geometry(), QRect(8, 24, 81, 22));
-  QCOMPARE(EditorChild<QPushButton>(w, "Button1")->text(), QStringLiteral("Хорошо"));
-  QCOMPARE(EditorChild<QPushButton>(w, "Button2")->text(), QStringLiteral("Отмена"));
-  QCOMPARE(EditorChild<QWidget>(w, "Bevel1")->geometry(), QRect(QPoint(0, 0), TForm2::kClientSize));
+  QCOMPARE(EditorChild<QPushButton>(w, "ok")->text(), QStringLiteral("Хорошо"));
+  QCOMPARE(EditorChild<QPushButton>(w, "cancel")->text(), QStringLiteral("Отмена"));
+  QCOMPARE(EditorChild<QWidget>(w, "bevel")->geometry(),
+           QRect(QPoint(0, 0), ExchangeEditor::kClientSize));
 
   // Tab goes path, interval, "Хорошо", "Отмена".
   QList<QWidget*> order;
@@ -88,16 +90,15 @@ void ExchangeEditorTest::editorIsABorderlessCentredWindowWithItsFields() {
     if (next->focusPolicy() & Qt::TabFocus && next->focusProxy() == nullptr) order << next;
     next = next->nextInFocusChain();
   } while (next != PathField(w));
-  const QList<QWidget*> expected{PathField(w), IntervalOf(w),
-                                 EditorChild<QPushButton>(w, "Button1"),
-                                 EditorChild<QPushButton>(w, "Button2")};
+  const QList<QWidget*> expected{PathField(w), IntervalOf(w), EditorChild<QPushButton>(w, "ok"),
+                                 EditorChild<QPushButton>(w, "cancel")};
   QCOMPARE(order.mid(0, 4), expected);
 
   // "Редактор" shows it in the middle of the screen.
   w.form->show();
-  w.Item("N38")->trigger();
+  w.Item("editor")->trigger();
   QVERIFY(editor.isVisible());
-  QVERIFY(editor.editing());
+  QVERIFY(w.editor_model->state().editing);
   QTRY_COMPARE(editor.frameGeometry().center(), editor.screen()->availableGeometry().center());
 }
 
@@ -144,7 +145,7 @@ void ExchangeEditorTest::intervalFieldTakesOnlyItsKeys() {
   QFETCH(QString, text);
   QFETCH(int, interval);
   IntervalField field(QChar(','), nullptr);
-  QSignalSpy changed(&field, &IntervalField::intervalChanged);
+  QSignalSpy changed(&field, &IntervalField::textChanged);
   field.SetText(start);
   for (QChar c : typed) {
     if (c == QChar('\r')) {
@@ -155,7 +156,7 @@ void ExchangeEditorTest::intervalFieldTakesOnlyItsKeys() {
   }
   QCOMPARE(field.text(), text);
   QCOMPARE(field.interval(), interval);
-  if (!changed.isEmpty()) QCOMPARE(changed.last().at(0).toInt(), interval);
+  if (!changed.isEmpty()) QCOMPARE(changed.last().at(0).toString(), text);
 
   // Pasted text is held to the same characters.
   QString pasted = QStringLiteral("12x");
@@ -210,12 +211,12 @@ void ExchangeEditorTest::intervalFieldArrowsAndBounds() {
 void ExchangeEditorTest::focusTimerPicksAFieldByTheDraw_data() {
   QTest::addColumn<int>("roll");  // the draw plus one
   QTest::addColumn<QString>("field");
-  QTest::newRow("0: path") << 1 << "Edit1";
-  QTest::newRow("1: interval") << 2 << "SpinEdit1";
-  QTest::newRow("2: path") << 3 << "Edit1";
-  QTest::newRow("3: interval") << 4 << "SpinEdit1";
-  QTest::newRow("4: path") << 5 << "Edit1";
-  QTest::newRow("5: interval") << 6 << "SpinEdit1";
+  QTest::newRow("0: path") << 1 << "path";
+  QTest::newRow("1: interval") << 2 << "interval";
+  QTest::newRow("2: path") << 3 << "path";
+  QTest::newRow("3: interval") << 4 << "interval";
+  QTest::newRow("4: path") << 5 << "path";
+  QTest::newRow("5: interval") << 6 << "interval";
 }
 
 void ExchangeEditorTest::focusTimerPicksAFieldByTheDraw() {
@@ -223,80 +224,82 @@ void ExchangeEditorTest::focusTimerPicksAFieldByTheDraw() {
   QFETCH(QString, field);
   WindowFixture w;
   w.form->show();
-  w.Item("N38")->trigger();
-  auto* timer = w.editor->findChild<QTimer*>(QStringLiteral("Timer1"));
+  w.Item("editor")->trigger();
+  auto* timer = w.editor->findChild<QTimer*>(QStringLiteral("focusReturnTimer"));
   QVERIFY(timer->isActive());
-  QCOMPARE(timer->interval(), 2000);
+  const milliseconds wait = w.editor_model->TimeUntilDue();
+  QVERIFY(wait > milliseconds(1000) && wait <= milliseconds(2000));
 
   // Whichever field had the focus, the draw decides.
   for (QWidget* before :
        {static_cast<QWidget*>(PathField(w)), static_cast<QWidget*>(IntervalOf(w))}) {
     before->setFocus();
     w.clock.now = SeedForDieRoll(roll);
-    w.editor->Timer1Timer();
+    w.editor->FocusReturnTick();
     QCOMPARE(w.editor->focusWidget()->objectName(), field);
   }
 }
 
 void ExchangeEditorTest::editorStopsTheRefreshUntilEitherButton_data() {
   QTest::addColumn<QString>("button");
-  QTest::newRow("Хорошо") << "Button1";
-  QTest::newRow("Отмена") << "Button2";
+  QTest::newRow("Хорошо") << "ok";
+  QTest::newRow("Отмена") << "cancel";
 }
 
 void ExchangeEditorTest::editorStopsTheRefreshUntilEitherButton() {
   QFETCH(QString, button);
   auto w = ExchangingWindow();
-  w->Timer("Timer6")->start();
-  w->Item("N38")->trigger();
-  QVERIFY(!w->form->refresh_on());
-  QVERIFY(w->editor->editing());
+  QVERIFY(w->Timer("exchangeTickTimer")->isActive());
+  w->Item("editor")->trigger();
+  QVERIFY(!w->model->refresh_on());
+  QVERIFY(w->editor_model->state().editing);
 
   // Meanwhile the buttons keep their states, and a change of mode reaches the
   // exchange timer only when the editing ends; the exchange goes on ticking.
-  Type(w->Edit1(), QStringLiteral("текст"));
-  QVERIFY(!w->Button("SpeedButton1")->isEnabled());
-  w->Item("CpuUser1")->trigger();
-  QVERIFY(w->Timer("Timer6")->isActive());
+  Type(w->Input(), QStringLiteral("текст"));
+  QVERIFY(!w->Button("say")->isEnabled());
+  w->Item("modeCpuUser")->trigger();
+  QVERIFY(w->Timer("exchangeTickTimer")->isActive());
 
   QTest::mouseClick(EditorChild<QPushButton>(*w, button.toLatin1().constData()), Qt::LeftButton);
-  QVERIFY(w->form->refresh_on());
-  QVERIFY(!w->editor->editing());
+  QVERIFY(w->model->refresh_on());
+  QVERIFY(!w->editor_model->state().editing);
+  QVERIFY(!w->editor->findChild<QTimer*>(QStringLiteral("focusReturnTimer"))->isActive());
   QVERIFY(w->editor->isVisible());  // neither button hides the editor
   QVERIFY(w->form->isVisible());
-  QVERIFY(w->Button("SpeedButton1")->isEnabled());
-  QVERIFY(!w->Timer("Timer6")->isActive());
-  QCOMPARE(w->form->focusWidget(), w->Edit1());
+  QVERIFY(w->Button("say")->isEnabled());
+  QVERIFY(!w->Timer("exchangeTickTimer")->isActive());
+  QCOMPARE(w->form->focusWidget(), w->Input());
 
   // Opening it again: still visible, the timer runs again.
-  w->Item("N38")->trigger();
-  QVERIFY(w->editor->editing());
-  QVERIFY(!w->form->refresh_on());
+  w->Item("editor")->trigger();
+  QVERIFY(w->editor_model->state().editing);
+  QVERIFY(!w->model->refresh_on());
 }
 
 void ExchangeEditorTest::pathEditTakesEffectAtOnceForReadAndWrite() {
   auto w = ExchangingWindow();
   w->fs.files["Txt.Dat"] = Cp("не отсюда\r\n");
-  w->Item("N38")->trigger();
+  w->Item("editor")->trigger();
   PathField(*w)->selectAll();
   Type(PathField(*w), QStringLiteral("Обмен\\файл.dat"));
   QCOMPARE(w->conversation.exchange_path(), Cp("Обмен\\файл.dat"));
-  QTest::mouseClick(EditorChild<QPushButton>(*w, "Button2"),
+  QTest::mouseClick(EditorChild<QPushButton>(*w, "cancel"),
                     Qt::LeftButton);  // "Отмена" undoes nothing
 
   // Read from the typed path, named as typed; the default file is left alone.
-  w->form->Timer6Timer();
+  w->form->ExchangeTick();
   QCOMPARE(w->messages, QStringList{"Cannot open file Обмен\\файл.dat"});
   w->fs.folders.insert("Обмен");
   w->fs.files["Обмен/файл.dat"] = Cp("как дела\r\n");
-  w->form->Timer6Timer();
+  w->form->ExchangeTick();
   QCOMPARE(w->Shown().mid(1), (QStringList{"Как дела.", "Ясно."}));
   QCOMPARE(Utf(w->fs.files["Обмен/файл.dat"]), "Ясно.\r\n");
   QCOMPARE(Utf(w->fs.files["Txt.Dat"]), "не отсюда\r\n");
 
   // An empty path cannot be read.
   PathField(*w)->clear();
-  w->form->Timer6Timer();
+  w->form->ExchangeTick();
   QCOMPARE(w->messages.size(), 2);
   QCOMPARE(w->messages.last(), QStringLiteral("Cannot open file "));
 }
@@ -315,45 +318,43 @@ void ExchangeEditorTest::intervalFieldIsReadClampedAtEveryTick() {
   QFETCH(QString, text);
   QFETCH(int, interval);
   auto w = ExchangingWindow();
-  w->Timer("Timer6")->start();
-  QCOMPARE(w->Timer("Timer6")->interval(), 3000);  // the first tick
+  QCOMPARE(w->model->Period(MainTimer::kExchangeTick), milliseconds(3000));  // the first tick
   w->fs.files["Txt.Dat"] = Cp("привет\r\n");
   IntervalOf(*w)->SetText(text);
 
-  w->form->Timer6Timer();
-  QCOMPARE(w->Timer("Timer6")->interval(), interval);
-  QVERIFY(w->Timer("Timer6")->isActive());
+  w->form->ExchangeTick();
+  QCOMPARE(w->model->Period(MainTimer::kExchangeTick), milliseconds(interval));
+  QVERIFY(w->Timer("exchangeTickTimer")->isActive());
 
   // A tick that cannot read keeps the interval it had.
   w->fs.files.erase("Txt.Dat");
   IntervalOf(*w)->SetText(QStringLiteral("4321"));
-  w->form->Timer6Timer();
-  QCOMPARE(w->Timer("Timer6")->interval(), interval);
+  w->form->ExchangeTick();
+  QCOMPARE(w->model->Period(MainTimer::kExchangeTick), milliseconds(interval));
 }
 
 void ExchangeEditorTest::exchangeFailureStaysInTheStatusBarUntilATickSucceeds() {
   auto w = ExchangingWindow();
-  for (int i = 0; i < 3; ++i) w->form->Timer6Timer();
+  for (int i = 0; i < 3; ++i) w->form->ExchangeTick();
   QCOMPARE(w->messages, QStringList{"Cannot open file Txt.Dat"});
-  QCOMPARE(w->StatusBar1()->PanelText(2),
-           QStringLiteral("Режим Cpu\\Cpu — Cannot open file Txt.Dat"));
+  QCOMPARE(w->Status()->PanelText(2), QStringLiteral("Режим Cpu\\Cpu — Cannot open file Txt.Dat"));
 
   // The file turns up but cannot be written: the latest failure shows, and
   // it is the same streak, so no second box.
   w->fs.files["Txt.Dat"] = Cp("привет\r\n");
   w->fs.unwritable.insert("Txt.Dat");
-  w->form->Timer6Timer();
-  QCOMPARE(w->StatusBar1()->PanelText(2),
+  w->form->ExchangeTick();
+  QCOMPARE(w->Status()->PanelText(2),
            QStringLiteral("Режим Cpu\\Cpu — Cannot create file Txt.Dat"));
   QCOMPARE(w->messages.size(), 1);
 
   w->fs.unwritable.clear();
-  w->form->Timer6Timer();
-  QCOMPARE(w->StatusBar1()->PanelText(2), QStringLiteral("Режим Cpu\\Cpu"));
+  w->form->ExchangeTick();
+  QCOMPARE(w->Status()->PanelText(2), QStringLiteral("Режим Cpu\\Cpu"));
 
   // A new streak is reported again.
   w->fs.files.erase("Txt.Dat");
-  w->form->Timer6Timer();
+  w->form->ExchangeTick();
   QCOMPARE(w->messages.size(), 2);
 }
 

@@ -13,13 +13,13 @@
 #include <memory>
 
 #include "tests/window/window_fixture.h"
-#include "window/qt_translations.h"
-#include "window/window_app.h"
+#include "window/qt/qt_translations.h"
+#include "window/qt/window_app.h"
 
 namespace sobesednik {
 namespace {
 
-const QColor kSilver(192, 192, 192);
+const QColor kSilverColour(192, 192, 192);
 
 // Creates the window and shows it.
 std::unique_ptr<WindowFixture> ShownWindow(const std::function<void(FakeFileSystem&)>& prepare = {},
@@ -57,7 +57,7 @@ class BoxWatchdog {
 };
 
 void WaitForStartup(WindowFixture& w) {
-  QTRY_VERIFY_WITH_TIMEOUT(!w.Timer("Timer3")->isActive(), 2000);
+  QTRY_VERIFY_WITH_TIMEOUT(!w.Timer("startupLoadTimer")->isActive(), 2000);
 }
 
 // What a context menu showed: its font and its entries, each with the key
@@ -106,8 +106,8 @@ void Type(QWidget* widget, const QString& text) {
 
 // Types `text` into the input field and presses Insert.
 void Say(WindowFixture& w, const QString& text) {
-  Type(w.Edit1(), text);
-  QTest::keyClick(w.Edit1(), Qt::Key_Insert);
+  Type(w.Input(), text);
+  QTest::keyClick(w.Input(), Qt::Key_Insert);
 }
 
 }  // namespace
@@ -128,10 +128,10 @@ class MainWindowTest : public QObject {
   void viewKeepsItsNewestLinesAndUndoWorksOnThem();
   void newDialogueClearsViewTranscriptAndInput();
   void inputFieldTakesOnlyCp1251UpTo255Characters();
-  void background1IsAppliedAtTheNextTimer5Tick_data();
-  void background1IsAppliedAtTheNextTimer5Tick();
-  void background2ColoursTheWindowAtOnce_data();
-  void background2ColoursTheWindowAtOnce();
+  void viewBackgroundIsAppliedAtTheNextTick_data();
+  void viewBackgroundIsAppliedAtTheNextTick();
+  void windowColourIsAppliedAtOnce_data();
+  void windowColourIsAppliedAtOnce();
   void fontColoursSetTheCodesOfNewLines_data();
   void fontColoursSetTheCodesOfNewLines();
   void modesSwitchTheExchangeTimer();
@@ -155,6 +155,7 @@ class MainWindowTest : public QObject {
   void popupMenusUseTheWindowFont();
   void qtTextsAreRussianAndTheFieldsUndoShowsNoKey();
   void programIconIsDrawnInEverySize();
+  void widgetsShowWhatTheModelSays();
 };
 
 void MainWindowTest::startupShowsFigureAndTakesPhrases() {
@@ -162,13 +163,13 @@ void MainWindowTest::startupShowsFigureAndTakesPhrases() {
     PutKnowledgeFile(fs, "Words.Dat", {"Ассоциации", "ЯБЛОКО^Фрукт.;", "ГРУША^Тоже.;"});
   });
   WaitForStartup(*w);
-  QCOMPARE(w->StatusBar1()->PanelText(0), QStringLiteral("Загрузка окончена"));
-  QCOMPARE(w->StatusBar1()->PanelText(1), QStringLiteral("Загружено фраз выученных программой: 2"));
-  QCOMPARE(w->StatusBar1()->PanelText(2), QStringLiteral("Режим Cpu\\User"));
-  QVERIFY(!w->Edit1()->isReadOnly());
-  QVERIFY(!w->Button("SpeedButton1")->isEnabled());  // the field is empty
+  QCOMPARE(w->Status()->PanelText(0), QStringLiteral("Загрузка окончена"));
+  QCOMPARE(w->Status()->PanelText(1), QStringLiteral("Загружено фраз выученных программой: 2"));
+  QCOMPARE(w->Status()->PanelText(2), QStringLiteral("Режим Cpu\\User"));
+  QVERIFY(!w->Input()->isReadOnly());
+  QVERIFY(!w->Button("say")->isEnabled());  // the field is empty
   QCOMPARE(w->form->size(), QSize(587, w->form->size().height()));
-  QCOMPARE(w->Find<QWidget>("client")->size(), TForm1::kClientSize);
+  QCOMPARE(w->Find<QWidget>("client")->size(), MainWindow::kClientSize);
   QCOMPARE(w->form->minimumSize(), w->form->maximumSize());  // not resizable
   QCOMPARE(w->conversation.state().user_colour_code, 2);
   QCOMPARE(w->conversation.state().cpu_colour_code, 3);
@@ -176,9 +177,9 @@ void MainWindowTest::startupShowsFigureAndTakesPhrases() {
 
   Say(*w, QStringLiteral("привет"));
   QCOMPARE(w->Shown(), (QStringList{"Привет.", "Ясно."}));
-  QCOMPARE(w->RichEdit1()->LineColour(0), QColor(Qt::black));
-  QCOMPARE(w->RichEdit1()->LineColour(1), QColor(Qt::white));
-  QCOMPARE(w->Edit1()->text(), QString());
+  QCOMPARE(w->DialogView()->LineColour(0), QColor(Qt::black));
+  QCOMPARE(w->DialogView()->LineColour(1), QColor(Qt::white));
+  QCOMPARE(w->Input()->text(), QString());
 }
 
 void MainWindowTest::refreshFollowsInputAndView_data() {
@@ -200,37 +201,37 @@ void MainWindowTest::refreshFollowsInputAndView() {
   QFETCH(bool, undo_enabled);
   auto w = ShownWindow();
   WaitForStartup(*w);
-  w->Edit1()->setText(text);
+  w->Input()->setText(text);
   for (int i = 0; i < lines; ++i) w->conversation.dialog_view().Add("line");
   // Every change is followed at once, before any event is handled.
-  QCOMPARE(w->Button("SpeedButton1")->isEnabled(), say_enabled);
-  QCOMPARE(w->Item("N3")->isEnabled(), say_enabled);
-  QCOMPARE(w->Button("SpeedButton2")->isEnabled(), undo_enabled);
-  QCOMPARE(w->Item("N15")->isEnabled(), undo_enabled);
+  QCOMPARE(w->Button("say")->isEnabled(), say_enabled);
+  QCOMPARE(w->Item("sayShortcut")->isEnabled(), say_enabled);
+  QCOMPARE(w->Button("undo")->isEnabled(), undo_enabled);
+  QCOMPARE(w->Item("undoShortcut")->isEnabled(), undo_enabled);
   // And back.
-  w->Edit1()->clear();
+  w->Input()->clear();
   w->conversation.NewDialogue();
-  QVERIFY(!w->Item("N3")->isEnabled());
-  QVERIFY(!w->Item("N15")->isEnabled());
+  QVERIFY(!w->Item("sayShortcut")->isEnabled());
+  QVERIFY(!w->Item("undoShortcut")->isEnabled());
 }
 
 void MainWindowTest::refreshKeepsFocusInInputAndStopsWhenSwitchedOff() {
   auto w = ShownWindow();
   WaitForStartup(*w);
-  QTRY_VERIFY(w->Edit1()->hasFocus());
-  w->RichEdit1()->setFocus();
-  QTRY_VERIFY(w->Edit1()->hasFocus());
+  QTRY_VERIFY(w->Input()->hasFocus());
+  w->DialogView()->setFocus();
+  QTRY_VERIFY(w->Input()->hasFocus());
 
   // Switched off, the refresh leaves states and focus as they are.
-  w->form->SetRefreshOn(false);
-  w->Edit1()->setText(QStringLiteral("x"));
-  w->RichEdit1()->setFocus();
+  w->model->SetRefreshOn(false);
+  w->Input()->setText(QStringLiteral("x"));
+  w->DialogView()->setFocus();
   QTest::qWait(20);
-  QVERIFY(!w->Button("SpeedButton1")->isEnabled());
-  QVERIFY(w->RichEdit1()->hasFocus());
-  w->form->SetRefreshOn(true);
-  QVERIFY(w->Button("SpeedButton1")->isEnabled());
-  QVERIFY(w->Edit1()->hasFocus());
+  QVERIFY(!w->Button("say")->isEnabled());
+  QVERIFY(w->DialogView()->hasFocus());
+  w->model->SetRefreshOn(true);
+  QVERIFY(w->Button("say")->isEnabled());
+  QVERIFY(w->Input()->hasFocus());
 }
 
 void MainWindowTest::hiddenShortcuts_data() {
@@ -264,27 +265,27 @@ void MainWindowTest::hiddenShortcuts() {
   WaitForStartup(*w);
   for (int i = 0; i < lines_before; ++i) w->conversation.dialog_view().Add("line");
   // Typed, so that the field has something of its own to undo.
-  Type(w->Edit1(), typed);
-  QWidget* target = w->Edit1();
+  Type(w->Input(), typed);
+  QWidget* target = w->Input();
   if (!input_focused) {
-    w->form->SetRefreshOn(false);
-    w->RichEdit1()->setFocus();
-    target = w->RichEdit1();
+    w->model->SetRefreshOn(false);
+    w->DialogView()->setFocus();
+    target = w->DialogView();
     QVERIFY(target->hasFocus());
   }
   QTest::keyClick(target, key.key(), key.keyboardModifiers());
   QCOMPARE(w->conversation.dialog_view().Count(), lines_after);
-  QCOMPARE(w->RichEdit1()->LineCount(), lines_after);
-  QCOMPARE(w->Edit1()->text(), text_after);
+  QCOMPARE(w->DialogView()->LineCount(), lines_after);
+  QCOMPARE(w->Input()->text(), text_after);
 }
 
 void MainWindowTest::hiddenShortcutItemsLookLikePlainSeparators_data() {
   QTest::addColumn<QString>("menu");
   QTest::addColumn<QString>("item");
-  QTest::newRow("Insert in Система") << "N1"
-                                     << "N3";
-  QTest::newRow("Ctrl+Z in Настройки") << "N5"
-                                       << "N15";
+  QTest::newRow("Insert in Система") << "systemMenu"
+                                     << "sayShortcut";
+  QTest::newRow("Ctrl+Z in Настройки") << "settingsMenu"
+                                       << "undoShortcut";
 }
 
 void MainWindowTest::hiddenShortcutItemsLookLikePlainSeparators() {
@@ -292,9 +293,9 @@ void MainWindowTest::hiddenShortcutItemsLookLikePlainSeparators() {
   QFETCH(QString, item);
   auto w = ShownWindow();
   WaitForStartup(*w);
-  // N36 of "Настройки" is a plain separator, with no shortcut.
-  QMenu* settings = w->Find<QMenu>("N5");
-  QAction* plain = w->Item("N36");
+  // The mode separator of "Настройки" is a plain separator, with no shortcut.
+  QMenu* settings = w->Find<QMenu>("settingsMenu");
+  QAction* plain = w->Item("modeSeparator");
   QMenu* holder = w->Find<QMenu>(qPrintable(menu));
   QAction* hidden = w->Item(qPrintable(item));
   QVERIFY(!hidden->shortcut().isEmpty());
@@ -316,12 +317,12 @@ void MainWindowTest::viewKeepsItsNewestLinesAndUndoWorksOnThem() {
   WaitForStartup(*w);
   const int max = DialogView::kMaxLines;
   for (int i = 0; i <= max; ++i) w->conversation.dialog_view().Add("line " + std::to_string(i));
-  DialogViewWidget* view = w->RichEdit1();
+  DialogViewWidget* view = w->DialogView();
   QCOMPARE(view->LineCount(), max);
   QCOMPARE(view->LineText(0), QStringLiteral("line 1"));
   QCOMPARE(view->LineText(max - 1), QStringLiteral("line %1").arg(max));
   QCOMPARE(view->document()->blockCount(), max);
-  QTest::mouseClick(w->Button("SpeedButton2"), Qt::LeftButton);
+  QTest::mouseClick(w->Button("undo"), Qt::LeftButton);
   QCOMPARE(view->LineCount(), max - 1);
   QCOMPARE(view->LineText(max - 2), QStringLiteral("line %1").arg(max - 1));
   QCOMPARE(w->conversation.dialog_view().Line(max - 2), "line " + std::to_string(max - 1));
@@ -333,27 +334,27 @@ void MainWindowTest::undoTwiceRestoresTheViewButNotTheTranscript() {
   w->conversation.dialog_view().Add("before");
   Say(*w, QStringLiteral("привет"));
   QCOMPARE(w->Shown(), (QStringList{"before", "Привет.", "Ясно."}));
-  QTest::mouseClick(w->Button("SpeedButton2"), Qt::LeftButton);
+  QTest::mouseClick(w->Button("undo"), Qt::LeftButton);
   QCOMPARE(w->Shown(), (QStringList{"before", "Привет."}));
-  QTest::keyClick(w->Edit1(), Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(w->Input(), Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(w->Shown(), QStringList{"before"});
   QCOMPARE(w->View(), QStringList{"before"});
   QCOMPARE(w->Transcript(), (QStringList{"USER:     Привет.", "CPU:     Ясно."}));
-  QTest::mouseClick(w->Button("SpeedButton2"), Qt::LeftButton);
+  QTest::mouseClick(w->Button("undo"), Qt::LeftButton);
   QCOMPARE(w->Shown(), QStringList());
   // "<" is disabled now: a mouse click on it does nothing.
-  QVERIFY(!w->Button("SpeedButton2")->isEnabled());
+  QVERIFY(!w->Button("undo")->isEnabled());
 }
 
 void MainWindowTest::newDialogueClearsViewTranscriptAndInput() {
   auto w = ShownWindow();
   WaitForStartup(*w);
   Say(*w, QStringLiteral("привет"));
-  Type(w->Edit1(), QStringLiteral("недописанное"));
-  w->Item("N2")->trigger();
+  Type(w->Input(), QStringLiteral("недописанное"));
+  w->Item("newDialogue")->trigger();
   QCOMPARE(w->Shown(), QStringList());
   QCOMPARE(w->Transcript(), QStringList());
-  QCOMPARE(w->Edit1()->text(), QString());
+  QCOMPARE(w->Input()->text(), QString());
   QCOMPARE(QString::fromStdString(Utf(w->conversation.state().last_reply)),
            QStringLiteral("Ясно."));
   QCOMPARE(w->conversation.state().user_colour_code, 2);
@@ -362,84 +363,85 @@ void MainWindowTest::newDialogueClearsViewTranscriptAndInput() {
 void MainWindowTest::inputFieldTakesOnlyCp1251UpTo255Characters() {
   auto w = ShownWindow();
   WaitForStartup(*w);
-  Type(w->Edit1(), QStringLiteral("ab€中c"));
-  QCOMPARE(w->Edit1()->text(), QStringLiteral("ab€c"));
-  w->Edit1()->insert(QStringLiteral("д😀е"));  // a paste: the emoji is two UTF-16 units
-  QCOMPARE(w->Edit1()->text(), QStringLiteral("ab€cде"));
-  w->Edit1()->clear();
-  w->Edit1()->insert(QString(300, QChar(u'я')));
-  QCOMPARE(w->Edit1()->text().size(), 255);
+  Type(w->Input(), QStringLiteral("ab€中c"));
+  QCOMPARE(w->Input()->text(), QStringLiteral("ab€c"));
+  w->Input()->insert(QStringLiteral("д😀е"));  // a paste: the emoji is two UTF-16 units
+  QCOMPARE(w->Input()->text(), QStringLiteral("ab€cде"));
+  w->Input()->clear();
+  w->Input()->insert(QString(300, QChar(u'я')));
+  QCOMPARE(w->Input()->text().size(), 255);
 }
 
-void MainWindowTest::background1IsAppliedAtTheNextTimer5Tick_data() {
+void MainWindowTest::viewBackgroundIsAppliedAtTheNextTick_data() {
   QTest::addColumn<QString>("item");
   QTest::addColumn<QColor>("colour");
-  QTest::newRow("Чёрный") << "N8" << QColor(Qt::black);
-  QTest::newRow("Белый") << "N9" << QColor(Qt::white);
-  QTest::newRow("Window") << "Window1" << kSilver;
+  QTest::newRow("Чёрный") << "viewBackgroundBlack" << QColor(Qt::black);
+  QTest::newRow("Белый") << "viewBackgroundWhite" << QColor(Qt::white);
+  QTest::newRow("Window") << "viewBackgroundWindow" << kSilverColour;
 }
 
-void MainWindowTest::background1IsAppliedAtTheNextTimer5Tick() {
+void MainWindowTest::viewBackgroundIsAppliedAtTheNextTick() {
   QFETCH(QString, item);
   QFETCH(QColor, colour);
   auto w = ShownWindow();
   WaitForStartup(*w);
   // A first choice of another colour, so that every row sees a change.
-  w->Item(item == "N9" ? "N8" : "N9")->trigger();
-  QTRY_VERIFY(!w->Timer("Timer5")->isActive());
-  const QColor before = w->RichEdit1()->Background();
+  w->Item(item == "viewBackgroundWhite" ? "viewBackgroundBlack" : "viewBackgroundWhite")->trigger();
+  QTRY_VERIFY(!w->Timer("viewBackgroundTimer")->isActive());
+  const QColor before = w->DialogView()->Background();
 
   w->Item(qPrintable(item))->trigger();
-  QCOMPARE(w->RichEdit1()->Background(), before);  // not within the click
-  QVERIFY(w->Timer("Timer5")->isActive());
-  for (const char* name : {"Window1", "N8", "N9"}) {
+  QCOMPARE(w->DialogView()->Background(), before);  // not within the click
+  QVERIFY(w->Timer("viewBackgroundTimer")->isActive());
+  for (const char* name : {"viewBackgroundWindow", "viewBackgroundBlack", "viewBackgroundWhite"}) {
     QCOMPARE(w->Item(name)->isChecked(), item == name);
   }
-  QTRY_COMPARE(w->RichEdit1()->Background(), colour);
-  QVERIFY(!w->Timer("Timer5")->isActive());
+  QTRY_COMPARE(w->DialogView()->Background(), colour);
+  QVERIFY(!w->Timer("viewBackgroundTimer")->isActive());
 }
 
-void MainWindowTest::background2ColoursTheWindowAtOnce_data() {
+void MainWindowTest::windowColourIsAppliedAtOnce_data() {
   QTest::addColumn<QString>("item");
   QTest::addColumn<QColor>("colour");
-  QTest::newRow("Window") << "Window4" << kSilver;
-  QTest::newRow("Teal") << "eal1" << QColor(0, 128, 128);
-  QTest::newRow("Aqua") << "Aqua1" << QColor(0, 255, 255);
-  QTest::newRow("Чёрный") << "Black2" << QColor(0, 0, 0);
-  QTest::newRow("Серый") << "N30" << QColor(128, 128, 128);
-  QTest::newRow("Чуть ли не белый") << "N32" << QColor(255, 251, 240);
-  QTest::newRow("Белый") << "N24" << QColor(255, 255, 255);
-  QTest::newRow("Тёмно-жёлтый") << "N18" << QColor(128, 128, 0);
-  QTest::newRow("Жёлтый") << "N25" << QColor(255, 255, 0);
-  QTest::newRow("Светло-жёлтый") << "N17" << QToolTip::palette().color(QPalette::ToolTipBase);
-  QTest::newRow("Тёмно-красный") << "N19" << QColor(128, 0, 0);
-  QTest::newRow("Красный") << "N26" << QColor(255, 0, 0);
-  QTest::newRow("Тёмно-синий") << "N22" << QColor(0, 0, 128);
-  QTest::newRow("Синий") << "Blue2" << QColor(0, 0, 255);
-  QTest::newRow("Светло-синий") << "N27" << QColor(166, 202, 240);
-  QTest::newRow("Фиолетовый") << "N20" << QColor(128, 0, 128);
-  QTest::newRow("Розовый") << "N28" << QColor(255, 0, 255);
-  QTest::newRow("Тёмно зелёный") << "N23" << QColor(0, 128, 0);
-  QTest::newRow("Зелёный") << "N29" << QColor(0, 255, 0);
-  QTest::newRow("Светло-зелёный") << "N31" << QColor(192, 220, 192);
+  QTest::newRow("Window") << "windowColourWindow" << kSilverColour;
+  QTest::newRow("Teal") << "windowColourTeal" << QColor(0, 128, 128);
+  QTest::newRow("Aqua") << "windowColourAqua" << QColor(0, 255, 255);
+  QTest::newRow("Чёрный") << "windowColourBlack" << QColor(0, 0, 0);
+  QTest::newRow("Серый") << "windowColourGrey" << QColor(128, 128, 128);
+  QTest::newRow("Чуть ли не белый") << "windowColourAlmostWhite" << QColor(255, 251, 240);
+  QTest::newRow("Белый") << "windowColourWhite" << QColor(255, 255, 255);
+  QTest::newRow("Тёмно-жёлтый") << "windowColourDarkYellow" << QColor(128, 128, 0);
+  QTest::newRow("Жёлтый") << "windowColourYellow" << QColor(255, 255, 0);
+  QTest::newRow("Светло-жёлтый") << "windowColourLightYellow"
+                                 << QToolTip::palette().color(QPalette::ToolTipBase);
+  QTest::newRow("Тёмно-красный") << "windowColourDarkRed" << QColor(128, 0, 0);
+  QTest::newRow("Красный") << "windowColourRed" << QColor(255, 0, 0);
+  QTest::newRow("Тёмно-синий") << "windowColourDarkBlue" << QColor(0, 0, 128);
+  QTest::newRow("Синий") << "windowColourBlue" << QColor(0, 0, 255);
+  QTest::newRow("Светло-синий") << "windowColourLightBlue" << QColor(166, 202, 240);
+  QTest::newRow("Фиолетовый") << "windowColourPurple" << QColor(128, 0, 128);
+  QTest::newRow("Розовый") << "windowColourPink" << QColor(255, 0, 255);
+  QTest::newRow("Тёмно зелёный") << "windowColourDarkGreen" << QColor(0, 128, 0);
+  QTest::newRow("Зелёный") << "windowColourGreen" << QColor(0, 255, 0);
+  QTest::newRow("Светло-зелёный") << "windowColourLightGreen" << QColor(192, 220, 192);
 }
 
-void MainWindowTest::background2ColoursTheWindowAtOnce() {
+void MainWindowTest::windowColourIsAppliedAtOnce() {
   QFETCH(QString, item);
   QFETCH(QColor, colour);
   auto w = ShownWindow();
   WaitForStartup(*w);
-  const QColor status_colour = w->StatusBar1()->palette().color(QPalette::Window);
-  w->Item("N28")->trigger();  // some other colour first
+  const QColor status_colour = w->Status()->palette().color(QPalette::Window);
+  w->Item("windowColourPink")->trigger();  // some other colour first
   w->Item(qPrintable(item))->trigger();
   QCOMPARE(w->form->palette().color(QPalette::Window), colour);
   // The frames take the window's colour; the view, the field and the status
   // bar keep their own.
-  QCOMPARE(w->Find<QWidget>("TabControl2")->palette().color(QPalette::Window), colour);
-  QCOMPARE(w->RichEdit1()->Background(), kSilver);
-  QCOMPARE(w->Edit1()->palette().color(QPalette::Base), kSilver);
-  QCOMPARE(w->StatusBar1()->palette().color(QPalette::Window), status_colour);
-  const QMenu* n21 = w->Find<QMenu>("N21");
+  QCOMPARE(w->Find<QWidget>("inputFrame")->palette().color(QPalette::Window), colour);
+  QCOMPARE(w->DialogView()->Background(), kSilverColour);
+  QCOMPARE(w->Input()->palette().color(QPalette::Base), kSilverColour);
+  QCOMPARE(w->Status()->palette().color(QPalette::Window), status_colour);
+  const QMenu* n21 = w->Find<QMenu>("windowColourMenu");
   for (const QAction* a : n21->actions()) QVERIFY2(!a->isChecked(), qPrintable(a->objectName()));
 }
 
@@ -448,10 +450,12 @@ void MainWindowTest::fontColoursSetTheCodesOfNewLines_data() {
   QTest::addColumn<QString>("item");
   QTest::addColumn<int>("code");
   QTest::addColumn<QColor>("colour");
-  const char* user_items[] = {"Window2", "Black1", "White1", "Yellow1", "Red1", "Blue1"};
-  const char* cpu_items[] = {"Window3", "N10", "N11", "N12", "N13", "N14"};
-  const QColor colours[] = {kSilver,           Qt::black,        Qt::white, QColor(255, 255, 0),
-                            QColor(255, 0, 0), QColor(0, 0, 255)};
+  const char* user_items[] = {"userColourWindow", "userColourBlack", "userColourWhite",
+                              "userColourYellow", "userColourRed",   "userColourBlue"};
+  const char* cpu_items[] = {"cpuColourWindow", "cpuColourBlack", "cpuColourWhite",
+                             "cpuColourYellow", "cpuColourRed",   "cpuColourBlue"};
+  const QColor colours[] = {kSilverColour,       Qt::black,         Qt::white,
+                            QColor(255, 255, 0), QColor(255, 0, 0), QColor(0, 0, 255)};
   for (int i = 0; i < 6; ++i) {
     QTest::newRow(user_items[i]) << true << user_items[i] << i + 1 << colours[i];
     QTest::newRow(cpu_items[i]) << false << cpu_items[i] << i + 1 << colours[i];
@@ -467,44 +471,44 @@ void MainWindowTest::fontColoursSetTheCodesOfNewLines() {
   WaitForStartup(*w);
   Say(*w, QStringLiteral("раз"));  // two lines in the old colours
   // Nothing is marked at start, although the codes are 2 and 3.
-  for (const char* menu : {"User1", "Cpu1"}) {
+  for (const char* menu : {"userColourMenu", "cpuColourMenu"}) {
     for (const QAction* a : w->Find<QMenu>(menu)->actions()) QVERIFY(!a->isChecked());
   }
   w->Item(qPrintable(item))->trigger();
   const auto& state = w->conversation.state();
   QCOMPARE(int(user ? state.user_colour_code : state.cpu_colour_code), code);
   QCOMPARE(int(user ? state.cpu_colour_code : state.user_colour_code), user ? 3 : 2);
-  for (const QAction* a : w->Find<QMenu>(user ? "User1" : "Cpu1")->actions()) {
+  for (const QAction* a : w->Find<QMenu>(user ? "userColourMenu" : "cpuColourMenu")->actions()) {
     QCOMPARE(a->isChecked(), a->objectName() == item);
   }
-  for (const QAction* a : w->Find<QMenu>(user ? "Cpu1" : "User1")->actions())
+  for (const QAction* a : w->Find<QMenu>(user ? "cpuColourMenu" : "userColourMenu")->actions())
     QVERIFY(!a->isChecked());
 
   Say(*w, QStringLiteral("два"));
-  QCOMPARE(w->RichEdit1()->LineColour(0), QColor(Qt::black));  // shown lines keep theirs
-  QCOMPARE(w->RichEdit1()->LineColour(1), QColor(Qt::white));
-  QCOMPARE(w->RichEdit1()->LineColour(user ? 2 : 3), colour);
-  QCOMPARE(w->RichEdit1()->LineColour(user ? 3 : 2), QColor(user ? Qt::white : Qt::black));
+  QCOMPARE(w->DialogView()->LineColour(0), QColor(Qt::black));  // shown lines keep theirs
+  QCOMPARE(w->DialogView()->LineColour(1), QColor(Qt::white));
+  QCOMPARE(w->DialogView()->LineColour(user ? 2 : 3), colour);
+  QCOMPARE(w->DialogView()->LineColour(user ? 3 : 2), QColor(user ? Qt::white : Qt::black));
 }
 
 void MainWindowTest::modesSwitchTheExchangeTimer() {
   auto w = ShownWindow();
   WaitForStartup(*w);
-  QVERIFY(w->Item("CpuUser1")->isChecked());
-  QVERIFY(!w->Timer("Timer6")->isActive());
-  QCOMPARE(w->Timer("Timer6")->interval(), 3000);
+  QVERIFY(w->Item("modeCpuUser")->isChecked());
+  QVERIFY(!w->Timer("exchangeTickTimer")->isActive());
+  QCOMPARE(w->model->Period(MainTimer::kExchangeTick), std::chrono::milliseconds(3000));
 
-  w->Item("Cpu31")->trigger();
-  QVERIFY(w->Item("Cpu31")->isChecked());
-  QVERIFY(!w->Item("CpuUser1")->isChecked());
-  QVERIFY(w->Timer("Timer6")->isActive());
-  QCOMPARE(w->StatusBar1()->PanelText(2), QStringLiteral("Режим Cpu\\Cpu"));
+  w->Item("modeCpuCpu")->trigger();
+  QVERIFY(w->Item("modeCpuCpu")->isChecked());
+  QVERIFY(!w->Item("modeCpuUser")->isChecked());
+  QVERIFY(w->Timer("exchangeTickTimer")->isActive());
+  QCOMPARE(w->Status()->PanelText(2), QStringLiteral("Режим Cpu\\Cpu"));
   QCOMPARE(w->Shown(), QStringList{"Сервис:   // Режим диалога Cpu\\Cpu."});
-  QCOMPARE(w->RichEdit1()->LineColour(0), QColor(0, 128, 128));
+  QCOMPARE(w->DialogView()->LineColour(0), QColor(0, 128, 128));
 
-  w->Item("CpuUser1")->trigger();
-  QVERIFY(!w->Timer("Timer6")->isActive());
-  QCOMPARE(w->StatusBar1()->PanelText(2), QStringLiteral("Режим Cpu\\User"));
+  w->Item("modeCpuUser")->trigger();
+  QVERIFY(!w->Timer("exchangeTickTimer")->isActive());
+  QCOMPARE(w->Status()->PanelText(2), QStringLiteral("Режим Cpu\\User"));
   QCOMPARE(w->Shown(), (QStringList{"Сервис:   // Режим диалога Cpu\\Cpu.",
                                     "Сервис:   // Режим диалога Cpu\\User.", ""}));
   QVERIFY(w->Transcript().isEmpty());
@@ -513,50 +517,49 @@ void MainWindowTest::modesSwitchTheExchangeTimer() {
 void MainWindowTest::choosingTheActiveModeAgainKeepsTheExchangeSchedule() {
   auto w = ShownWindow();
   WaitForStartup(*w);
-  w->Item("Cpu31")->trigger();
+  w->Item("modeCpuCpu")->trigger();
   QTest::qWait(300);
-  const int remaining = w->Timer("Timer6")->remainingTime();
+  const int remaining = w->Timer("exchangeTickTimer")->remainingTime();
   QVERIFY(remaining <= 2800);
   // Chosen again: one more service line, and the first tick still comes when
   // it was due.
-  w->Item("Cpu31")->trigger();
-  QVERIFY(w->Item("Cpu31")->isChecked());
-  QVERIFY(w->Timer("Timer6")->isActive());
-  QVERIFY(w->Timer("Timer6")->remainingTime() <= remaining);
+  w->Item("modeCpuCpu")->trigger();
+  QVERIFY(w->Item("modeCpuCpu")->isChecked());
+  QVERIFY(w->Timer("exchangeTickTimer")->isActive());
+  QVERIFY(w->Timer("exchangeTickTimer")->remainingTime() <= remaining);
   QCOMPARE(w->Shown().size(), 2);
 }
 
 void MainWindowTest::exchangeTickAnswersTheExchangeFile() {
   auto w = ShownWindow();
   WaitForStartup(*w);
-  w->Item("Cpu31")->trigger();
-  w->Timer("Timer6")->stop();  // ticks by hand from here on
+  w->Item("modeCpuCpu")->trigger();  // the first tick 3 s away: ticks by hand from here on
 
   // No exchange file yet: reported once, however often the tick comes.
-  for (int i = 0; i < 5; ++i) w->form->Timer6Timer();
+  for (int i = 0; i < 5; ++i) w->form->ExchangeTick();
   QCOMPARE(w->messages, QStringList{"Cannot open file Txt.Dat"});
   // The reason is the box's detail, never part of its message.
   QCOMPARE(w->details, QStringList{"no such file"});
 
   w->fs.files["Txt.Dat"] = Cp("как дела\r\n");
-  Type(w->Edit1(), QStringLiteral("не то"));
-  w->form->Timer6Timer();
+  Type(w->Input(), QStringLiteral("не то"));
+  w->form->ExchangeTick();
   QCOMPARE(w->Shown().mid(1), (QStringList{"Как дела.", "Ясно."}));
   QCOMPARE(QString::fromStdString(Utf(w->fs.files["Txt.Dat"])), QStringLiteral("Ясно.\r\n"));
-  QCOMPARE(w->Edit1()->text(), QString());  // emptied, though not answered
-  QCOMPARE(w->Timer("Timer6")->interval(), 1000);
+  QCOMPARE(w->Input()->text(), QString());  // emptied, though not answered
+  QCOMPARE(w->model->Period(MainTimer::kExchangeTick), std::chrono::milliseconds(1000));
   QCOMPARE(w->messages.size(), 1);
 
   // Insert in this mode also answers the exchange buffer, not the field.
   Say(*w, QStringLiteral("другое"));
   QCOMPARE(w->Shown().at(3), QStringLiteral("Ясно."));
-  QCOMPARE(w->Edit1()->text(), QString());
+  QCOMPARE(w->Input()->text(), QString());
 }
 
 void MainWindowTest::sayInCpuCpuBeforeAnyExchangeStartsTheTalk() {
   auto w = ShownWindow();
   WaitForStartup(*w);
-  w->Item("Cpu31")->trigger();
+  w->Item("modeCpuCpu")->trigger();
   QVERIFY(!w->fs.files.contains("Txt.Dat"));
   // Before any exchange the buffer holds the insult list's text: the turn
   // answers it from the insult pool and writes the first exchange file.
@@ -565,10 +568,10 @@ void MainWindowTest::sayInCpuCpuBeforeAnyExchangeStartsTheTalk() {
   QVERIFY(w->Transcript().at(0).contains(QStringLiteral("ЖЕРТВА АБОРТА")));
   QCOMPARE(w->Transcript().at(1), QStringLiteral("CPU:     Не груби."));
   QCOMPARE(Utf(w->fs.files["Txt.Dat"]), "Не груби.\r\n");
-  QCOMPARE(w->Edit1()->text(), QString());
+  QCOMPARE(w->Input()->text(), QString());
 
   // The insult list itself is untouched by the exchange.
-  w->Item("CpuUser1")->trigger();
+  w->Item("modeCpuUser")->trigger();
   Say(*w, QStringLiteral("ты дура"));
   QCOMPARE(w->Shown().last(), QStringLiteral("Не груби."));
 }
@@ -576,9 +579,9 @@ void MainWindowTest::sayInCpuCpuBeforeAnyExchangeStartsTheTalk() {
 void MainWindowTest::cutStatusPanelShowsItsWholeTextAsTooltip() {
   auto w = ShownWindow();
   WaitForStartup(*w);
-  w->Item("Cpu31")->trigger();
-  w->form->Timer6Timer();  // no exchange file
-  StatusBar* bar = w->StatusBar1();
+  w->Item("modeCpuCpu")->trigger();
+  w->form->ExchangeTick();  // no exchange file
+  StatusBar* bar = w->Status();
   const QString whole = QStringLiteral("Режим Cpu\\Cpu — Cannot open file Txt.Dat");
   QCOMPARE(bar->PanelText(2), whole);
   auto tooltip_at = [&](int x) {
@@ -608,9 +611,9 @@ void MainWindowTest::exitAppendsTheLogBlockAndCloses() {
   w->clock.time = Cp("5:06:07");
   if (with_turn) Say(*w, QStringLiteral("привет"));
   const int learned = w->FileLines("Words.Dat").size() - 1;
-  QSignalSpy closed(w->form.get(), &TForm1::closed);
+  QSignalSpy closed(w->form.get(), &MainWindow::closed);
 
-  w->Item("N4")->trigger();
+  w->Item("exit")->trigger();
   QStringList expected{"старый блок",
                        "",
                        QString(80, u'-'),
@@ -632,7 +635,7 @@ void MainWindowTest::closeBoxWritesNoLog() {
   auto w = ShownWindow();
   WaitForStartup(*w);
   Say(*w, QStringLiteral("привет"));
-  QSignalSpy closed(w->form.get(), &TForm1::closed);
+  QSignalSpy closed(w->form.get(), &MainWindow::closed);
   w->form->close();
   QCOMPARE(closed.count(), 1);
   QCOMPARE(w->FileLines("Log.Dornel"), QStringList());
@@ -641,21 +644,20 @@ void MainWindowTest::closeBoxWritesNoLog() {
 void MainWindowTest::farewellShrinksEightyStepsThenExits() {
   auto w = ShownWindow();
   WaitForStartup(*w);
-  QSignalSpy closed(w->form.get(), &TForm1::closed);
+  QSignalSpy closed(w->form.get(), &MainWindow::closed);
   Say(*w, QStringLiteral("Пока"));
   QCOMPARE(w->Shown(), (QStringList{"Пока.", "Ясно."}));  // answered like any phrase
-  QVERIFY(w->Timer("Timer4")->isActive());
+  QVERIFY(w->Timer("farewellShrinkTimer")->isActive());
 
-  // One step by hand: 3 pixels left, 2 up, 10 narrower, 8 shorter.
-  w->Timer("Timer4")->stop();
+  // One step by hand, before the timer's first: 3 pixels left, 2 up, 10
+  // narrower, 8 shorter.
   const QRect from(w->form->pos(), w->form->size());
-  w->form->Timer4Timer();
+  w->form->FarewellShrinkTick();
   QCOMPARE(QRect(w->form->pos(), w->form->size()), from.translated(-3, -2).adjusted(0, 0, -10, -8));
 
-  w->Timer("Timer4")->start();
   QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 5000);
-  QCOMPARE(w->form->shrink_steps(), 80);
-  QVERIFY(!w->Timer("Timer4")->isActive());
+  QCOMPARE(w->model->shrink_steps(), 80);
+  QVERIFY(!w->Timer("farewellShrinkTimer")->isActive());
   QVERIFY(w->form->width() < from.width() - 500);
   QCOMPARE(w->FileLines("Log.Dornel").last(), QString(53, u'='));
   QCOMPARE(w->FileLines("Log.Dornel").mid(6, 2),
@@ -670,22 +672,22 @@ void MainWindowTest::failedCreationLeavesCodesUnsetAndFailedLoadRetries() {
            (QStringList{"Cannot open file Base\\Words.dat", "Cannot open file Base\\Words.Dat"}));
   QCOMPARE(w->conversation.state().user_colour_code, 0);
   QCOMPARE(w->conversation.state().cpu_colour_code, 0);
-  QCOMPARE(w->StatusBar1()->PanelText(0), QStringLiteral("Идёт загрузка подождите..."));
-  QCOMPARE(w->StatusBar1()->PanelText(1), QString());
-  QVERIFY(w->Edit1()->isReadOnly());
-  QVERIFY(!w->Button("SpeedButton1")->isEnabled());
-  QVERIFY(w->Timer("Timer3")->isActive());
+  QCOMPARE(w->Status()->PanelText(0), QStringLiteral("Идёт загрузка подождите..."));
+  QCOMPARE(w->Status()->PanelText(1), QString());
+  QVERIFY(w->Input()->isReadOnly());
+  QVERIFY(!w->Button("say")->isEnabled());
+  QVERIFY(w->Timer("startupLoadTimer")->isActive());
   // It keeps trying, quietly.
   QTest::qWait(300);
   QCOMPARE(w->messages.size(), 2);
 
   w->fs.unreadable.clear();
   WaitForStartup(*w);
-  QCOMPARE(w->StatusBar1()->PanelText(0), QStringLiteral("Загрузка окончена"));
-  QVERIFY(!w->Edit1()->isReadOnly());
+  QCOMPARE(w->Status()->PanelText(0), QStringLiteral("Загрузка окончена"));
+  QVERIFY(!w->Input()->isReadOnly());
   // Lines are added with no colour of their own: in the last one set.
   Say(*w, QStringLiteral("привет"));
-  QCOMPARE(w->RichEdit1()->LineColour(1), QColor(Qt::black));
+  QCOMPARE(w->DialogView()->LineColour(1), QColor(Qt::black));
 }
 
 void MainWindowTest::boxesForTicksNeverStack() {
@@ -700,7 +702,7 @@ void MainWindowTest::boxesForTicksNeverStack() {
   w->form->show();
   QTRY_COMPARE(w->messages.size(), 2);
   QCOMPARE(w->messages.last(), QStringLiteral("Cannot open file Base\\Words.Dat"));
-  for (int i = 0; i < 100; ++i) w->form->Timer2Timer();
+  for (int i = 0; i < 100; ++i) w->form->IdleCountTick();
   QTest::qWait(300);
   QCOMPARE(w->messages.size(), 2);
   QCOMPARE(w->open_boxes.size(), size_t{1});
@@ -710,7 +712,7 @@ void MainWindowTest::boxesForTicksNeverStack() {
   w->CloseBoxes();
   QTest::qWait(300);
   QCOMPARE(w->messages.size(), 2);
-  for (int i = 0; i < 100; ++i) w->form->Timer2Timer();
+  for (int i = 0; i < 100; ++i) w->form->IdleCountTick();
   QCOMPARE(w->messages.last(), QStringLiteral("Cannot open file Base\\Pause.Dat"));
   QCOMPARE(w->messages.size(), 3);
 }
@@ -722,26 +724,31 @@ void MainWindowTest::startupBoxLeavesTheLoadRetrying() {
   w->form->show();
   QTRY_COMPARE(OpenMessageBoxes().size(), 1);
   QCOMPARE(OpenMessageBoxes().at(0)->text(), QStringLiteral("Cannot open file Base\\Words.Dat"));
-  QVERIFY(w->Timer("Timer3")->isActive());
+  QVERIFY(w->Timer("startupLoadTimer")->isActive());
 
   // The file can be read now: the load succeeds behind the box.
   w->fs.unreadable.clear();
   WaitForStartup(*w);
-  QCOMPARE(w->StatusBar1()->PanelText(0), QStringLiteral("Загрузка окончена"));
-  QVERIFY(!w->Edit1()->isReadOnly());
+  QCOMPARE(w->Status()->PanelText(0), QStringLiteral("Загрузка окончена"));
+  QVERIFY(!w->Input()->isReadOnly());
   QCOMPARE(OpenMessageBoxes().size(), 1);
-  QVERIFY(w->reporter.box_open());
+  QVERIFY(w->model->box_open());
   OpenMessageBoxes().at(0)->accept();
-  QTRY_VERIFY(!w->reporter.box_open());
+  QTRY_VERIFY(!w->model->box_open());
 }
 
 void MainWindowTest::exchangeBoxLeavesTheExchangeTicking() {
   BoxWatchdog watchdog;
   auto w = ShownWindow({}, Boxes::kMessageBoxes);
   WaitForStartup(*w);
-  w->form->SetExchangeInterval(20);
-  w->Item("Cpu31")->trigger();
-  w->Timer("Timer6")->setInterval(20);  // the first tick soon
+  // A first tick by hand answers the other copy and sets the pace; once the
+  // file is gone, the ticks fail.
+  w->model->SetExchangeInterval(20);
+  w->Item("modeCpuCpu")->trigger();
+  w->fs.files["Txt.Dat"] = Cp("здравствуй\r\n");
+  w->form->ExchangeTick();
+  QVERIFY(w->Transcript().contains(QStringLiteral("USER:     Здравствуй.")));
+  w->fs.files.erase("Txt.Dat");
   QTRY_COMPARE(OpenMessageBoxes().size(), 1);
   QCOMPARE(OpenMessageBoxes().at(0)->text(), QStringLiteral("Cannot open file Txt.Dat"));
 
@@ -755,27 +762,27 @@ void MainWindowTest::exchangeBoxLeavesTheExchangeTicking() {
   // The other copy writes: a tick answers it while the box is still up.
   w->fs.files["Txt.Dat"] = Cp("привет\r\n");
   QTRY_VERIFY(w->Transcript().contains(QStringLiteral("USER:     Привет.")));
-  QTRY_COMPARE(w->StatusBar1()->PanelText(2), QStringLiteral("Режим Cpu\\Cpu"));
+  QTRY_COMPARE(w->Status()->PanelText(2), QStringLiteral("Режим Cpu\\Cpu"));
   QCOMPARE(OpenMessageBoxes().size(), 1);
   OpenMessageBoxes().at(0)->accept();
-  QTRY_VERIFY(!w->reporter.box_open());
+  QTRY_VERIFY(!w->model->box_open());
 }
 
 void MainWindowTest::idleFailureIsReportedOncePerStreak() {
   auto w =
       ShownWindow([](FakeFileSystem& fs) { fs.unreadable.insert(FakeKnowledgePath("Pause.Dat")); });
   WaitForStartup(*w);
-  for (int i = 0; i < 200; ++i) w->form->Timer2Timer();
+  for (int i = 0; i < 200; ++i) w->form->IdleCountTick();
   QCOMPARE(w->messages, QStringList{"Cannot open file Base\\Pause.Dat"});
   QCOMPARE(w->Shown(), QStringList());
 
   w->fs.unreadable.clear();
-  w->form->Timer2Timer();  // the due remark comes now
+  w->form->IdleCountTick();  // the due remark comes now
   QCOMPARE(w->Shown(), QStringList{"Ты здесь?"});
-  QCOMPARE(w->RichEdit1()->LineColour(0), QColor(Qt::white));
+  QCOMPARE(w->DialogView()->LineColour(0), QColor(Qt::white));
 
   w->fs.unreadable.insert(FakeKnowledgePath("Pause.Dat"));
-  for (int i = 0; i < 200; ++i) w->form->Timer2Timer();
+  for (int i = 0; i < 200; ++i) w->form->IdleCountTick();
   QCOMPARE(w->messages.size(), 2);  // a new streak
 }
 
@@ -796,10 +803,10 @@ void MainWindowTest::exitFailuresKeepTheWindowOpen() {
   auto w = ShownWindow();
   WaitForStartup(*w);
   Say(*w, QStringLiteral("привет"));
-  QSignalSpy closed(w->form.get(), &TForm1::closed);
+  QSignalSpy closed(w->form.get(), &MainWindow::closed);
   const std::string path = FakeKnowledgePath(file.toStdString());
   (unwritable ? w->fs.unwritable : w->fs.unreadable).insert(path);
-  w->Item("N4")->trigger();
+  w->Item("exit")->trigger();
   QCOMPARE(w->messages, QStringList{message});
   QCOMPARE(closed.count(), 0);
   QVERIFY(w->form->isVisible());
@@ -807,22 +814,22 @@ void MainWindowTest::exitFailuresKeepTheWindowOpen() {
   QCOMPARE(w->FileLines("Log.Dornel"), QStringList());
   // The user can try again.
   w->fs.unwritable.clear();
-  w->Item("N4")->trigger();
+  w->Item("exit")->trigger();
   QCOMPARE(closed.count(), 1);
 }
 
 void MainWindowTest::farewellWhoseExitFailsStopsAfterOneReport() {
   auto w = ShownWindow();
   WaitForStartup(*w);
-  QSignalSpy closed(w->form.get(), &TForm1::closed);
+  QSignalSpy closed(w->form.get(), &MainWindow::closed);
   const QRect from(w->form->pos(), w->form->size());
   w->fs.unreadable.insert(FakeKnowledgePath("Log.Dornel"));
   Say(*w, QStringLiteral("до свидания"));
-  QTRY_VERIFY_WITH_TIMEOUT(!w->Timer("Timer4")->isActive(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(!w->Timer("farewellShrinkTimer")->isActive(), 5000);
   QTest::qWait(50);
   QCOMPARE(w->messages, QStringList{"Cannot open file Base\\Log.Dornel"});
   QCOMPARE(closed.count(), 0);
-  QCOMPARE(w->form->shrink_steps(), 80);
+  QCOMPARE(w->model->shrink_steps(), 80);
   // The program stays, in the window the farewell found.
   QCOMPARE(QRect(w->form->pos(), w->form->size()), from);
   Say(*w, QStringLiteral("ещё тут"));
@@ -835,7 +842,7 @@ void MainWindowTest::failedTurnKeepsThePhrase() {
   WaitForStartup(*w);
   Say(*w, QStringLiteral("ты дурак"));
   QCOMPARE(w->messages, QStringList{"Cannot open file Base\\X.Dat"});
-  QCOMPARE(w->Edit1()->text(), QStringLiteral("ты дурак"));
+  QCOMPARE(w->Input()->text(), QStringLiteral("ты дурак"));
   QCOMPARE(w->Shown(), QStringList());
 }
 
@@ -844,11 +851,12 @@ void MainWindowTest::popupMenusUseTheWindowFont() {
   WaitForStartup(*w);
   const QFont font = w->form->font();
   QCOMPARE(font.pointSize(), 8);
-  for (const char* name : {"N1", "N5", "N6", "N21", "N7", "User1", "Cpu1", "N37"}) {
+  for (const char* name : {"systemMenu", "settingsMenu", "viewBackgroundMenu", "windowColourMenu",
+                           "textColourMenu", "userColourMenu", "cpuColourMenu", "modeMenu"}) {
     const QMenu* menu = w->Find<QMenu>(name);
     QVERIFY2(menu != nullptr && menu->font() == font, name);
   }
-  for (QWidget* owner : {static_cast<QWidget*>(w->Edit1()), w->RichEdit1()->viewport()}) {
+  for (QWidget* owner : {static_cast<QWidget*>(w->Input()), w->DialogView()->viewport()}) {
     const MenuSeen seen = OpenContextMenu(owner);
     QVERIFY(seen.opened);
     QVERIFY(seen.font == font);
@@ -872,7 +880,7 @@ void MainWindowTest::qtTextsAreRussianAndTheFieldsUndoShowsNoKey() {
   hints->setShowShortcutsInContextMenus(true);
   auto w = ShownWindow();
   WaitForStartup(*w);
-  const MenuSeen seen = OpenContextMenu(w->Edit1());
+  const MenuSeen seen = OpenContextMenu(w->Input());
   hints->setShowShortcutsInContextMenus(shown_before);
   QVERIFY(seen.opened);
   QVERIFY2(seen.entries.contains(undo), qPrintable(seen.entries.join(u'|')));
@@ -897,6 +905,50 @@ void MainWindowTest::programIconIsDrawnInEverySize() {
     QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(image.pixel(size / 2, size / 2)), 255);
   }
+}
+
+// The model is told directly, as another view would tell it; the widgets
+// follow every change of its state.
+void MainWindowTest::widgetsShowWhatTheModelSays() {
+  auto w = ShownWindow();
+  WaitForStartup(*w);
+  MainWindowModel& model = *w->model;
+  auto shown_as_the_model_says = [&] {
+    const MainWindowState& state = model.state();
+    QCOMPARE(w->Input()->isReadOnly(), state.input_read_only);
+    QCOMPARE(w->Button("say")->isEnabled(), state.say_enabled);
+    QCOMPARE(w->Item("sayShortcut")->isEnabled(), state.say_shortcut_enabled);
+    QCOMPARE(w->Button("undo")->isEnabled(), state.undo_enabled);
+    QCOMPARE(w->Item("undoShortcut")->isEnabled(), state.undo_shortcut_enabled);
+    for (int i = 0; i < 3; ++i) {
+      QCOMPARE(w->Status()->PanelText(i), QString::fromStdString(state.panels[i]));
+    }
+    QCOMPARE(w->Item("modeCpuCpu")->isChecked(), state.mode_checked == DialogueMode::kCpuCpu);
+    QCOMPARE(w->Item("modeCpuUser")->isChecked(), state.mode_checked == DialogueMode::kCpuUser);
+    const Rgb background = state.view_background;
+    QCOMPARE(w->DialogView()->Background(), QColor(background.r, background.g, background.b));
+    const Rgb window = state.window_colour.rgb;
+    QCOMPARE(w->form->palette().color(QPalette::Window), QColor(window.r, window.g, window.b));
+    QCOMPARE(w->Shown(), w->View());
+  };
+  shown_as_the_model_says();
+
+  model.ChooseMode(DialogueMode::kCpuCpu);
+  model.ChooseWindowColour(WindowColourItems()[1].choice);  // Teal
+  model.ChooseUserColour(TextColour::kRed);
+  QVERIFY(w->Item("userColourRed")->isChecked());
+  QVERIFY(!w->Item("userColourBlack")->isChecked());
+  shown_as_the_model_says();
+  model.ChooseViewBackground(ViewBackground::kWhite);
+  QVERIFY(w->Item("viewBackgroundWhite")->isChecked());
+  model.ViewBackgroundTick();
+  QCOMPARE(w->DialogView()->Background(), QColor(Qt::white));
+  model.ExchangeTick();  // no exchange file: the panel says so
+  QVERIFY(w->Status()->PanelText(2).endsWith(QStringLiteral("Cannot open file Txt.Dat")));
+  model.UndoLastLine();
+  model.UndoLastLine();
+  shown_as_the_model_says();
+  QVERIFY(!w->Button("undo")->isEnabled());
 }
 
 }  // namespace sobesednik

@@ -1,7 +1,9 @@
-// WindowFixture: a main window and its exchange editor over an in-memory
-// knowledge folder, a clock the test sets, and an error reporter that records
-// its messages instead of opening boxes (or, when asked, opens real ones).
-// Controls are found by their names, as a user finds them by their captions.
+// WindowFixture: a main window and its exchange editor, their models joined
+// as the program joins them, over an in-memory knowledge folder, a clock the
+// test sets, and error boxes that record their messages instead of opening
+// (or, when asked, open real ones). The windows' timers run on the real
+// steady time, as widgets do. Controls are found by their names, as a user
+// finds them by their captions.
 #pragma once
 
 #include <QAction>
@@ -18,16 +20,18 @@
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_file_system.h"
 #include "tests/fakes/fake_knowledge.h"
-#include "window/dialog_view_widget.h"
-#include "window/error_reporter.h"
-#include "window/exchange_editor.h"
-#include "window/main_window.h"
-#include "window/status_bar.h"
-#include "window/window_app.h"
+#include "window/exchange_editor_model.h"
+#include "window/main_window_model.h"
+#include "window/qt/dialog_view_widget.h"
+#include "window/qt/error_boxes.h"
+#include "window/qt/exchange_editor.h"
+#include "window/qt/main_window.h"
+#include "window/qt/status_bar.h"
+#include "window/qt/window_app.h"
 
 namespace sobesednik {
 
-// How the fixture's error reporter shows a failure.
+// How the fixture's error boxes show a failure.
 enum class Boxes {
   kRecorded,      // the message goes to `messages`; the box closes at once
   kMessageBoxes,  // the program's own message boxes
@@ -37,15 +41,17 @@ class WindowFixture {
  public:
   // `prepare` may change the knowledge before the window is created.
   explicit WindowFixture(const std::function<void(FakeFileSystem&)>& prepare = {},
-                         Boxes boxes = Boxes::kRecorded)
-      : reporter(boxes == Boxes::kRecorded ? RecordingBox() : ErrorReporter::OpenBox{}) {
+                         Boxes box_kind = Boxes::kRecorded)
+      : boxes(box_kind == Boxes::kRecorded ? RecordingBox() : ErrorBoxes::OpenBox{}) {
     PutDefaultKnowledge(fs);
     clock.now = SeedForDieRoll(2);  // no long-phrase reply
     if (prepare) prepare(fs);
-    form = std::make_unique<TForm1>(conversation, reporter);
-    reporter.SetParent(form.get());
-    editor = std::make_unique<TForm2>(clock);
-    ConnectExchangeEditor(*form, *editor, conversation);
+    model = std::make_unique<MainWindowModel>(conversation, SystemSteadyClock());
+    editor_model = std::make_unique<ExchangeEditorModel>(clock, SystemSteadyClock());
+    JoinExchangeEditor(*model, *editor_model, conversation);
+    form = std::make_unique<MainWindow>(*model, boxes);
+    boxes.SetParent(form.get());
+    editor = std::make_unique<ExchangeEditor>(*editor_model);
   }
 
   template <typename T>
@@ -55,20 +61,20 @@ class WindowFixture {
   QAction* Item(const char* name) const { return Find<QAction>(name); }
   QTimer* Timer(const char* name) const { return Find<QTimer>(name); }
   QToolButton* Button(const char* name) const { return Find<QToolButton>(name); }
-  QLineEdit* Edit1() const { return Find<QLineEdit>("Edit1"); }
-  DialogViewWidget* RichEdit1() const { return Find<DialogViewWidget>("RichEdit1"); }
-  StatusBar* StatusBar1() const { return Find<StatusBar>("StatusBar1"); }
+  QLineEdit* Input() const { return Find<QLineEdit>("input"); }
+  DialogViewWidget* DialogView() const { return Find<DialogViewWidget>("dialogView"); }
+  StatusBar* Status() const { return Find<StatusBar>("statusBar"); }
 
   // The dialog view as the engine holds it, and as the window shows it.
   QStringList View() const {
     QStringList lines;
-    const DialogView& view = conversation.dialog_view();
+    const sobesednik::DialogView& view = conversation.dialog_view();
     for (int i = 0; i < view.Count(); ++i) lines << QString::fromStdString(Utf(view.Line(i)));
     return lines;
   }
   QStringList Shown() const {
     QStringList lines;
-    for (int i = 0; i < RichEdit1()->LineCount(); ++i) lines << RichEdit1()->LineText(i);
+    for (int i = 0; i < DialogView()->LineCount(); ++i) lines << DialogView()->LineText(i);
     return lines;
   }
   QStringList Transcript() const {
@@ -103,12 +109,14 @@ class WindowFixture {
     closing.swap(open_boxes);
     for (const auto& close : closing) close();
   }
-  ErrorReporter reporter;
-  std::unique_ptr<TForm1> form;
-  std::unique_ptr<TForm2> editor;
+  std::unique_ptr<MainWindowModel> model;
+  std::unique_ptr<ExchangeEditorModel> editor_model;
+  ErrorBoxes boxes;
+  std::unique_ptr<MainWindow> form;
+  std::unique_ptr<ExchangeEditor> editor;
 
  private:
-  ErrorReporter::OpenBox RecordingBox() {
+  ErrorBoxes::OpenBox RecordingBox() {
     return [this](const QString& message, const QString& detail, std::function<void()> closed) {
       messages << message;
       details << detail;

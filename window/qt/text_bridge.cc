@@ -1,14 +1,12 @@
 // CP1251 and Qt strings, through the program's own code page tables, so the
 // window needs no codec of Qt's.
-#include "window/text_bridge.h"
+#include "window/qt/text_bridge.h"
 
 #include "knowledge/cp1251.h"
 
 namespace sobesednik {
 
 QString ToQt(std::string_view cp1251) { return QString::fromStdString(Cp1251ToUtf8(cp1251)); }
-
-std::string FromQt(const QString& text) { return Utf8ToCp1251(text.toStdString()); }
 
 bool FitsCp1251(char32_t c) { return UnicodeToCp1251(c) >= 0; }
 

@@ -1,5 +1,5 @@
 // The font of the program's windows.
-#include "window/control_font.h"
+#include "window/qt/control_font.h"
 
 namespace sobesednik {
 

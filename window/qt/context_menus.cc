@@ -1,5 +1,5 @@
 // Context menus: the standard menu, in its owner's font, popped up.
-#include "window/context_menus.h"
+#include "window/qt/context_menus.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 // Qt's Russian translations, from the folder the system keeps them in.
-#include "window/qt_translations.h"
+#include "window/qt/qt_translations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,5 +1,5 @@
 // Centring a window on its screen.
-#include "window/centre_on_screen.h"
+#include "window/qt/centre_on_screen.h"
 
 #include <QScreen>
 #include <QWidget>

@@ -1,5 +1,5 @@
 // StatusBar: three labels laid out by hand at their fixed widths.
-#include "window/status_bar.h"
+#include "window/qt/status_bar.h"
 
 #include <QHelpEvent>
 #include <QLabel>

@@ -1,5 +1,5 @@
-// IntervalField: the exchange editor's interval field (`SpinEdit1`), a whole
-// number of milliseconds with up and down arrows.
+// IntervalField: the exchange editor's interval field, a whole number of
+// milliseconds with up and down arrows.
 //
 // The field holds text, not a number: the user may leave it empty, with a
 // sign alone or with a fraction while typing, and the exchange reads that
@@ -37,8 +37,8 @@ class IntervalField : public QAbstractSpinBox {
   QValidator::State validate(QString& input, int& pos) const override;
 
  signals:
-  // The text changed; `interval` is what it reads as now.
-  void intervalChanged(int interval);
+  // The text changed to `text`, typed, pasted or stepped.
+  void textChanged(const QString& text);
 
  protected:
   StepEnabled stepEnabled() const override;

@@ -1,7 +1,7 @@
 // Cp1251Validator: filters a line edit's text down to CP1251 characters.
-#include "window/cp1251_validator.h"
+#include "window/qt/cp1251_validator.h"
 
-#include "window/text_bridge.h"
+#include "window/qt/text_bridge.h"
 
 namespace sobesednik {
 

@@ -1,4 +1,4 @@
-// StatusBar: the window's status bar (`StatusBar1`) of three sunken panels,
+// StatusBar: the window's status bar of three sunken panels,
 // 150 and 280 pixels wide, the third taking the rest. A panel too narrow for
 // its text shows what fits, and the whole text as its tooltip; elsewhere the
 // bar's tooltip is its own hint.

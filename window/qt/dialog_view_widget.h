@@ -1,7 +1,8 @@
-// DialogViewWidget: the dialog view on screen (`RichEdit1`).
+// DialogViewWidget: the dialog view on screen.
 //
 // A read-only text view that mirrors the engine's DialogView line by line,
-// each line in its own colour. Lines are never wrapped (the view scrolls
+// each line in its own colour; the main window's model tells it of every
+// change (MainWindowModel::SetLinesViewer). Lines are never wrapped (the view scrolls
 // sideways), so a line on screen is a line of the model and "<" removes
 // exactly what the model removes.
 #pragma once
@@ -12,13 +13,12 @@
 
 namespace sobesednik {
 
-class DialogViewWidget : public QPlainTextEdit, private DialogViewObserver {
+class DialogViewWidget : public QPlainTextEdit, public DialogViewObserver {
   Q_OBJECT
 
  public:
-  // Shows `model` and follows its changes until destroyed.
-  explicit DialogViewWidget(DialogView& model, QWidget* parent = nullptr);
-  ~DialogViewWidget() override;
+  // Shows the lines `model` holds now; later changes come as observer calls.
+  explicit DialogViewWidget(const DialogView& model, QWidget* parent = nullptr);
 
   // The background colour of the view.
   void SetBackground(const QColor& colour);
@@ -29,16 +29,11 @@ class DialogViewWidget : public QPlainTextEdit, private DialogViewObserver {
   QString LineText(int index) const;
   QColor LineColour(int index) const;
 
- signals:
-  // The number of lines changed.
-  void linesChanged();
-
- private:
   void LineAdded(const std::string& text, Rgb colour) override;
   void LineRemoved(int index) override;
   void Cleared() override;
 
-  DialogView& model_;
+ private:
   int lines_ = 0;  // the document always has one block; it is a line only when lines_ > 0
 };
 

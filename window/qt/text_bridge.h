@@ -1,5 +1,7 @@
-// Where the engine's CP1251 text meets Qt's Unicode strings. Every string
-// that crosses between the window and the engine passes through here.
+// Where the engine's CP1251 text meets Qt's Unicode strings: the dialog
+// view's lines, which the widget takes from the engine as they are, and the
+// input fields' test of what CP1251 can hold. The models give every other
+// text in UTF-8.
 #pragma once
 
 #include <QString>
@@ -10,10 +12,6 @@ namespace sobesednik {
 
 // CP1251 bytes as a Qt string. Every byte has a character, so nothing is lost.
 QString ToQt(std::string_view cp1251);
-
-// A Qt string as CP1251 bytes. A character that CP1251 cannot hold becomes "?"
-// (the input field lets no such character in).
-std::string FromQt(const QString& text);
 
 // Whether CP1251 has a byte for `c` (a whole character, not half a surrogate
 // pair).

@@ -1,28 +1,23 @@
 // DialogViewWidget: one text block per dialog line, coloured as it was added.
-#include "window/dialog_view_widget.h"
+#include "window/qt/dialog_view_widget.h"
 
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "window/text_bridge.h"
+#include "window/qt/text_bridge.h"
 
 namespace sobesednik {
 
-DialogViewWidget::DialogViewWidget(DialogView& model, QWidget* parent)
-    : QPlainTextEdit(parent), model_(model) {
+DialogViewWidget::DialogViewWidget(const DialogView& model, QWidget* parent)
+    : QPlainTextEdit(parent) {
   setReadOnly(true);
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setUndoRedoEnabled(false);
-  for (int i = 0; i < model_.Count(); ++i) {
-    LineAdded(model_.Line(i), model_.LineColour(i));
-  }
-  model_.SetObserver(this);
+  for (int i = 0; i < model.Count(); ++i) LineAdded(model.Line(i), model.LineColour(i));
 }
-
-DialogViewWidget::~DialogViewWidget() { model_.SetObserver(nullptr); }
 
 void DialogViewWidget::SetBackground(const QColor& colour) {
   QPalette p = palette();
@@ -56,7 +51,6 @@ void DialogViewWidget::LineAdded(const std::string& text, Rgb colour) {
   // Follow the conversation: the newest line in sight, at the left edge.
   verticalScrollBar()->setValue(verticalScrollBar()->maximum());
   horizontalScrollBar()->setValue(0);
-  emit linesChanged();
 }
 
 void DialogViewWidget::LineRemoved(int index) {
@@ -77,13 +71,11 @@ void DialogViewWidget::LineRemoved(int index) {
   }
   cursor.removeSelectedText();
   --lines_;
-  emit linesChanged();
 }
 
 void DialogViewWidget::Cleared() {
   clear();
   lines_ = 0;
-  emit linesChanged();
 }
 
 }  // namespace sobesednik

@@ -1,5 +1,5 @@
 // MenuPopup: the window's font, and separators without their shortcut's label.
-#include "window/menu_popup.h"
+#include "window/qt/menu_popup.h"
 
 #include <QAction>
 #include <QStyleOptionMenuItem>

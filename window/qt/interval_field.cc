@@ -1,5 +1,5 @@
 // IntervalField: key rules, arrows and the bounds applied on leaving.
-#include "window/interval_field.h"
+#include "window/qt/interval_field.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -26,7 +26,7 @@ IntervalField::IntervalField(QChar decimal_separator, QWidget* parent)
     : QAbstractSpinBox(parent), decimal_separator_(decimal_separator) {
   setAccelerated(false);
   lineEdit()->setText(QString::number(kInitialExchangeInterval));
-  connect(lineEdit(), &QLineEdit::textChanged, this, [this] { emit intervalChanged(interval()); });
+  connect(lineEdit(), &QLineEdit::textChanged, this, &IntervalField::textChanged);
 }
 
 int IntervalField::interval() const { return ReadInterval(text().toStdString()); }
