@@ -3,12 +3,9 @@
 
 #include <utility>
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "commands/command_list.h"
 #include "knowledge/cp1251.h"
+#include "knowledge/standard_streams.h"
 
 namespace sobesednik {
 namespace {
@@ -20,22 +17,12 @@ const CommandInfo* FindCommand(std::string_view name) {
   return nullptr;
 }
 
-void WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;  // nobody reads any more; the command goes on regardless
-    }
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
 }  // namespace
 
 const std::vector<CommandInfo>& CommandTable() {
   static const std::vector<CommandInfo> kCommands = {
-      {"learn", "teach the knowledge from dialogue texts",
+      {"learn",
+       "teach the knowledge from dialogue texts",
        "Usage: sobesednik learn [--data DIR] FILE...\n"
        "\n"
        "Teaches the knowledge from texts. A text is a dialogue: every non-empty\n"
@@ -48,23 +35,32 @@ const std::vector<CommandInfo>& CommandTable() {
        "Work goes in short batches under the folder's lock, so a running copy of\n"
        "the program is never kept waiting long; Ctrl+C stops after the current\n"
        "batch is saved. Ends with a summary of what was added.\n",
-       RunLearn, {}, {"--data"}},
-      {"show", "print a knowledge file's entries, numbered",
+       RunLearn,
+       {},
+       {"--data"}},
+      {"show",
+       "print a knowledge file's entries, numbered",
        "Usage: sobesednik show [--data DIR] NAME [--grep TEXT]\n"
        "\n"
        "Prints the entries of a knowledge file in UTF-8, one a line, numbered from\n"
        "0 as the program counts them. NAME is W1, W2, Words, Povtor, X, BigString,\n"
        "Pause or Log, or the path of a file. --grep keeps the entries that contain\n"
        "TEXT, Russian letters compared without regard to case.\n",
-       RunShow, {}, {"--data", "--grep"}},
-      {"stats", "print the form, size and entries of every knowledge file",
+       RunShow,
+       {},
+       {"--data", "--grep"}},
+      {"stats",
+       "print the form, size and entries of every knowledge file",
        "Usage: sobesednik stats [--data DIR]\n"
        "\n"
        "Prints every knowledge file's format (RTF, or text and its encoding), size\n"
        "and number of entries, the learned-phrase figure, and the keys with the\n"
        "most answers.\n",
-       RunStats, {}, {"--data"}},
-      {"forget", "remove a phrase everywhere it was learned",
+       RunStats,
+       {},
+       {"--data"}},
+      {"forget",
+       "remove a phrase everywhere it was learned",
        "Usage: sobesednik forget [--data DIR] [--dry-run] PHRASE\n"
        "\n"
        "Removes the phrase everywhere it was learned: the lines of W1 and W2 equal\n"
@@ -72,14 +68,19 @@ const std::vector<CommandInfo>& CommandTable() {
        "lines whose key is its upper display form, and every answer equal to its\n"
        "display form. Prints each removal (file, entry number, text). --dry-run\n"
        "prints the same and changes nothing.\n",
-       RunForget, {"--dry-run"}, {"--data"}},
-      {"export", "write every knowledge file as UTF-8 text into a folder",
+       RunForget,
+       {"--dry-run"},
+       {"--data"}},
+      {"export",
+       "write every knowledge file as UTF-8 text into a folder",
        "Usage: sobesednik export [--data DIR] OUTDIR\n"
        "\n"
        "Writes every knowledge file as UTF-8 plain text, one entry a line, into\n"
        "OUTDIR (made when missing), for reading, diffing and version control. A\n"
        "file so written can be put back into Base as it is.\n",
-       RunExport, {}, {"--data"}},
+       RunExport,
+       {},
+       {"--data"}},
   };
   return kCommands;
 }
@@ -112,14 +113,14 @@ int RunCommand(std::string_view name, const std::vector<std::string>& args, Comm
   return command->run(parsed, io);
 }
 
-int RunCommandProcess(int argc, char** argv,
-                      std::function<Status(const std::optional<std::string>&, std::string*)>
-                          choose_folder) {
+int RunCommandProcess(
+    int argc, char** argv,
+    std::function<Status(const std::optional<std::string>&, std::string*)> choose_folder) {
   CommandIo io{.fs = DefaultFileSystem(),
                .in_fd = 0,
-               .out = [](std::string_view text) { WriteAll(1, text); },
-               .err = [](std::string_view text) { WriteAll(2, text); },
-               .err_is_terminal = ::isatty(2) == 1,
+               .out = [](std::string_view text) { WriteStandardStream(1, text); },
+               .err = [](std::string_view text) { WriteStandardStream(2, text); },
+               .err_is_terminal = IsTerminal(2),
                .stop_requested = nullptr,
                .handle_interrupts = true,
                .choose_folder = std::move(choose_folder)};

@@ -1,8 +1,6 @@
 // `sobesednik learn FILE...`: reads every text through first, then learns
 // them in batches while they are made into phrases, with a progress line on a
 // terminal and a summary at the end.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -19,6 +17,7 @@
 #include "commands/progress_bar.h"
 #include "engine/texts.h"
 #include "knowledge/knowledge_folder.h"
+#include "knowledge/standard_streams.h"
 
 namespace sobesednik {
 namespace {
@@ -27,7 +26,7 @@ namespace {
 bool ReadAll(int fd, FileBytes* bytes) {
   char buffer[65536];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const long n = ReadStandardStream(fd, buffer, sizeof buffer);
     if (n == 0) return true;
     if (n < 0) {
       if (errno == EINTR) continue;

@@ -1,12 +1,12 @@
 // TextIndex: the hash, insertion and growth of the flat table.
 #include "commands/text_index.h"
 
-#include <sys/random.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
+
+#include "knowledge/system_random.h"
 
 namespace sobesednik {
 namespace {
@@ -31,7 +31,7 @@ uint64_t Mix(uint64_t x) {
 uint64_t Seed() {
   static const uint64_t seed = [] {
     uint64_t random = 0;
-    if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != sizeof random) {
+    if (!SystemRandomBytes(&random, sizeof random)) {
       // No entropy to be had yet: where the program was loaded will do.
       random = reinterpret_cast<uintptr_t>(&random) ^ reinterpret_cast<uintptr_t>(&Mix);
     }
@@ -94,7 +94,8 @@ void TextIndex::Reserve(size_t count) {
 void TextIndex::Grow(size_t slots) {
   // calloc hands out memory fresh from the system without writing it, and
   // such memory reads as zero: a large table costs only the pages it uses.
-  std::unique_ptr<uint64_t[], Free> grown(static_cast<uint64_t*>(std::calloc(slots, sizeof(uint64_t))));
+  std::unique_ptr<uint64_t[], Free> grown(
+      static_cast<uint64_t*>(std::calloc(slots, sizeof(uint64_t))));
   if (grown == nullptr) throw std::bad_alloc();
   std::swap(grown, slots_);
   const size_t old_size = size_;
