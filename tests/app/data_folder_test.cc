@@ -180,7 +180,7 @@ class RacingFileSystem final : public FileSystemWrapper {
 TEST(DataFolderCopyTest, ABaseAnotherCopyPutInPlaceMeanwhileIsUsed) {
   FakeFileSystem fake;
   fake.folders = {"/data"};
-  fake.files = {{"/opt/share/sobesednik/Base/W1.Dat", "one"}};
+  fake.files = {{StarterKnowledgePath("/opt/bin/sobesednik") + "/W1.Dat", "one"}};
   RacingFileSystem fs(fake);
   const DataFolderInputs inputs{"/data", "/work", "", "/home", "/opt/bin/sobesednik", ""};
   DataFolder chosen;
