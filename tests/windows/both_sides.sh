@@ -7,6 +7,8 @@
 # - Each side shows and counts the other's files as its own.
 # - Redirected, the Windows console prints UTF-8 with LF line ends, as Linux
 #   does, and its dialogue log reads on Linux.
+# - Two Windows copies learning in one folder at once lose nothing.
+# - A Windows copy and a Linux copy converse through one exchange file.
 # - The same options give the same words and exit codes.
 #
 #   both_sides.sh WINDOWS_EXE LINUX_PROGRAM     (Wine as set up by windows.sh)
@@ -84,6 +86,32 @@ grep -q "^sobesednik: data folder" "$work/console.err" || fail "no data folder l
 on_linux "$work/windows" show Log --grep "Как дела" --data . >"$work/log.out" 2>&1 ||
   fail "Linux cannot show the log Windows wrote"
 grep -q "Как дела?" "$work/log.out" || fail "the log Windows wrote lacks the phrase: $(cat "$work/log.out")"
+
+# --- two Windows copies learning in one folder at once lose nothing ---
+printf 'Первая копия учит эту строку.\nИ ответ первой копии.\n' >"$work/first.txt"
+printf 'Вторая копия учит другую строку.\nИ ответ второй копии.\n' >"$work/second.txt"
+windows "$work/windows" learn --data . ../first.txt >/dev/null 2>&1 &
+first=$!
+windows "$work/windows" learn --data . ../second.txt >/dev/null 2>&1 || fail "the second copy's learn failed"
+wait "$first" || fail "the first copy's learn failed"
+for phrase in "И ответ первой копии." "И ответ второй копии."; do
+  on_linux "$work/windows" show W2 --grep "$phrase" --data . | grep -qF "$phrase" ||
+    fail "lost when two copies learned at once: $phrase"
+done
+
+# --- a Windows copy and a Linux copy converse through one exchange file ---
+mkdir -p "$work/talk/linux" "$work/talk/windows"
+cp -r "$starter" "$work/talk/linux/Base"
+cp -r "$starter" "$work/talk/windows/Base"
+printf 'Привет, как дела?\r\n' | iconv -t cp1251 >"$work/talk/Txt.Dat"
+(sleep 9 | on_linux "$work/talk/linux" --cpu-cpu --exchange ../Txt.Dat --interval 700 --data . \
+  >"$work/talk.linux" 2>/dev/null) &
+talker=$!
+sleep 9 | windows "$work/talk/windows" --cpu-cpu --exchange ../Txt.Dat --interval 900 --data . \
+  >"$work/talk.windows" 2>/dev/null || true
+wait "$talker" || true
+[ -s "$work/talk.linux" ] || fail "the Linux copy said nothing through the exchange file"
+[ -s "$work/talk.windows" ] || fail "the Windows copy said nothing through the exchange file"
 
 # --- the command line: the same words, the same exit codes ---
 for args in "--version" "--help" "--interval 0 --cpu-cpu --no-such-option" "show" "show Nothing"; do
