@@ -1,15 +1,11 @@
 // Choosing the data folder and giving it the starter knowledge.
 #include "app/data_folder.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <vector>
 
+#include "app/process.h"
 #include "exchange/exchange_file.h"
 #include "knowledge/cp1251.h"
 
@@ -48,9 +44,17 @@ bool HoldsBase(FileSystem& fs, const std::string& folder) {
   return false;
 }
 
-// Creates `path` and every missing folder above it.
+// Whether `path` is absolute: from the top ("/"), or on Windows from a
+// drive's top ("C:/").
+bool IsAbsolute(std::string_view path) {
+  return path.starts_with('/') ||
+         (path.size() >= 3 && path[1] == ':' && (path[2] == '/' || path[2] == '\\'));
+}
+
+// Creates `path` and every missing folder above it (a drive, "C:", exists).
 Status CreateFolders(FileSystem& fs, const std::string& path) {
-  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+  const size_t first = path.size() >= 3 && path[1] == ':' ? 3 : 1;
+  for (size_t slash = path.find('/', first);; slash = path.find('/', slash + 1)) {
     const std::string prefix = path.substr(0, slash);
     if (Status s = fs.CreateFolder(prefix); !s.ok()) return s;
     if (slash == std::string::npos) return Status::Ok();
@@ -107,15 +111,14 @@ Status Seed(FileSystem& fs, const DataFolderInputs& inputs, DataFolder* chosen) 
 }  // namespace
 
 std::string AbsolutePath(const std::string& base, const std::string& path) {
-  std::filesystem::path joined = std::filesystem::path(base) / path;
-  std::string normal = joined.lexically_normal().string();
-  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  // The paths are UTF-8 on every system, and "/" separates their folders.
+  const auto u8 = [](const std::string& text) { return std::u8string(text.begin(), text.end()); };
+  const std::filesystem::path joined = std::filesystem::path(u8(base)) / u8(path);
+  const std::u8string normal_u8 = joined.lexically_normal().generic_u8string();
+  std::string normal(normal_u8.begin(), normal_u8.end());
+  const size_t top = normal.size() >= 3 && normal[1] == ':' ? 3 : 1;  // "/" or "C:/"
+  while (normal.size() > top && normal.back() == '/') normal.pop_back();
   return normal;
-}
-
-std::string StarterKnowledgePath(const std::string& executable) {
-  const std::string bin = std::filesystem::path(executable).parent_path().string();
-  return AbsolutePath(bin, "../share/sobesednik/Base");
 }
 
 Status ChooseDataFolder(FileSystem& fs, const DataFolderInputs& inputs, DataFolder* chosen) {
@@ -135,14 +138,16 @@ Status ChooseDataFolder(FileSystem& fs, const DataFolderInputs& inputs, DataFold
     return Status::Ok();
   }
   chosen->reason = DataFolderReason::kUserFolder;
-  if (inputs.xdg_data_home.starts_with('/')) {
+  if (IsAbsolute(inputs.app_data)) {
+    chosen->path = AbsolutePath(inputs.app_data, "Sobesednik");
+  } else if (IsAbsolute(inputs.xdg_data_home)) {
     chosen->path = AbsolutePath(inputs.xdg_data_home, "sobesednik");
-  } else if (inputs.home.starts_with('/')) {
+  } else if (IsAbsolute(inputs.home)) {
     chosen->path = AbsolutePath(inputs.home, ".local/share/sobesednik");
   } else {
     return Status::IoError(
         "no data folder: the working folder has no Base and neither XDG_DATA_HOME nor HOME "
-        "names a folder");
+        "(on Windows, APPDATA) names a folder");
   }
   if (Status s = CreateFolders(fs, chosen->path); !s.ok()) {
     return Status::IoError("cannot create the data folder " + chosen->path + ": " + s.message());
@@ -153,7 +158,7 @@ Status ChooseDataFolder(FileSystem& fs, const DataFolderInputs& inputs, DataFold
 Status ExchangePathFromDataFolder(const std::string& working_folder, const std::string& data_folder,
                                   std::string* path) {
   const std::string system_path = ExchangeSystemPath(*path);
-  if (system_path.starts_with('/') || working_folder == data_folder) return Status::Ok();
+  if (IsAbsolute(system_path) || working_folder == data_folder) return Status::Ok();
   const std::string absolute = AbsolutePath(working_folder, system_path);
   std::string cp1251 = Utf8ToCp1251(absolute);
   // What CP1251 cannot hold comes back as "?", so the round trip differs.
@@ -167,24 +172,12 @@ Status ExchangePathFromDataFolder(const std::string& working_folder, const std::
   return Status::Ok();
 }
 
-DataFolderInputs ProcessDataFolderInputs(std::string data_option) {
-  DataFolderInputs inputs;
-  inputs.data_option = std::move(data_option);
-  std::error_code error;
-  inputs.working_folder = std::filesystem::current_path(error).string();
-  if (const char* xdg = std::getenv("XDG_DATA_HOME")) inputs.xdg_data_home = xdg;
-  if (const char* home = std::getenv("HOME")) inputs.home = home;
-  inputs.executable = std::filesystem::read_symlink("/proc/self/exe", error).string();
-  return inputs;
-}
-
 Status EnterDataFolder(const DataFolderInputs& inputs, DataFolder* chosen,
                        std::string* working_folder) {
   *working_folder = inputs.working_folder;
   if (Status s = ChooseDataFolder(DefaultFileSystem(), inputs, chosen); !s.ok()) return s;
-  if (::chdir(chosen->path.c_str()) != 0) {
-    return Status::IoError("cannot enter the data folder " + chosen->path + ": " +
-                           std::strerror(errno));
+  if (Status s = EnterFolder(chosen->path); !s.ok()) {
+    return Status::IoError("cannot enter the data folder " + chosen->path + ": " + s.message());
   }
   return Status::Ok();
 }

@@ -4,10 +4,12 @@
 // The choice, first that applies: the folder given with --data; the working
 // folder when it holds "Base" (so two copies started in one folder share it);
 // the user's own data folder, $XDG_DATA_HOME/sobesednik or, without that
-// variable, ~/.local/share/sobesednik. A chosen folder without "Base" gets a
-// copy of the starter knowledge installed with the program, found relative to
-// the program itself (../share/sobesednik/Base), so an installed tree may be
-// moved. An existing "Base" is never written over.
+// variable, ~/.local/share/sobesednik (on Windows %APPDATA%\Sobesednik). A
+// chosen folder without "Base" gets a copy of the starter knowledge installed
+// with the program, found relative to the program itself
+// (../share/sobesednik/Base; on Windows the folder "starter" beside the
+// .exe), so an installed tree may be moved. An existing "Base" is never
+// written over.
 #pragma once
 
 #include <string>
@@ -17,13 +19,14 @@
 
 namespace sobesednik {
 
-// What the choice looks at; every path absolute, "/" between folders.
+// What the choice looks at; every path absolute, UTF-8, "/" between folders.
 struct DataFolderInputs {
   std::string data_option;     // --data as given (relative to working_folder), "" when absent
   std::string working_folder;  // the folder the program was started in
   std::string xdg_data_home;   // $XDG_DATA_HOME; "" or a relative path count as unset
   std::string home;            // $HOME
   std::string executable;      // the running program's own file
+  std::string app_data;        // Windows: the user's roaming application data folder
 };
 
 // Why a folder was chosen.
@@ -44,7 +47,8 @@ struct DataFolder {
 Status ChooseDataFolder(FileSystem& fs, const DataFolderInputs& inputs, DataFolder* chosen);
 
 // The inputs of the running process: its working folder, its environment and
-// /proc/self/exe. Paths the process cannot learn are left empty.
+// its own file (/proc/self/exe; on Windows %APPDATA% and the .exe). Paths the
+// process cannot learn are left empty. Defined per system (app/process.h).
 DataFolderInputs ProcessDataFolderInputs(std::string data_option);
 
 // What the program does first: chooses the data folder for the running
@@ -56,7 +60,8 @@ DataFolderInputs ProcessDataFolderInputs(std::string data_option);
 Status EnterDataFolder(const DataFolderInputs& inputs, DataFolder* chosen,
                        std::string* working_folder);
 
-// Where the starter knowledge is for the program file `executable`.
+// Where the starter knowledge is for the program file `executable`. Defined
+// per system (app/process.h).
 std::string StarterKnowledgePath(const std::string& executable);
 
 // The line the console prints on standard error about the choice, UTF-8,

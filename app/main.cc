@@ -11,8 +11,6 @@
 // the window program, or when it cannot be started, the program says so and
 // talks in the console.
 #include <clocale>
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -20,10 +18,12 @@
 
 #include "app/data_folder.h"
 #include "app/options.h"
+#include "app/process.h"
 #include "engine/clock.h"
 #include "engine/conversation.h"
 #include "knowledge/file_system.h"
 #include "knowledge/knowledge_folder.h"
+#include "knowledge/standard_streams.h"
 #ifdef SOBESEDNIK_WINDOW_PROGRAM
 #include "window/qt/window_app.h"
 #else
@@ -52,6 +52,11 @@ bool HaveDisplay() {
 }
 #endif
 
+// Writes a message of the program's own (UTF-8) to standard error.
+void Complain(const std::string& text) {
+  sobesednik::WriteStandardStream(2, "sobesednik: " + text + "\n");
+}
+
 #ifndef SOBESEDNIK_WINDOW_PROGRAM
 // The data folder of a knowledge command: the program's own choice for its
 // --data value, and the line that names it.
@@ -73,28 +78,37 @@ sobesednik::Status ChooseCommandFolder(const std::optional<std::string>& data_op
 
 int main(int argc, char** argv) {
   using namespace sobesednik;
+  PrepareStandardStreams();
+  // The arguments in UTF-8, whatever code page the system hands them in.
+  const std::vector<std::string> arguments = ProcessArguments(argc, argv);
 #ifndef SOBESEDNIK_WINDOW_PROGRAM
   // `sobesednik learn ...` and the other knowledge commands.
   // They work on the data folder the program would choose, without entering it.
-  if (argc > 1 && IsCommandName(argv[1])) {
-    return RunCommandProcess(argc, argv, ChooseCommandFolder);
+  if (!arguments.empty() && IsCommandName(arguments[0])) {
+    std::vector<char*> command_argv{argv[0]};
+    for (const std::string& argument : arguments) {
+      command_argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    return RunCommandProcess(static_cast<int>(command_argv.size()), command_argv.data(),
+                             ChooseCommandFolder);
   }
 #endif
-  Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  Options options = ParseOptions(arguments);
   if (!options.error.empty()) {
-    std::fprintf(stderr, "sobesednik: %s\n%s", options.error.c_str(), HelpText().c_str());
+    Complain(options.error);
+    WriteStandardStream(2, HelpText());
     return 2;
   }
   if (options.help) {
 #ifdef SOBESEDNIK_WINDOW_PROGRAM
-    std::fputs(HelpText().c_str(), stdout);
+    WriteStandardStream(1, HelpText());
 #else
-    std::fputs((HelpText() + "\n" + CommandsHelpText()).c_str(), stdout);
+    WriteStandardStream(1, HelpText() + "\n" + CommandsHelpText());
 #endif
     return 0;
   }
   if (options.version) {
-    std::printf("sobesednik %s\n", SOBESEDNIK_VERSION);
+    WriteStandardStream(1, std::string("sobesednik ") + SOBESEDNIK_VERSION + "\n");
     return 0;
   }
 #ifdef SOBESEDNIK_WINDOW
@@ -102,15 +116,14 @@ int main(int argc, char** argv) {
   // so nothing may be changed or touched before this point.
   if (!options.console && HaveDisplay()) {
     const Status exec = ExecWindowProgram(argv);
-    std::fprintf(stderr, "sobesednik: cannot start the window: %s; going on in the console\n",
-                 exec.message().c_str());
+    Complain("cannot start the window: " + exec.message() + "; going on in the console");
   }
 #endif
 
   // Dates in the dialogue log follow the user's locale.
   std::setlocale(LC_ALL, "");
   // A reader that goes away must not end the dialogue half-way through a save.
-  std::signal(SIGPIPE, SIG_IGN);
+  KeepGoingWhenReadersLeave();
 
   // The program works in its data folder, so "Base" and the default exchange
   // file are found there; a relative --exchange keeps its meaning from the
@@ -123,13 +136,13 @@ int main(int argc, char** argv) {
   DataFolder data;
   std::string working_folder;
   if (Status s = EnterDataFolder(inputs, &data, &working_folder); !s.ok()) {
-    std::fprintf(stderr, "sobesednik: %s\n", s.message().c_str());
+    Complain(s.message());
     return 1;
   }
   std::string exchange_path = options.exchange_path;
   if (options.exchange_given) {
     if (Status s = ExchangePathFromDataFolder(working_folder, data.path, &exchange_path); !s.ok()) {
-      std::fprintf(stderr, "sobesednik: %s\n", s.message().c_str());
+      Complain(s.message());
       return 2;
     }
   }
@@ -139,19 +152,18 @@ int main(int argc, char** argv) {
   options.exchange_path = exchange_path;
   RefuseKnowledgeExchange(folder, &options);
   if (!options.error.empty()) {
-    std::fprintf(stderr, "sobesednik: %s\n%s", options.error.c_str(), HelpText().c_str());
+    Complain(options.error);
+    WriteStandardStream(2, HelpText());
     return 2;
   }
   // Saves killed part-way in earlier runs may have left temporary files. A
   // failure to remove them costs disk space only: say so and go on.
-  if (Status s = folder.RemoveDeadTemporaries(); !s.ok()) {
-    std::fprintf(stderr, "sobesednik: %s\n", s.MessageWithReason().c_str());
-  }
+  if (Status s = folder.RemoveDeadTemporaries(); !s.ok()) Complain(s.MessageWithReason());
   Conversation conversation(folder, SystemClock());
 #ifdef SOBESEDNIK_WINDOW_PROGRAM
   return RunWindow(conversation, SystemClock(), argc, argv);
 #else
-  std::fputs(DescribeDataFolder(data).c_str(), stderr);
+  WriteStandardStream(2, DescribeDataFolder(data));
   std::optional<ConsoleExchange> exchange;
   if (options.cpu_cpu) exchange = ConsoleExchange{options.exchange_path, options.interval_ms};
   ConsoleFrontEnd console(conversation, SystemClock(), 0, 1, 2, exchange);

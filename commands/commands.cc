@@ -1,14 +1,12 @@
 // The knowledge commands: the table, the dispatch and the process around them.
 #include "commands/commands.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <utility>
 
 #include "commands/command_list.h"
 #include "knowledge/cp1251.h"
 #include "knowledge/knowledge_folder.h"
+#include "knowledge/standard_streams.h"
 
 namespace sobesednik {
 namespace {
@@ -18,17 +16,6 @@ const CommandInfo* FindCommand(std::string_view name) {
     if (name == command.name) return &command;
   }
   return nullptr;
-}
-
-void WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;  // nobody reads any more; the command goes on regardless
-    }
-    text.remove_prefix(static_cast<size_t>(n));
-  }
 }
 
 }  // namespace
@@ -137,9 +124,9 @@ int RunCommandProcess(
         choose_folder) {
   CommandIo io{.fs = DefaultFileSystem(),
                .in_fd = 0,
-               .out = [](std::string_view text) { WriteAll(1, text); },
-               .err = [](std::string_view text) { WriteAll(2, text); },
-               .err_is_terminal = ::isatty(2) == 1,
+               .out = [](std::string_view text) { WriteStandardStream(1, text); },
+               .err = [](std::string_view text) { WriteStandardStream(2, text); },
+               .err_is_terminal = IsTerminal(2),
                .stop_requested = nullptr,
                .handle_interrupts = true,
                .choose_folder = std::move(choose_folder)};

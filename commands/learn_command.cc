@@ -1,8 +1,6 @@
 // `sobesednik learn FILE...`: makes every text into phrases first, then
 // learns them in batches, with a progress line on a terminal and a summary at
 // the end.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -14,6 +12,7 @@
 #include "commands/interrupt_guard.h"
 #include "commands/progress_bar.h"
 #include "knowledge/knowledge_folder.h"
+#include "knowledge/standard_streams.h"
 #include "learning/dialogue_text.h"
 #include "learning/learner.h"
 
@@ -24,7 +23,7 @@ namespace {
 int ReadAll(int fd, FileBytes* bytes) {
   char buffer[65536];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const long n = ReadStandardStream(fd, buffer, sizeof buffer);
     if (n == 0) return 0;
     if (n < 0) {
       if (errno == EINTR) continue;

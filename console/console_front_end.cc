@@ -1,14 +1,11 @@
-// ConsoleFrontEnd: reading lines with poll() so that the one-second idle tick,
-// and in the Cpu\Cpu mode the exchange tick, run while the user is silent.
+// ConsoleFrontEnd: reading lines with a time limit (InputStream) so that the
+// one-second idle tick, and in the Cpu\Cpu mode the exchange tick, run while
+// the user is silent.
 #include "console/console_front_end.h"
-
-#include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +14,7 @@
 #include "engine/texts.h"
 #include "engine/typed_phrase.h"
 #include "knowledge/cp1251.h"
+#include "knowledge/standard_streams.h"
 
 namespace sobesednik {
 namespace {
@@ -30,17 +28,6 @@ std::string CutLineNote() {
   return "Строка длиннее " + std::to_string(kLongestTypedPhrase) + " знаков, остальное отброшено\n";
 }
 
-void WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;  // nobody is listening any more; the dialogue goes on regardless
-    }
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
 }  // namespace
 
 ConsoleFrontEnd::ConsoleFrontEnd(Conversation& conversation, SteadyClock& clock, int in_fd,
@@ -50,6 +37,7 @@ ConsoleFrontEnd::ConsoleFrontEnd(Conversation& conversation, SteadyClock& clock,
       in_fd_(in_fd),
       out_fd_(out_fd),
       err_fd_(err_fd),
+      input_stream_(OpenInputStream(in_fd)),
       exchange_(std::move(exchange)) {
   if (exchange_) exchange_->interval_ms = ClampInterval(exchange_->interval_ms);
 }
@@ -66,17 +54,19 @@ void ConsoleFrontEnd::ReportTick(const Status& status, std::string* last) {
 }
 
 void ConsoleFrontEnd::Say(const std::string& cp1251_line) {
-  WriteAll(out_fd_, TerminalTextOfCp1251(cp1251_line) + "\n");
+  WriteStandardStream(out_fd_, TerminalTextOfCp1251(cp1251_line) + "\n");
 }
 
-void ConsoleFrontEnd::Note(const std::string& utf8_text) { WriteAll(err_fd_, utf8_text); }
+void ConsoleFrontEnd::Note(const std::string& utf8_text) {
+  WriteStandardStream(err_fd_, utf8_text);
+}
 
 void ConsoleFrontEnd::Prompt() {
   if (interactive_) Note("> ");
 }
 
 void ConsoleFrontEnd::Start() {
-  interactive_ = ::isatty(in_fd_) == 1;
+  interactive_ = IsTerminal(in_fd_);
   if (Status s = conversation_.Create(); !s.ok()) Report(s);
   if (Status s = LoadKnowledge(); !s.ok()) Report(s);
   if (exchange_) {
@@ -184,7 +174,7 @@ bool ConsoleFrontEnd::Exit() {
 
 std::optional<int> ConsoleFrontEnd::ReadInput() {
   char buffer[65536];
-  const ssize_t n = ::read(in_fd_, buffer, sizeof buffer);
+  const long n = input_stream_->Read(buffer, sizeof buffer);
   if (n < 0) {
     if (errno == EINTR || errno == EAGAIN) return std::nullopt;
     return Exit() ? 0 : 1;
@@ -235,11 +225,9 @@ std::optional<int> ConsoleFrontEnd::Step(bool input_ready) {
 int ConsoleFrontEnd::Run() {
   Begin();
   for (;;) {
-    // The clock reads whole milliseconds and poll() waits at least its
+    // The clock reads whole milliseconds and the wait lasts at least its
     // timeout, so the loop never wakes just before a tick and spins.
-    const auto wait = TimeUntilDue().count();
-    pollfd fd{in_fd_, POLLIN, 0};
-    const int ready = ::poll(&fd, 1, static_cast<int>(std::min<decltype(wait)>(wait, INT_MAX)));
+    const int ready = input_stream_->Wait(TimeUntilDue());
     if (ready < 0 && errno != EINTR) return Exit() ? 0 : 1;
     if (const std::optional<int> code = Step(ready > 0)) return *code;
   }

@@ -19,16 +19,18 @@
 // the window's "Сказать" does in that mode; the typed text itself is not
 // answered.
 //
-// The time comes from an injected steady clock: Run() waits in poll() for
+// The time comes from an injected steady clock: Run() waits (InputStream) for
 // input or the next due tick, and Step() does the work of one wake-up at the
 // clock's reading, so that a test can drive the loop without waiting.
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "console/input_lines.h"
+#include "console/input_stream.h"
 #include "console/periodic_deadline.h"
 #include "engine/conversation.h"
 #include "exchange/exchange_file.h"
@@ -58,7 +60,7 @@ class ConsoleFrontEnd {
                   std::optional<ConsoleExchange> exchange = std::nullopt);
 
   // Runs until end of input or a farewell: Begin(), then Step() at every
-  // wake-up of poll(). Returns the process's exit code: 0, or 1 when the
+  // wake-up of the wait. Returns the process's exit code: 0, or 1 when the
   // dialogue log could not be written at the end. Failures on the way are
   // reported on the error stream and the dialogue goes on.
   int Run();
@@ -108,6 +110,7 @@ class ConsoleFrontEnd {
   Conversation& conversation_;
   SteadyClock& clock_;
   int in_fd_, out_fd_, err_fd_;
+  std::unique_ptr<InputStream> input_stream_;  // standard input, waited for
   std::optional<ConsoleExchange> exchange_;
   bool interactive_ = false;
   bool loaded_ = false;           // the start-up load has succeeded

@@ -1,7 +1,7 @@
 // PeriodicDeadline: the moment a repeating timer of the console front end is
 // next due, in milliseconds of the steady clock (SteadyClock::SteadyNow).
 //
-// The console has no timer thread and no signals: its loop waits in poll()
+// The console has no timer thread and no signals: its loop waits for input
 // until input comes or the nearest due moment arrives, runs the ticks that
 // are due and moves their deadlines on. A tick that comes late (the process
 // was stopped, a turn ran long) is run once, not made up for in a burst.

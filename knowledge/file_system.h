@@ -265,8 +265,9 @@ class FileSystemWrapper : public FileSystem {
 // clock. Lives as long as the program.
 FileSystem& DefaultFileSystem();
 
-// The operating system's file system with the lock's wait timed and slept on
-// `clock`, which must outlive it. Cannot fail.
-std::unique_ptr<FileSystem> NewPosixFileSystem(SteadyClock& clock);
+// The operating system's file system (POSIX calls on Linux, Win32 calls on
+// Windows) with the lock's wait timed and slept on `clock`, which must
+// outlive it. Cannot fail.
+std::unique_ptr<FileSystem> NewSystemFileSystem(SteadyClock& clock);
 
 }  // namespace sobesednik

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "knowledge/file_system.h"
+#include "knowledge/save_temporary_name.h"
 
 namespace sobesednik {
 namespace {
@@ -51,19 +52,10 @@ Status Refused(const std::string& path, const std::string& reason) {
   return Status::IoError("cannot use " + path + ": " + reason, reason);
 }
 
-// Letters of the random part of a temporary name.
-constexpr std::string_view kNameLetters = "0123456789abcdefghijklmnopqrstuvwxyz";
-constexpr size_t kRandomLength = 12;
-constexpr std::string_view kTemporaryMark = ".tmp.";
-
-bool AllOf(std::string_view text, std::string_view letters) {
-  return !text.empty() && text.find_first_not_of(letters) == std::string_view::npos;
-}
-
 // A fresh random name for a temporary file beside `path`. On failure of the
 // system's random source returns an IoError.
 Status TemporaryName(const std::string& path, std::string* name) {
-  unsigned char bytes[kRandomLength];
+  unsigned char bytes[kSaveTemporaryRandomBytes];
   size_t got = 0;
   while (got < sizeof bytes) {
     const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
@@ -73,8 +65,7 @@ Status TemporaryName(const std::string& path, std::string* name) {
     }
     got += static_cast<size_t>(n);
   }
-  *name = path + std::string(kTemporaryMark);
-  for (unsigned char b : bytes) *name += kNameLetters[b % kNameLetters.size()];
+  *name = SaveTemporaryName(path, bytes);
   return Status::Ok();
 }
 
@@ -528,24 +519,12 @@ class PosixFileSystem final : public FileSystem {
 
 }  // namespace
 
-bool IsSaveTemporaryName(std::string_view name) {
-  const size_t mark = name.rfind(kTemporaryMark);
-  if (mark == std::string_view::npos || mark == 0) return false;
-  const std::string_view tail = name.substr(mark + kTemporaryMark.size());
-  if (tail.size() == kRandomLength && AllOf(tail, kNameLetters)) return true;
-  // The numbered form of the name: "<target>.tmp.<pid>.<n>".
-  const size_t dot = tail.find('.');
-  constexpr std::string_view kDigits = "0123456789";
-  return dot != std::string_view::npos && AllOf(tail.substr(0, dot), kDigits) &&
-         AllOf(tail.substr(dot + 1), kDigits);
-}
-
 FileSystem& DefaultFileSystem() {
   static PosixFileSystem* fs = new PosixFileSystem(SystemSteadyClock());
   return *fs;
 }
 
-std::unique_ptr<FileSystem> NewPosixFileSystem(SteadyClock& clock) {
+std::unique_ptr<FileSystem> NewSystemFileSystem(SteadyClock& clock) {
   return std::make_unique<PosixFileSystem>(clock);
 }
 

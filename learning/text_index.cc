@@ -1,13 +1,12 @@
 // TextIndex: the hash, insertion and growth of the flat table.
 #include "learning/text_index.h"
 
-#include <sys/random.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
 
+#include "knowledge/system_random.h"
 #include "learning/huge_page_memory.h"
 
 namespace sobesednik {
@@ -33,7 +32,7 @@ uint64_t Mix(uint64_t x) {
 uint64_t Seed() {
   static const uint64_t seed = [] {
     uint64_t random = 0;
-    if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != sizeof random) {
+    if (!SystemRandomBytes(&random, sizeof random)) {
       // No entropy to be had yet: where the program was loaded will do.
       random = reinterpret_cast<uintptr_t>(&random) ^ reinterpret_cast<uintptr_t>(&Mix);
     }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs, from the distribution's packages, whatever building and running
-# the program need and this machine lacks; with --test, the test tools too.
+# the program need and this machine lacks; with --test, the test tools too;
+# with --windows, what the Windows cross build and its tests under Wine need.
 # Safe to run again: it installs nothing that is already there.
 #
-#   install-deps.sh [--test]
+#   install-deps.sh [--test | --windows]
 set -euo pipefail
 
 packages=(
@@ -23,8 +24,15 @@ if [ "${1:-}" = "--test" ]; then
     dpkg-dev fakeroot       # the Debian package: dpkg-shlibdeps, dpkg-buildflags, cpack as root
     lintian                 # the Debian package's checker
   )
+elif [ "${1:-}" = "--windows" ]; then
+  packages=(
+    cmake ninja-build g++       # g++: the Linux program the Windows one is checked against
+    g++-mingw-w64-x86-64-posix  # the cross compiler, with std::thread
+    googletest                  # GoogleTest's sources, built with the cross compiler
+    wine wine64                 # runs the tests and the program
+  )
 elif [ $# -gt 0 ]; then
-  echo "usage: $0 [--test]" >&2
+  echo "usage: $0 [--test | --windows]" >&2
   exit 2
 fi
 

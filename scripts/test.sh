@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test: a build with warnings as errors, then a clang build with
 # AddressSanitizer and UndefinedBehaviorSanitizer that runs the tests again
-# and gives the fuzz targets a short run, then the Debian package, built and
-# checked with lintian.
+# and gives the fuzz targets a short run, then the Windows cross build with
+# its tests under Wine, then the Debian package, built and checked with
+# lintian.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
@@ -20,6 +21,9 @@ CC=clang CXX=clang++ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=De
 cmake --build build/sanitize
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$(nproc)"
+
+echo "== Windows: the cross build, its tests under Wine" >&2
+SOBESEDNIK_LINUX_PROGRAM="$top/build/check/app/sobesednik" scripts/windows.sh
 
 echo "== the Debian package, checked by lintian" >&2
 scripts/package.sh

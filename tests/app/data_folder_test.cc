@@ -21,8 +21,11 @@ class DataFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tmp_.Write("opt/bin/sobesednik", "program");
-    tmp_.Write("opt/share/sobesednik/Base/W1.Dat", "starter W1");
-    tmp_.Write("opt/share/sobesednik/Base/Words.Dat", "starter Words");
+    // Where the system's installation puts the starter knowledge.
+    const std::string starter = StarterKnowledgePath(tmp_ / "opt/bin/sobesednik");
+    ASSERT_TRUE(starter.starts_with(tmp_.path() + "/opt/")) << starter;
+    tmp_.Write(starter.substr(tmp_.path().size() + 1) + "/W1.Dat", "starter W1");
+    tmp_.Write(starter.substr(tmp_.path().size() + 1) + "/Words.Dat", "starter Words");
     tmp_.Write("home/.keep", "");
     tmp_.Write("work/.keep", "");
     inputs_.working_folder = tmp_ / "work";
@@ -169,10 +172,11 @@ TEST_F(DataFolderTest, FailuresNameTheFolderAndLeaveNoBase) {
 TEST(DataFolderCopyTest, ACopyThatFailsHalfWayLeavesNoBaseAndTheNextStartCompletesIt) {
   FakeFileSystem fs;
   fs.folders = {"/home", "/work"};
-  fs.files = {{"/opt/share/sobesednik/Base/W1.Dat", "one"},
-              {"/opt/share/sobesednik/Base/W2.Dat", "two"},
-              {"/opt/share/sobesednik/Base/Words.Dat", "words"}};
-  const DataFolderInputs inputs{"", "/work", "", "/home", "/opt/bin/sobesednik"};
+  const std::string starter = StarterKnowledgePath("/opt/bin/sobesednik");
+  fs.files = {{starter + "/W1.Dat", "one"},
+              {starter + "/W2.Dat", "two"},
+              {starter + "/Words.Dat", "words"}};
+  const DataFolderInputs inputs{"", "/work", "", "/home", "/opt/bin/sobesednik", ""};
   const std::string data = "/home/.local/share/sobesednik";
   fs.unwritable = {data + "/Base.new/W2.Dat"};
   DataFolder chosen;
@@ -207,9 +211,9 @@ class RacingFileSystem final : public FileSystemWrapper {
 TEST(DataFolderCopyTest, ABaseAnotherCopyPutInPlaceMeanwhileIsUsed) {
   FakeFileSystem fake;
   fake.folders = {"/data"};
-  fake.files = {{"/opt/share/sobesednik/Base/W1.Dat", "one"}};
+  fake.files = {{StarterKnowledgePath("/opt/bin/sobesednik") + "/W1.Dat", "one"}};
   RacingFileSystem fs(fake);
-  const DataFolderInputs inputs{"/data", "/work", "", "/home", "/opt/bin/sobesednik"};
+  const DataFolderInputs inputs{"/data", "/work", "", "/home", "/opt/bin/sobesednik", ""};
   DataFolder chosen;
   const Status s = ChooseDataFolder(fs, inputs, &chosen);
   EXPECT_TRUE(s.ok()) << s.message();
@@ -218,10 +222,39 @@ TEST(DataFolderCopyTest, ABaseAnotherCopyPutInPlaceMeanwhileIsUsed) {
 }
 
 TEST(StarterKnowledgeTest, IsFoundBesideTheProgramWhereverTheTreeLies) {
+#ifdef _WIN32
+  EXPECT_EQ(StarterKnowledgePath("C:/Program Files/Sobesednik/sobesednik.exe"),
+            "C:/Program Files/Sobesednik/starter");
+  EXPECT_EQ(StarterKnowledgePath("D:/moved/sobesednik.exe"), "D:/moved/starter");
+#else
   EXPECT_EQ(StarterKnowledgePath("/usr/bin/sobesednik"), "/usr/share/sobesednik/Base");
   EXPECT_EQ(StarterKnowledgePath("/home/u/moved/bin/sobesednik"),
             "/home/u/moved/share/sobesednik/Base");
   EXPECT_EQ(StarterKnowledgePath("/b/app/sobesednik"), "/b/share/sobesednik/Base");
+#endif
+}
+
+// On Windows the user's data folder is Sobesednik in the roaming
+// application data, before any variable Linux looks at.
+TEST(DataFolderCopyTest, TheUserFolderOnWindowsIsInTheApplicationData) {
+  FakeFileSystem fs;
+  fs.folders = {
+      "C:",     "C:/Users", "C:/Users/u", "C:/Users/u/AppData", "C:/Users/u/AppData/Roaming",
+      "C:/work"};
+  const std::string starter = StarterKnowledgePath("C:/Program Files/Sobesednik/sobesednik.exe");
+  fs.files = {{starter + "/W1.Dat", "one"}};
+  const DataFolderInputs inputs{"",
+                                "C:/work",
+                                "",
+                                "",
+                                "C:/Program Files/Sobesednik/sobesednik.exe",
+                                "C:/Users/u/AppData/Roaming"};
+  DataFolder chosen;
+  const Status s = ChooseDataFolder(fs, inputs, &chosen);
+  ASSERT_TRUE(s.ok()) << s.message();
+  EXPECT_EQ(chosen.path, "C:/Users/u/AppData/Roaming/Sobesednik");
+  EXPECT_TRUE(chosen.seeded);
+  EXPECT_EQ(fs.files["C:/Users/u/AppData/Roaming/Sobesednik/Base/W1.Dat"], "one");
 }
 
 TEST(ExchangePathTest, ARelativePathKeepsItsMeaningFromTheStartingFolder) {

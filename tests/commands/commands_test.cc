@@ -3,13 +3,13 @@
 #include "commands/commands.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "commands/progress_bar.h"
 #include "tests/commands/commands_fixture.h"
 #include "tests/fakes/temp_folder.h"
+#include "tests/fakes/test_pipe.h"
 
 namespace sobesednik {
 namespace {
@@ -102,13 +102,10 @@ TEST_F(CommandsTest, StatsDescribesEveryFile) {
 }
 
 TEST_F(CommandsTest, LearnReadsStandardInputForDash) {
-  int pipe_fds[2];
-  ASSERT_EQ(::pipe(pipe_fds), 0);
-  const std::string text = "привет\nкак дела?\n";
-  ASSERT_EQ(::write(pipe_fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  ::close(pipe_fds[1]);
-  const int code = Run({"learn", "-"}, pipe_fds[0]);
-  ::close(pipe_fds[0]);
+  TestPipe pipe;
+  ASSERT_TRUE(pipe.Write("привет\nкак дела?\n"));
+  pipe.CloseWriteEnd();
+  const int code = Run({"learn", "-"}, pipe.read_end());
   ASSERT_EQ(code, 0) << err;
   EXPECT_EQ(
       out, "learn: 2 lines read; phrases added: 0 to W1, 1 to W2; 1 keys added; 0 answers added\n");

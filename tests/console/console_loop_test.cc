@@ -1,13 +1,11 @@
 // Tests of the console's loop in-process: the front end runs on an in-memory
 // knowledge folder with standard input, output and error on pipes, and its
-// time comes from a fake clock that the test moves. Each wake-up of poll() is
+// time comes from a fake clock that the test moves. Each wake-up of the wait is
 // played by a Step() at the moment the loop would wake, so the timing rules
 // of the idle and exchange ticks are checked to the millisecond without
 // waiting: the first exchange tick 3 s after start, the period of the ticks
 // once the file has been read, and a late tick run once, not in a burst.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <optional>
@@ -19,6 +17,7 @@
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_knowledge.h"
 #include "tests/fakes/fake_knowledge_folder.h"
+#include "tests/fakes/test_pipe.h"
 
 namespace sobesednik {
 namespace {
@@ -32,19 +31,13 @@ class ConsoleLoop : public ::testing::Test, public FakeKnowledgeFolder {
  protected:
   ConsoleLoop() {
     clock.steady = kStart;
-    for (int* ends : {in_, out_, err_}) EXPECT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
-  }
-
-  ~ConsoleLoop() override {
-    for (int* ends : {in_, out_, err_}) {
-      ::close(ends[0]);
-      ::close(ends[1]);
-    }
+    in_.DontWaitOnRead();
   }
 
   // Starts the front end, in the Cpu\Cpu mode with `exchange`.
   void Begin(std::optional<ConsoleExchange> exchange = std::nullopt) {
-    front_end_.emplace(conversation, clock, in_[0], out_[1], err_[1], exchange);
+    front_end_.emplace(conversation, clock, in_.read_end(), out_.write_end(), err_.write_end(),
+                       exchange);
     front_end_->Begin();
     Collect();
   }
@@ -72,7 +65,7 @@ class ConsoleLoop : public ::testing::Test, public FakeKnowledgeFolder {
   // Types a line on standard input; the loop wakes for it at once.
   void Type(const std::string& utf8_line) {
     const std::string bytes = utf8_line + "\n";
-    ASSERT_EQ(::write(in_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ASSERT_TRUE(in_.Write(bytes));
     Wake(true);
   }
 
@@ -95,12 +88,8 @@ class ConsoleLoop : public ::testing::Test, public FakeKnowledgeFolder {
 
   // Moves what the front end wrote into `out` and `err`.
   void Collect() {
-    char buffer[4096];
-    for (auto [fd, text] : {std::pair{out_[0], &out}, std::pair{err_[0], &err}}) {
-      for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
-        text->append(buffer, static_cast<size_t>(n));
-      }
-    }
+    out_.ReadWaiting(&out);
+    err_.ReadWaiting(&err);
   }
 
   std::vector<std::string> OutLines() const {
@@ -140,7 +129,7 @@ class ConsoleLoop : public ::testing::Test, public FakeKnowledgeFolder {
   std::optional<int> exit_code;
 
  private:
-  int in_[2] = {-1, -1}, out_[2] = {-1, -1}, err_[2] = {-1, -1};
+  TestPipe in_, out_, err_;
   std::optional<ConsoleFrontEnd> front_end_;
 };
 

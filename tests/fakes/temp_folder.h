@@ -4,11 +4,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -19,9 +19,20 @@ namespace sobesednik {
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = ::testing::TempDir() + "sobesednik_XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
+    // A new name of random letters, made only if no folder has it yet.
+    std::random_device random;
+    constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string name = "sobesednik_";
+      for (int i = 0; i < 8; ++i) name += kLetters[random() % kLetters.size()];
+      std::error_code error;
+      if (std::filesystem::create_directory(::testing::TempDir() + name, error)) {
+        // "/" between folders, as the program writes its paths.
+        path_ = std::filesystem::path(::testing::TempDir() + name).generic_string();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no temporary folder could be made";
   }
   ~TempFolder() {
     std::error_code ignored;

@@ -590,7 +590,7 @@ TEST(PosixFileSystem, LockIsReleasedWhenDestroyedAndIsPerFolder) {
   fs::create_directory(dir / "Two");
   // The waits run on a fake clock: a refusal costs no real time.
   FakeClock clock;
-  const std::unique_ptr<FileSystem> posix = NewPosixFileSystem(clock);
+  const std::unique_ptr<FileSystem> posix = NewSystemFileSystem(clock);
   std::unique_ptr<FileLock> one, two, again;
   ASSERT_TRUE(posix->LockFolder(dir / "One", milliseconds(100), &one).ok());
   ASSERT_NE(one, nullptr);
@@ -630,7 +630,7 @@ TEST(PosixFileSystem, LockOfAKilledProcessIsFreed) {
 
   std::unique_ptr<FileLock> lock;
   FakeClock clock;
-  EXPECT_FALSE(NewPosixFileSystem(clock)->LockFolder(dir.path(), milliseconds(200), &lock).ok());
+  EXPECT_FALSE(NewSystemFileSystem(clock)->LockFolder(dir.path(), milliseconds(200), &lock).ok());
   EXPECT_GE(clock.slept, milliseconds(200));
   EXPECT_EQ(lock, nullptr);
 

@@ -661,7 +661,7 @@ TEST(KnowledgeFolderLock, WaitsFiveSecondsForAnotherHolder) {
         KnowledgeFolder(DefaultFileSystem(), temp.path()).LockFor("Base\\W1.Dat", &held).ok());
 
     ReleasingClock clock(&held, c.release_at);
-    const std::unique_ptr<FileSystem> posix = NewPosixFileSystem(clock);
+    const std::unique_ptr<FileSystem> posix = NewSystemFileSystem(clock);
     KnowledgeFolder folder(*posix, temp.path());
     std::unique_ptr<KnowledgeFolder::Lock> lock;
     const auto start = steady_clock::now();

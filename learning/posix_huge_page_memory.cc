@@ -1,10 +1,10 @@
-// HugePageMemory: mapping, aligning and advising the blocks.
-#include "learning/huge_page_memory.h"
-
+// HugePageMemory on POSIX: mapping, aligning and advising the blocks.
 #include <sys/mman.h>
 
 #include <cstdint>
 #include <new>
+
+#include "learning/huge_page_memory.h"
 
 namespace sobesednik {
 namespace {

@@ -1,0 +1,106 @@
+// The process on Windows: its wide command line, %APPDATA% (from
+// SHGetKnownFolderPath), its own .exe (GetModuleFileNameW), and
+// SetCurrentDirectoryW; every path converted between UTF-16 and UTF-8.
+#include <windows.h>
+// After windows.h, whose types they use.
+#include <knownfolders.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <string>
+
+#include "app/data_folder.h"
+#include "app/process.h"
+
+namespace sobesednik {
+namespace {
+
+std::string Utf8Of(const wchar_t* wide) {
+  const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 1) return {};
+  std::string utf8(static_cast<size_t>(n), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), n, nullptr, nullptr);
+  utf8.pop_back();  // the terminating zero
+  return utf8;
+}
+
+std::wstring Utf16Of(const std::string& utf8) {
+  const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+  if (n <= 1) return {};
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(), n);
+  wide.pop_back();
+  return wide;
+}
+
+// A path the system gave, with "/" between its folders as the program
+// writes them.
+std::string ProgramPath(const wchar_t* wide) {
+  std::string path = Utf8Of(wide);
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
+}  // namespace
+
+std::vector<std::string> ProcessArguments(int argc, char** argv) {
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (wide == nullptr) return std::vector<std::string>(argv + 1, argv + argc);
+  std::vector<std::string> arguments;
+  for (int i = 1; i < count; ++i) arguments.push_back(Utf8Of(wide[i]));
+  ::LocalFree(wide);
+  return arguments;
+}
+
+DataFolderInputs ProcessDataFolderInputs(std::string data_option) {
+  DataFolderInputs inputs;
+  inputs.data_option = std::move(data_option);
+  std::wstring folder(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data());
+    if (n == 0) break;
+    if (n < folder.size()) {
+      folder.resize(n);
+      inputs.working_folder = ProgramPath(folder.c_str());
+      break;
+    }
+    folder.resize(n);
+  }
+  PWSTR app_data = nullptr;
+  if (SUCCEEDED(
+          ::SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_CREATE, nullptr, &app_data))) {
+    inputs.app_data = ProgramPath(app_data);
+  }
+  ::CoTaskMemFree(app_data);
+  std::wstring executable(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n =
+        ::GetModuleFileNameW(nullptr, executable.data(), static_cast<DWORD>(executable.size()));
+    if (n == 0) break;
+    if (n < executable.size()) {
+      executable.resize(n);
+      inputs.executable = ProgramPath(executable.c_str());
+      break;
+    }
+    executable.resize(executable.size() * 2);
+  }
+  return inputs;
+}
+
+std::string StarterKnowledgePath(const std::string& executable) {
+  const size_t slash = executable.find_last_of("/\\");
+  const std::string folder = slash == std::string::npos ? "." : executable.substr(0, slash);
+  return AbsolutePath(folder, "starter");
+}
+
+Status EnterFolder(const std::string& path) {
+  if (!::SetCurrentDirectoryW(Utf16Of(path).c_str())) {
+    return Status::IoError("Windows error " + std::to_string(::GetLastError()));
+  }
+  return Status::Ok();
+}
+
+}  // namespace sobesednik

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Cross-builds the program for 64-bit Windows with MinGW-w64 into
+# build/windows/, runs the whole GoogleTest suite under Wine through CTest,
+# then checks the program under Wine against the Linux one
+# (tests/windows/both_sides.sh). Leaves build/windows/sobesednik.exe, with
+# its starter knowledge in build/windows/starter.
+#
+# Wine runs in a prefix of its own inside build/windows, made on the first
+# run, without a display; the Linux program for the comparison is
+# $SOBESEDNIK_LINUX_PROGRAM, or a console-only one built here.
+#
+#   scripts/windows.sh
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$top"
+
+scripts/install-deps.sh --windows
+
+build=build/windows
+mkdir -p "$build"
+export WINEPREFIX="$top/$build/wine" WINEDEBUG=-all
+# No prompts to install Wine's .NET or HTML engines: nothing here needs them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "== a Wine prefix for the tests" >&2
+  wineboot --init >/dev/null 2>&1 || true
+  wineserver --wait
+fi
+
+echo "== cross build for Windows (MinGW-w64)" >&2
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOBESEDNIK_WERROR=ON -DSOBESEDNIK_WINDOW=OFF \
+  -DSOBESEDNIK_BENCH=OFF >/dev/null
+cmake --build "$build"
+
+echo "== the tests under Wine" >&2
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+echo "== the Windows program beside the Linux one" >&2
+linux="${SOBESEDNIK_LINUX_PROGRAM:-}"
+if [ -z "$linux" ]; then
+  cmake -S . -B "$build/linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOBESEDNIK_WINDOW=OFF \
+    -DSOBESEDNIK_TESTS=OFF -DSOBESEDNIK_BENCH=OFF >/dev/null
+  cmake --build "$build/linux" --target sobesednik
+  linux="$build/linux/app/sobesednik"
+fi
+tests/windows/both_sides.sh "$build/sobesednik.exe" "$linux"
+echo "== built: $build/sobesednik.exe" >&2
