@@ -11,27 +11,10 @@
 
 #include "app/data_folder.h"
 #include "app/process.h"
+#include "knowledge/win32_utf16.h"
 
 namespace sobesednik {
 namespace {
-
-std::string Utf8Of(const wchar_t* wide) {
-  const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return {};
-  std::string utf8(static_cast<size_t>(n), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), n, nullptr, nullptr);
-  utf8.pop_back();  // the terminating zero
-  return utf8;
-}
-
-std::wstring Utf16Of(const std::string& utf8) {
-  const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-  if (n <= 1) return {};
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(), n);
-  wide.pop_back();
-  return wide;
-}
 
 // A path the system gave, with "/" between its folders as the program
 // writes them.

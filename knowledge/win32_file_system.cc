@@ -24,30 +24,13 @@
 #include "knowledge/file_system.h"
 #include "knowledge/save_temporary_name.h"
 #include "knowledge/system_random.h"
+#include "knowledge/win32_utf16.h"
 
 namespace sobesednik {
 namespace {
 
 // The lock file of a locked folder: hidden, empty, left in place.
 constexpr wchar_t kLockFileName[] = L"\\.sobesednik-lock";
-
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int size = static_cast<int>(utf8.size());
-  const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), n);
-  return wide;
-}
-
-std::string Narrow(const wchar_t* wide) {
-  const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return {};
-  std::string utf8(static_cast<size_t>(n), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), n, nullptr, nullptr);
-  utf8.pop_back();  // the terminating zero
-  return utf8;
-}
 
 // The system's reason for `error`, as a phrase in the words the Linux
 // program uses for the same cause: "no such file or directory".
@@ -123,7 +106,7 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // `follow` false opens a reparse point itself instead of what it points to.
 Handle OpenToLook(const std::string& path, bool follow) {
   const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-  return Handle(::CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+  return Handle(::CreateFileW(Utf16Of(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                               OPEN_EXISTING, flags, nullptr));
 }
 
@@ -190,8 +173,8 @@ Status OpenForReading(const std::string& path, const ReadLimits& limits, Handle*
   // Folders open too (FILE_FLAG_BACKUP_SEMANTICS), to be refused by name.
   const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN |
                       (limits.follow_last_link ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-  Handle opened(::CreateFileW(Wide(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                              flags, nullptr));
+  Handle opened(::CreateFileW(Utf16Of(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+                              OPEN_EXISTING, flags, nullptr));
   if (!opened.valid()) return Failed("cannot open", path);
   if (::GetFileType(opened.get()) != FILE_TYPE_DISK) return Refused(path, "not a regular file");
   BY_HANDLE_FILE_INFORMATION info;
@@ -319,7 +302,7 @@ class Win32FileSystem final : public FileSystem {
   }
 
   Status WritePiecesAtomically(const std::string& path, ContentSource& source) override {
-    const std::wstring target = Wide(path);
+    const std::wstring target = Utf16Of(path);
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
       if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
@@ -339,14 +322,14 @@ class Win32FileSystem final : public FileSystem {
     // A name that exists already (planted, or a rare collision) is skipped.
     for (int attempt = 0; !created.valid() && attempt < 100; ++attempt) {
       if (Status s = TemporaryName(path, &temp); !s.ok()) return s;
-      created = Handle(::CreateFileW(Wide(temp).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+      created = Handle(::CreateFileW(Utf16Of(temp).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
       if (!created.valid() && ::GetLastError() != ERROR_FILE_EXISTS) {
         return Failed("cannot create", temp);
       }
     }
     if (!created.valid()) return Failed("cannot create", temp);
-    const std::wstring wide_temp = Wide(temp);
+    const std::wstring wide_temp = Utf16Of(temp);
     Status s = Status::Ok();
     for (std::string_view piece = source.Next(); s.ok() && !piece.empty(); piece = source.Next()) {
       s = WriteAll(created.get(), piece, temp);
@@ -361,11 +344,11 @@ class Win32FileSystem final : public FileSystem {
   Status ListFolder(const std::string& path, std::vector<std::string>* names) override {
     names->clear();
     WIN32_FIND_DATAW found;
-    const std::wstring pattern = Wide(path.empty() ? "." : path) + L"\\*";
+    const std::wstring pattern = Utf16Of(path.empty() ? "." : path) + L"\\*";
     const HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return Failed("cannot list", path);
     do {
-      const std::string name = Narrow(found.cFileName);
+      const std::string name = Utf8Of(found.cFileName);
       if (name != "." && name != "..") names->push_back(name);
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
@@ -373,20 +356,20 @@ class Win32FileSystem final : public FileSystem {
   }
 
   Status RemoveFile(const std::string& path) override {
-    if (!::DeleteFileW(Wide(path).c_str())) return Failed("cannot remove", path);
+    if (!::DeleteFileW(Utf16Of(path).c_str())) return Failed("cannot remove", path);
     return Status::Ok();
   }
 
   Status LockFolder(const std::string& path, std::chrono::milliseconds timeout,
                     std::unique_ptr<FileLock>* lock) override {
     lock->reset();
-    const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+    const DWORD attributes = ::GetFileAttributesW(Utf16Of(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return Failed("cannot open", path);
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
       return Failed("cannot open", path, ERROR_DIRECTORY);
     }
     // A folder itself takes no byte-range lock: its lock file does.
-    Handle file(::CreateFileW((Wide(path) + kLockFileName).c_str(), GENERIC_READ | GENERIC_WRITE,
+    Handle file(::CreateFileW((Utf16Of(path) + kLockFileName).c_str(), GENERIC_READ | GENERIC_WRITE,
                               kShareAll, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr));
     if (!file.valid()) return Failed("cannot lock", path);
     const std::chrono::milliseconds deadline = clock_.SteadyNow() + timeout;
@@ -407,10 +390,10 @@ class Win32FileSystem final : public FileSystem {
   }
 
   Status CreateFolder(const std::string& path) override {
-    if (::CreateDirectoryW(Wide(path).c_str(), nullptr)) return Status::Ok();
+    if (::CreateDirectoryW(Utf16Of(path).c_str(), nullptr)) return Status::Ok();
     const DWORD error = ::GetLastError();
     if (error != ERROR_ALREADY_EXISTS) return Failed("cannot create folder", path, error);
-    const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+    const DWORD attributes = ::GetFileAttributesW(Utf16Of(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
       return Status::IoError("not a folder: " + path);
     }
@@ -420,7 +403,7 @@ class Win32FileSystem final : public FileSystem {
   Status Rename(const std::string& from, const std::string& to) override {
     // Without MOVEFILE_REPLACE_EXISTING a taken name, file or folder, is
     // refused; the move is on the disk when the call returns.
-    if (!::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
+    if (!::MoveFileExW(Utf16Of(from).c_str(), Utf16Of(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
       return Failed("cannot rename " + from + " to", to);
     }
     return Status::Ok();

@@ -225,7 +225,6 @@ class MainWindowModel : private DialogViewObserver {
   std::function<void()> open_editor_;
   DialogViewObserver* lines_viewer_ = nullptr;
   int change_depth_ = 0;
-  bool changed_pending_ = false;
 
   MainWindowState state_;
   MainWindowRequests requests_;
