@@ -115,25 +115,39 @@ TEST_F(DataFolderTest, ADataFolderGivenWithoutBaseGetsTheStarterKnowledge) {
 // A "Base" that is no folder is named with what it is, and nothing is
 // made beside it (no "Base.new").
 TEST_F(DataFolderTest, ABaseThatIsNoFolderIsRefusedAndNothingIsLeft) {
+  // Each case says whether the system could make what it plants.
+  const auto link = [](const std::filesystem::path& target, const std::string& base) {
+    std::error_code error;
+    std::filesystem::create_symlink(target, base, error);
+    return !error;
+  };
   const struct {
     const char* what;
-    std::function<void(const std::string&)> plant;
+    std::function<bool(const std::string&)> plant;
     const char* message;
   } cases[] = {
-      {"a link to nothing",
-       [](const std::string& base) { std::filesystem::create_symlink("nowhere", base); },
+      {"a link to nothing", [&](const std::string& base) { return link("nowhere", base); },
        "/data/Base is a symbolic link to nothing"},
-      {"a link to a file",
-       [&](const std::string& base) { std::filesystem::create_symlink(tmp_ / "home/.keep", base); },
+      {"a link to a file", [&](const std::string& base) { return link(tmp_ / "home/.keep", base); },
        "/data/Base is a symbolic link to no folder"},
-      {"a file", [&](const std::string&) { tmp_.Write("data/Base", "x"); },
+      {"a file",
+       [&](const std::string&) {
+         tmp_.Write("data/Base", "x");
+         return true;
+       },
        "/data/Base is not a folder"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(tmp_ / "data");
     std::filesystem::create_directory(tmp_ / "data");
-    c.plant(tmp_ / "data/Base");
+    if (!c.plant(tmp_ / "data/Base")) {
+#ifdef _WIN32
+      continue;  // Wine makes no symbolic link; Windows needs a right for one
+#else
+      FAIL() << "cannot plant " << c.what;
+#endif
+    }
     inputs_.data_option = tmp_ / "data";
     DataFolder chosen;
     const Status s = ChooseDataFolder(DefaultFileSystem(), inputs_, &chosen);
