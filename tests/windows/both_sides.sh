@@ -49,12 +49,18 @@ cat >"$work/dialogue.txt" <<'TEXT'
 Слушай внимательно и запоминай.
 TEXT
 
+# Whether two outputs say the same, but for the line that names the data
+# folder, which each system writes in its own form.
+same_output() {
+  cmp -s <(grep -v '^sobesednik: data folder ' "$1") <(grep -v '^sobesednik: data folder ' "$2")
+}
+
 # --- the same text learned on each side gives the same files ---
 on_linux "$work/linux" learn --data . ../dialogue.txt >"$work/learn.linux" 2>&1 ||
   fail "learn on Linux failed: $(cat "$work/learn.linux")"
 windows "$work/windows" learn --data . ../dialogue.txt >"$work/learn.windows" 2>&1 ||
   fail "learn on Windows failed: $(cat "$work/learn.windows")"
-cmp -s "$work/learn.linux" "$work/learn.windows" ||
+same_output "$work/learn.linux" "$work/learn.windows" ||
   fail "learn's summaries differ: $(cat "$work/learn.linux") / $(cat "$work/learn.windows")"
 for file in "$work"/linux/Base/*; do
   name="$(basename "$file")"
@@ -64,6 +70,8 @@ if [ "$(ls -A "$work/linux/Base" | sort)" != "$(ls -A "$work/windows/Base" | gre
   fail "the Base folders hold different names"
 fi
 grep -q $'\r$' "$work/windows/Base/W2.Dat" || fail "W2.Dat written on Windows has no CR LF"
+grep -q '^sobesednik: data folder .*windows (given with --data)$' "$work/learn.windows" ||
+  fail "learn on Windows names no data folder"
 
 # --- each side reads the other's files ---
 for what in "show W2" "show X --grep СОБЕСЕДНИК" "stats"; do
@@ -71,7 +79,7 @@ for what in "show W2" "show X --grep СОБЕСЕДНИК" "stats"; do
   on_linux "$work/windows" $what --data . >"$work/out.linux" 2>&1 || fail "Linux: $what failed"
   # shellcheck disable=SC2086
   windows "$work/linux" $what --data . >"$work/out.windows" 2>&1 || fail "Windows: $what failed"
-  cmp -s "$work/out.linux" "$work/out.windows" || {
+  same_output "$work/out.linux" "$work/out.windows" || {
     fail "$what differs between the sides:"
     diff "$work/out.linux" "$work/out.windows" | head -20 >&2 || true
   }
@@ -120,7 +128,7 @@ for args in "--version" "--help" "--interval 0 --cpu-cpu --no-such-option" "show
   # shellcheck disable=SC2086
   windows "$work/linux" $args --data . >"$work/args.windows" 2>&1 && windows_code=0 || windows_code=$?
   [ "$linux_code" = "$windows_code" ] || fail "$args: exit $linux_code on Linux, $windows_code on Windows"
-  cmp -s "$work/args.linux" "$work/args.windows" || {
+  same_output "$work/args.linux" "$work/args.windows" || {
     fail "$args prints otherwise on Windows:"
     diff "$work/args.linux" "$work/args.windows" | head -10 >&2 || true
   }
