@@ -2,8 +2,11 @@
 # Cross-builds the program for 64-bit Windows with MinGW-w64 into
 # build/windows/, runs the whole GoogleTest suite under Wine through CTest,
 # then checks the program under Wine against the Linux one
-# (tests/windows/both_sides.sh). Leaves build/windows/sobesednik.exe, with
-# its starter knowledge in build/windows/starter.
+# (tests/windows/both_sides.sh), makes the installer with NSIS and installs
+# and uninstalls it under Wine (tests/windows/installer_test.sh). Leaves
+# build/windows/sobesednik.exe, with its starter knowledge in
+# build/windows/starter, and the installer
+# build/windows/sobesednik-VERSION-win64-setup.exe.
 #
 # Wine runs in a prefix of its own inside build/windows, made on the first
 # run, without a display; the Linux program for the comparison is
@@ -20,7 +23,8 @@ build=build/windows
 mkdir -p "$build"
 export WINEPREFIX="$top/$build/wine" WINEDEBUG=-all
 # No prompts to install Wine's .NET or HTML engines: nothing here needs them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No menu entries on this desktop for the shortcuts the installer makes.
+export WINEDLLOVERRIDES="mscoree,mshtml=,winemenubuilder.exe=d"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "== a Wine prefix for the tests" >&2
   wineboot --init >/dev/null 2>&1 || true
@@ -45,4 +49,10 @@ if [ -z "$linux" ]; then
   linux="$build/linux/app/sobesednik"
 fi
 tests/windows/both_sides.sh "$build/sobesednik.exe" "$linux"
-echo "== built: $build/sobesednik.exe" >&2
+
+echo "== the installer (NSIS), installed and uninstalled under Wine" >&2
+cmake --build "$build" --target sobesednik_installer
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+installer="$build/sobesednik-$version-win64-setup.exe"
+tests/windows/installer_test.sh "$installer" "$build/packaging/windows/staging"
+echo "== built: $build/sobesednik.exe, $installer" >&2
