@@ -42,8 +42,8 @@ const std::vector<CommandInfo>& CommandTable() {
        "end: it is read and learned a block of 4 MiB at a time, in its place\n"
        "among the FILEs, and each batch learned from it is saved at once. A read\n"
        "of it that fails stops learning with its reason and keeps the batches\n"
-       "saved before; Ctrl+C keeps them too and leaves the rest of the block\n"
-       "unlearned.\n",
+       "saved before; Ctrl+C stops it with them kept, the block it was reading\n"
+       "left unlearned.\n",
        RunLearn,
        {},
        {"--data"}},

@@ -295,8 +295,9 @@ Status DialogueStream::Next(PhraseList* list, const std::function<bool()>& stop,
     char* const room = block_.Resize(block_bytes_) + had;
     const long n = read_(room, block_bytes_ - had);
     block_.Resize(had + static_cast<size_t>(std::max(n, 0L)));
-    if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
+    // A read that a signal cut short (on Windows, Ctrl+C at a console) is
+    // tried again once `stop` has been asked.
+    if (n < 0 && errno != EINTR && errno != EAGAIN) {
       const int error = errno;
       ended_ = *end = true;
       block_ = FileBytes();
@@ -306,7 +307,7 @@ Status DialogueStream::Next(PhraseList* list, const std::function<bool()>& stop,
       text_ended = true;
       break;
     }
-    if (skipping_) {
+    if (n > 0 && skipping_) {
       // The rest of a line longer than a block goes as far as its break.
       const size_t at = FirstLineBreak(block_.view(), had);
       const size_t kept = block_.size() - at;

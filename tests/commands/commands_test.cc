@@ -1,5 +1,6 @@
 // The commands as a user calls them: forget and its dry run, show and its
-// grep, stats, export read back, learn from standard input, usage errors.
+// grep, stats, export read back and its hostile targets, learn from standard
+// input (one that never ends, one that fails), usage errors.
 #include "commands/commands.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "knowledge/ascii_case.h"
 #include "learning/dialogue_text.h"
 #include "tests/commands/commands_fixture.h"
+#include "tests/fakes/fake_clock.h"
 #include "tests/fakes/temp_folder.h"
 #include "tests/fakes/test_pipe.h"
 
@@ -145,13 +147,27 @@ TEST_F(CommandsTest, UsageErrorsExit2AndChangeNothing) {
   EXPECT_EQ(out.rfind("Usage: sobesednik learn", 0), 0u);
 }
 
+// Every file is read before anything is learned, those after standard input
+// too, which is then not read at all.
 TEST_F(CommandsTest, LearnFailsOnATextItCannotReadAndChangesNothing) {
   fs.files["a.txt"] = "раз\nдва\n";
   const auto before = fs.files;
-  EXPECT_EQ(Run({"learn", "a.txt", "missing.txt"}), 1);
-  EXPECT_EQ(err, "Cannot open file missing.txt: no such file\n");
-  EXPECT_EQ(fs.files, before);
-  EXPECT_TRUE(fs.writes.empty());
+  bool input_read = false;
+  const ReadBytes input = [&](char* buffer, size_t size) {
+    const std::string_view text = input_read ? "" : "три\nчетыре\n";
+    input_read = true;
+    std::memcpy(buffer, text.data(), std::min(size, text.size()));
+    return static_cast<long>(std::min(size, text.size()));
+  };
+  for (const std::vector<std::string>& call :
+       {std::vector<std::string>{"learn", "a.txt", "missing.txt"},
+        std::vector<std::string>{"learn", "a.txt", "-", "missing.txt"}}) {
+    EXPECT_EQ(Run(call, input), 1);
+    EXPECT_EQ(err, "Cannot open file missing.txt: no such file\n");
+    EXPECT_EQ(fs.files, before);
+    EXPECT_TRUE(fs.writes.empty());
+  }
+  EXPECT_FALSE(input_read);
 }
 
 TEST(ProgressLineTest, ShowsLinesRateAndTimeLeft) {
@@ -219,6 +235,34 @@ TEST(ExportTest, ExportedFilesReadBackAsTheSameEntries) {
   }
   // Plain UTF-8 text, one entry a line.
   EXPECT_EQ(back.Read("Base/Log.Dornel"), "строка\n\nUSER:     Да.\n");
+}
+
+// While another copy learns on the folder it holds the lock: export waits
+// for it on the clock, then says the folder is busy and writes nothing.
+TEST(ExportTest, WaitsForTheLockThenSaysTheFolderIsBusy) {
+  const char* source = std::getenv("SOBESEDNIK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  TempFolder data, back;
+  std::filesystem::copy(std::string(source) + "/Base", data / "Base");
+  FakeClock clock;
+  const std::unique_ptr<FileSystem> system = NewSystemFileSystem(clock);
+  std::unique_ptr<FileLock> learning;
+  ASSERT_TRUE(system->LockFolder(data / "Base", std::chrono::milliseconds(0), &learning).ok());
+  std::string err;
+  CommandIo io{.fs = *system,
+               .read_input = nullptr,
+               .out = [](std::string_view) {},
+               .err = [&err](std::string_view text) { err += text; },
+               .err_is_terminal = false,
+               .stop_requested = nullptr,
+               .handle_interrupts = false,
+               .choose_folder = nullptr};
+  EXPECT_EQ(RunCommand("export", {back / "out", "--data", data.path()}, io), 1);
+  EXPECT_EQ(err, "sobesednik: data folder " + data.path() +
+                     " (given with --data)\n"
+                     "Cannot open file Base\\Words.Dat: the knowledge folder is busy\n");
+  EXPECT_GE(clock.slept, KnowledgeFolder::kLockWait);
+  EXPECT_FALSE(std::filesystem::exists(back / "out"));
 }
 
 // The fake file system as the operating system's paths reach it: "." parts,
