@@ -32,9 +32,10 @@ class FilesLearner {
   explicit FilesLearner(const KnowledgeFolder& folder) : folder_(folder) {}
 
   // Learns the phrases of `book` from here on. What was found of the
-  // phrases of another book is forgotten: their numbers are that book's.
+  // phrases of the book before is forgotten: their numbers are that book's
+  // (a new book may even lie where the last one lay).
   void UseBook(const PhraseBook& book) {
-    if (book_ != &book) findings_.NewReading();
+    findings_.NewReading();
     book_ = &book;
   }
 
