@@ -103,7 +103,7 @@ Run LearnInThisProcess(const std::string& root, const std::string& text_path) {
   const double cpu = CpuMilliseconds();
   const Steady::time_point start = Steady::now();
   CommandIo io{.fs = DefaultFileSystem(),
-               .in_fd = -1,
+               .read_input = nullptr,
                .out = [](std::string_view) {},
                .err = [](std::string_view) {},
                .err_is_terminal = false,

@@ -193,6 +193,7 @@ class MemoryFileSystem final : public sobesednik::FileSystem {
     files.erase(path);
     return Status::Ok();
   }
+  Status RemoveFolder(const std::string&) override { return Status::Ok(); }
   Status CreateFolder(const std::string&) override { return Status::Ok(); }
   Status ListFolder(const std::string& path, std::vector<std::string>* names) override {
     names->clear();

@@ -17,8 +17,10 @@ namespace sobesednik {
 
 struct CommandIo {
   FileSystem& fs;
-  // Standard input, read by `learn -`.
-  int in_fd = 0;
+  // Reads standard input for `learn -` (see ReadBytes in
+  // learning/dialogue_text.h: up to `size` bytes, 0 at its end, -1 and
+  // errno on failure). Null: standard input is empty.
+  std::function<long(char* buffer, size_t size)> read_input;
   // Standard output (entries, listings, the summary) and standard error
   // (messages, the progress bar), both UTF-8. Writing never fails.
   std::function<void(std::string_view)> out;

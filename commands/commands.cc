@@ -35,7 +35,15 @@ const std::vector<CommandInfo>& CommandTable() {
        "\n"
        "Work goes in short batches under the folder's lock, so a running copy of\n"
        "the program is never kept waiting long; Ctrl+C stops after the current\n"
-       "batch is saved. Ends with a summary of what was added.\n",
+       "batch is saved. Ends with a summary of what was added.\n"
+       "\n"
+       "Every FILE is read before anything is learned, so a FILE that cannot be\n"
+       "read changes nothing. Standard input can be read only once and need not\n"
+       "end: it is read and learned a block of 4 MiB at a time, in its place\n"
+       "among the FILEs, and each batch learned from it is saved at once. A read\n"
+       "of it that fails stops learning with its reason and keeps the batches\n"
+       "saved before; Ctrl+C stops it with them kept, the block it was reading\n"
+       "left unlearned.\n",
        RunLearn,
        {},
        {"--data"}},
@@ -74,13 +82,19 @@ const std::vector<CommandInfo>& CommandTable() {
        {"--data"}},
       {"export",
        "write every knowledge file as UTF-8 text into a folder",
-       "Usage: sobesednik export [--data DIR] OUTDIR\n"
+       "Usage: sobesednik export [--data DIR] [--force] OUTDIR\n"
        "\n"
        "Writes every knowledge file as UTF-8 plain text, one entry a line, into\n"
        "OUTDIR (made when missing), for reading, diffing and version control. A\n"
-       "file so written can be put back into Base as it is.\n",
+       "file so written can be put back into Base as it is.\n"
+       "\n"
+       "The files are read together under the knowledge folder's lock, so they\n"
+       "are one state of the knowledge even while it learns. OUTDIR may not be\n"
+       "the knowledge folder Base itself. A file of OUTDIR with the name of a\n"
+       "file the export writes is never replaced unless --force is given. The\n"
+       "files appear together: a failure on the way leaves OUTDIR as it was.\n",
        RunExport,
-       {},
+       {"--force"},
        {"--data"}},
   };
   return kCommands;
@@ -122,14 +136,15 @@ int RunCommandProcess(
     int argc, char** argv,
     std::function<Status(const std::optional<std::string>&, std::string*, std::string*)>
         choose_folder) {
-  CommandIo io{.fs = DefaultFileSystem(),
-               .in_fd = 0,
-               .out = [](std::string_view text) { WriteStandardStream(1, text); },
-               .err = [](std::string_view text) { WriteStandardStream(2, text); },
-               .err_is_terminal = IsTerminal(2),
-               .stop_requested = nullptr,
-               .handle_interrupts = true,
-               .choose_folder = std::move(choose_folder)};
+  CommandIo io{
+      .fs = DefaultFileSystem(),
+      .read_input = [](char* buffer, size_t size) { return ReadStandardStream(0, buffer, size); },
+      .out = [](std::string_view text) { WriteStandardStream(1, text); },
+      .err = [](std::string_view text) { WriteStandardStream(2, text); },
+      .err_is_terminal = IsTerminal(2),
+      .stop_requested = nullptr,
+      .handle_interrupts = true,
+      .choose_folder = std::move(choose_folder)};
   return RunCommand(argv[1], std::vector<std::string>(argv + 2, argv + argc), io);
 }
 

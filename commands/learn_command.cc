@@ -1,10 +1,9 @@
-// `sobesednik learn FILE...`: makes every text into phrases first, then
-// learns them in batches, with a progress line on a terminal and a summary at
-// the end.
+// `sobesednik learn FILE...`: makes every file into phrases first, then
+// learns them in batches, standard input a block at a time where it stands
+// among the files, with a progress line on a terminal and a summary at the
+// end.
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <optional>
 
 #include "commands/command_list.h"
@@ -12,26 +11,11 @@
 #include "commands/interrupt_guard.h"
 #include "commands/progress_bar.h"
 #include "knowledge/knowledge_folder.h"
-#include "knowledge/standard_streams.h"
 #include "learning/dialogue_text.h"
 #include "learning/learner.h"
 
 namespace sobesednik {
 namespace {
-
-// Reads all of standard input; 0, or the error number of a failed read.
-int ReadAll(int fd, FileBytes* bytes) {
-  char buffer[65536];
-  for (;;) {
-    const long n = ReadStandardStream(fd, buffer, sizeof buffer);
-    if (n == 0) return 0;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes->Append({buffer, static_cast<size_t>(n)});
-  }
-}
 
 int64_t SteadyMilliseconds() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -47,6 +31,28 @@ std::string Summary(int64_t lines_read, const LearnCounts& counts) {
          std::to_string(counts.answers_added) + " answers added\n";
 }
 
+// Learns standard input a block at a time until it ends, a read fails or
+// `stop` says true; adds the lines read to *lines_read. Fails as the stream
+// or the learner does; the blocks learned before stay saved.
+Status LearnStandardInput(const CommandIo& io, BatchLearner& learner,
+                          const std::function<bool()>& stop, int64_t* lines_read, bool* stopped) {
+  ReadBytes read = io.read_input;
+  if (!read) read = [](char*, size_t) { return 0L; };
+  DialogueStream stream(std::move(read), "(standard input)");
+  Status status = Status::Ok();
+  for (bool end = false; !end && !*stopped;) {
+    PhraseList block;
+    status = stream.Next(&block, stop, &end);
+    if (status.ok()) status = learner.Learn(block, stopped);
+    if (!status.ok()) break;
+  }
+  *lines_read += stream.phrases_made();
+  // Ctrl+C in a terminal ends the program that writes to the pipe as well:
+  // its input has been cut short, however it ended.
+  if (status.ok() && stop()) *stopped = true;
+  return status;
+}
+
 }  // namespace
 
 int RunLearn(const CommandArguments& args, CommandIo& io) {
@@ -55,39 +61,46 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
     return UsageError(io, "learn", "standard input (-) can be read only once");
   }
 
-  // Standard input can be read only once: it is read whole now. Files are
-  // read as they are made into phrases.
-  std::vector<TextToLearn> texts;
+  // The files before standard input and after it.
+  std::vector<TextToLearn> before, after;
+  bool standard_input = false;
   for (const std::string& file : args.operands) {
-    TextToLearn& text = texts.emplace_back();
-    text.name = file == "-" ? "(standard input)" : file;
-    if (file != "-") {
+    if (file == "-") {
+      standard_input = true;
+    } else {
+      TextToLearn& text = (standard_input ? after : before).emplace_back();
       text.path = file;
-    } else if (int error = ReadAll(io.in_fd, &text.bytes); error != 0) {
-      io.err("Cannot open file " + text.name + ": " + std::strerror(error) + "\n");
-      return kExitFailure;
+      text.name = file;
     }
   }
   // Ctrl+C from here on waits for the end of a batch.
   std::optional<InterruptGuard> guard;
   if (io.handle_interrupts) guard.emplace();
-  // Every text is made into phrases before anything is learned, so that a
-  // text that cannot be read changes nothing.
-  PhraseList phrases;
-  if (Status s = MakePhrases(io.fs, texts, &phrases); !s.ok()) {
-    // The names are the system's, in UTF-8 already.
-    io.err(s.MessageWithReason() + "\n");
-    return kExitFailure;
-  }
-  const int64_t start = SteadyMilliseconds();
-  LearnOptions options;
-  options.now_ms = SteadyMilliseconds;
-  options.stop_requested = [&] {
+  const std::function<bool()> stop = [&] {
     return (guard && guard->Requested()) || (io.stop_requested && io.stop_requested());
   };
+  // Every file is made into phrases before anything is learned, so that a
+  // file that cannot be read changes nothing.
+  PhraseList phrases_before, phrases_after;
+  for (auto [texts, phrases] :
+       {std::pair{&before, &phrases_before}, std::pair{&after, &phrases_after}}) {
+    if (Status s = MakePhrases(io.fs, *texts, phrases); !s.ok()) {
+      // The names are the system's, in UTF-8 already.
+      io.err(s.MessageWithReason() + "\n");
+      return kExitFailure;
+    }
+  }
+  const int64_t start = SteadyMilliseconds();
+  const int64_t files_total =
+      static_cast<int64_t>(phrases_before.learnable() + phrases_after.learnable());
+  LearnOptions options;
+  options.now_ms = SteadyMilliseconds;
+  options.stop_requested = stop;
   if (io.err_is_terminal) {
-    options.after_batch = [&](const LearnCounts& counts, int64_t total) {
-      io.err(ProgressLine(counts.phrases_learned, total, SteadyMilliseconds() - start));
+    options.after_batch = [&](const LearnCounts& counts, int64_t) {
+      const int64_t elapsed = SteadyMilliseconds() - start;
+      io.err(standard_input ? StreamProgressLine(counts.phrases_learned, elapsed)
+                            : ProgressLine(counts.phrases_learned, files_total, elapsed));
     };
   }
 
@@ -97,11 +110,16 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
   }
   const KnowledgeFolder folder(io.fs, root);
   RemoveLeftovers(folder);
-  LearnCounts counts;
+  BatchLearner learner(folder, options);
+  int64_t lines_read = static_cast<int64_t>(phrases_before.size() + phrases_after.size());
   bool stopped = false;
-  const Status status = LearnPhrases(folder, phrases, options, &counts, &stopped);
+  Status status = learner.Learn(phrases_before, &stopped);
+  if (status.ok() && !stopped && standard_input) {
+    status = LearnStandardInput(io, learner, stop, &lines_read, &stopped);
+  }
+  if (status.ok() && !stopped) status = learner.Learn(phrases_after, &stopped);
   if (io.err_is_terminal) io.err(ClearProgressLine());
-  io.out(Summary(static_cast<int64_t>(phrases.size()), counts));
+  io.out(Summary(lines_read, learner.counts()));
   if (!status.ok()) return Failure(io, status);
   if (stopped) {
     io.err("learn: stopped by Ctrl+C; what was learned so far is saved\n");

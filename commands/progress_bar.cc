@@ -33,6 +33,13 @@ std::string ProgressLine(int64_t done, int64_t total, int64_t elapsed_ms) {
   return line + "\x1b[K";
 }
 
+std::string StreamProgressLine(int64_t done, int64_t elapsed_ms) {
+  std::string line = "\r  " + std::to_string(done) + " lines";
+  if (elapsed_ms > 0 && done > 0)
+    line += "  " + std::to_string(done * 1000 / elapsed_ms) + " lines/s";
+  return line + "\x1b[K";
+}
+
 std::string ClearProgressLine() { return "\r\x1b[K"; }
 
 }  // namespace sobesednik

@@ -195,6 +195,10 @@ class FileSystem {
   // failure returns an IoError with the reason.
   virtual Status RemoveFile(const std::string& path) = 0;
 
+  // Removes the empty folder `path`. On failure (no such folder, not empty,
+  // not a folder, no right) returns an IoError with the reason.
+  virtual Status RemoveFolder(const std::string& path) = 0;
+
   // Takes an exclusive lock on an existing folder, shared with every process
   // of the machine that locks the same folder. Waits up to `timeout` while
   // another holder has it, trying again every few milliseconds. On failure returns an IoError
@@ -245,6 +249,7 @@ class FileSystemWrapper : public FileSystem {
     return inner_.ListFolder(path, names);
   }
   Status RemoveFile(const std::string& path) override { return inner_.RemoveFile(path); }
+  Status RemoveFolder(const std::string& path) override { return inner_.RemoveFolder(path); }
   Status LockFolder(const std::string& path, std::chrono::milliseconds timeout,
                     std::unique_ptr<FileLock>* lock) override {
     return inner_.LockFolder(path, timeout, lock);

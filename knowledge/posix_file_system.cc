@@ -444,6 +444,11 @@ class PosixFileSystem final : public FileSystem {
     return Status::Ok();
   }
 
+  Status RemoveFolder(const std::string& path) override {
+    if (::rmdir(path.c_str()) != 0) return Errno("cannot remove", path);
+    return Status::Ok();
+  }
+
   Status ListFolder(const std::string& path, std::vector<std::string>* names) override {
     names->clear();
     DIR* dir = ::opendir(path.c_str());

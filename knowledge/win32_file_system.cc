@@ -360,6 +360,11 @@ class Win32FileSystem final : public FileSystem {
     return Status::Ok();
   }
 
+  Status RemoveFolder(const std::string& path) override {
+    if (!::RemoveDirectoryW(Utf16Of(path).c_str())) return Failed("cannot remove", path);
+    return Status::Ok();
+  }
+
   Status LockFolder(const std::string& path, std::chrono::milliseconds timeout,
                     std::unique_ptr<FileLock>* lock) override {
     lock->reset();

@@ -3,6 +3,7 @@
 #include "learning/dialogue_text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 
@@ -21,6 +22,23 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // file comes in the pieces it is read in.
 constexpr size_t kPieceBytes = 64 * 1024;
 
+// Hands `bytes` to `take` in pieces of about kPieceBytes that end after a
+// line feed (all but the last), until `take` returns false.
+void ForEachMemoryPiece(std::span<char> bytes, const std::function<bool(std::span<char>)>& take) {
+  char* in = bytes.data();
+  char* const end = in + bytes.size();
+  while (in < end) {
+    char* piece_end = end;
+    if (static_cast<size_t>(end - in) > kPieceBytes) {
+      char* const lf = static_cast<char*>(
+          std::memchr(in + kPieceBytes, '\n', static_cast<size_t>(end - in) - kPieceBytes));
+      if (lf) piece_end = lf + 1;
+    }
+    if (!take({in, piece_end})) break;
+    in = piece_end;
+  }
+}
+
 // Hands the bytes of `text` to `take` in pieces that end after a line feed
 // (all but the last), so that no piece cuts a line or a character, until
 // `take` returns false; `take` may change the bytes of its piece. A file is
@@ -29,18 +47,7 @@ constexpr size_t kPieceBytes = 64 * 1024;
 Status ForEachLinePiece(FileSystem& fs, TextToLearn& text,
                         const std::function<bool(std::span<char>)>& take) {
   if (text.path.empty()) {
-    char* in = text.bytes.data();
-    char* const end = in + text.bytes.size();
-    while (in < end) {
-      char* piece_end = end;
-      if (static_cast<size_t>(end - in) > kPieceBytes) {
-        char* const lf = static_cast<char*>(
-            std::memchr(in + kPieceBytes, '\n', static_cast<size_t>(end - in) - kPieceBytes));
-        if (lf) piece_end = lf + 1;
-      }
-      if (!take({in, piece_end})) break;
-      in = piece_end;
-    }
+    ForEachMemoryPiece({text.bytes.data(), text.bytes.size()}, take);
     return Status::Ok();
   }
   // What follows the last line feed of a read waits for the next read.
@@ -249,6 +256,165 @@ Status MakePhrases(FileSystem& fs, std::span<TextToLearn> texts, PhraseList* lis
     if (!s.ok()) return Status::CannotOpen(text.name).WithReason(s.reason());
   }
   return Status::Ok();
+}
+
+namespace {
+
+// The length of `bytes` without a UTF-8 sequence cut off at its end, so that
+// a line cut at a block's end stays well-formed where it was.
+size_t WithoutCutSequence(std::string_view bytes) {
+  size_t n = bytes.size();
+  for (size_t back = 1; back <= 4 && back <= n; ++back) {
+    const auto byte = static_cast<unsigned char>(bytes[n - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
+    const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return length > back ? n - back : n;
+  }
+  return n;
+}
+
+// Where a line break is in `bytes` from `from` on: the first, or the end.
+size_t FirstLineBreak(std::string_view bytes, size_t from) {
+  const size_t at = bytes.find_first_of("\r\n", from);
+  return at == std::string_view::npos ? bytes.size() : at;
+}
+
+}  // namespace
+
+DialogueStream::DialogueStream(ReadBytes read, std::string name, size_t block_bytes)
+    : read_(std::move(read)),
+      name_(std::move(name)),
+      block_bytes_(std::max<size_t>(block_bytes, 8)) {}
+
+Status DialogueStream::Next(PhraseList* list, const std::function<bool()>& stop, bool* end) {
+  *end = ended_;
+  if (ended_) return Status::Ok();
+  bool text_ended = false;
+  while (block_.size() < block_bytes_) {
+    const size_t had = block_.size();
+    char* const room = block_.Resize(block_bytes_) + had;
+    const long n = read_(room, block_bytes_ - had);
+    block_.Resize(had + static_cast<size_t>(std::max(n, 0L)));
+    // A read that a signal cut short (on Windows, Ctrl+C at a console) is
+    // tried again once `stop` has been asked.
+    if (n < 0 && errno != EINTR && errno != EAGAIN) {
+      const int error = errno;
+      ended_ = *end = true;
+      block_ = FileBytes();
+      return Status::CannotOpen(name_).WithReason(std::strerror(error));
+    }
+    if (n == 0) {
+      text_ended = true;
+      break;
+    }
+    if (n > 0 && skipping_) {
+      // The rest of a line longer than a block goes as far as its break.
+      const size_t at = FirstLineBreak(block_.view(), had);
+      const size_t kept = block_.size() - at;
+      skipping_ = kept == 0;
+      std::memmove(block_.data() + had, block_.data() + at, kept);
+      block_.Resize(had + kept);
+    }
+    if (stop && stop()) {
+      ended_ = *end = true;
+      block_ = FileBytes();
+      return Status::Ok();
+    }
+  }
+  if (first_) {
+    std::string_view text = block_.view();
+    if (text.starts_with(kByteOrderMark)) {
+      std::memmove(block_.data(), block_.data() + kByteOrderMark.size(),
+                   block_.size() - kByteOrderMark.size());
+      block_.Resize(block_.size() - kByteOrderMark.size());
+      text = block_.view();
+    }
+    const size_t start = text.find_first_not_of(" \t\r\n\f\v");
+    if (start != std::string_view::npos && text.substr(start, 5) == "{\\rtf") {
+      Status s = MakeDocument(list, stop);
+      ended_ = *end = true;
+      return s;
+    }
+  }
+  // The block ends at its last line break, or where it was cut.
+  size_t cut = block_.size();
+  if (!text_ended) {
+    const size_t at = block_.view().find_last_of("\r\n");
+    if (at != std::string_view::npos) {
+      cut = at + 1;
+    } else {
+      cut = WithoutCutSequence(block_.view());
+      skipping_ = true;
+    }
+  }
+  MakeBlock({block_.data(), cut}, list);
+  if (skipping_ && cut < block_.size()) {
+    block_.Clear();
+  } else {
+    std::memmove(block_.data(), block_.data() + cut, block_.size() - cut);
+    block_.Resize(block_.size() - cut);
+  }
+  if (text_ended) {
+    ended_ = *end = true;
+    block_ = FileBytes();
+  }
+  return Status::Ok();
+}
+
+void DialogueStream::MakeBlock(std::span<char> lines, PhraseList* list) {
+  const std::string_view text(lines.data(), lines.size());
+  const bool utf8 = IsValidUtf8(text);
+  if (first_) {
+    LogLines log;
+    FindLogLines(text, &log);
+    log_ = log.at_start || (utf8 && log.after_dropped);
+    first_ = false;
+  }
+  // Each phrase takes a byte, and a line end parts it from the next; the
+  // last phrase of the block before comes first.
+  list->Reserve(lines.size() / 2 + 2);
+  const bool carried = !opens_;
+  if (carried) list->Add(last_, true);
+  const TextForm form{lines.size(), false, false, utf8, log_};
+  bool first = false;
+  ForEachMemoryPiece(lines, [&](std::span<char> piece) {
+    MakePiece(piece, form, &first, &opens_, list);
+    return true;
+  });
+  list->Settle();
+  phrases_made_ += static_cast<int64_t>(list->size()) - (carried ? 1 : 0);
+  if (list->size() > 0) last_ = list->book()[(*list)[list->size() - 1].number].Text();
+}
+
+Status DialogueStream::MakeDocument(PhraseList* list, const std::function<bool()>& stop) {
+  const uint64_t limit = kKnowledgeFileLimits.max_size;
+  for (;;) {
+    const size_t had = block_.size();
+    if (had > limit) {
+      block_ = FileBytes();
+      return Status::CannotOpen(name_).WithReason(std::string("larger than ") +
+                                                  kKnowledgeFileLimits.max_size_text);
+    }
+    char* const room = block_.Resize(had + block_bytes_) + had;
+    const long n = read_(room, block_bytes_);
+    block_.Resize(had + static_cast<size_t>(std::max(n, 0L)));
+    if (n == 0) break;
+    if (n < 0 && errno != EINTR && errno != EAGAIN) {
+      const int error = errno;
+      block_ = FileBytes();
+      return Status::CannotOpen(name_).WithReason(std::strerror(error));
+    }
+    if (stop && stop()) {
+      block_ = FileBytes();
+      return Status::Ok();
+    }
+  }
+  TextToLearn document{"", name_, std::move(block_)};
+  block_ = FileBytes();
+  // The document is in memory: no file is read.
+  Status s = MakePhrases(DefaultFileSystem(), {&document, 1}, list);
+  phrases_made_ += static_cast<int64_t>(list->size());
+  return s;
 }
 
 std::vector<std::string> DialoguePhrases(std::string_view bytes) {

@@ -7,6 +7,8 @@
 // is cut to 255 characters.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,6 +41,67 @@ struct TextToLearn {
 // file NAME" with the reason for the first text that cannot be read: when it
 // failed in the first reading the list is empty.
 Status MakePhrases(FileSystem& fs, std::span<TextToLearn> texts, PhraseList* list);
+
+// Reads up to `size` bytes into `buffer`, waiting until some come. Returns
+// how many were read, 0 at the end of the text, or -1 on failure (errno says
+// why; EINTR and EAGAIN are tried again).
+using ReadBytes = std::function<long(char* buffer, size_t size)>;
+
+// DialogueStream: the phrases of a text that can be read only once and may
+// never end (standard input), made a block at a time so that the memory
+// they take does not depend on the text's length.
+//
+// The text is one dialogue: a block's first phrase answers the last phrase
+// of the block before. A block ends at its last line break, and what
+// follows waits for the next block; a line longer than a block is cut as
+// MakePhrases cuts it (its first kBlockBytes bytes make the phrase, the rest
+// is skipped). The first block decides whether the text is the dialogue log
+// and skips a byte order mark; each block is read as UTF-8 when it is
+// well-formed UTF-8 throughout, else as CP1251. An RTF document cannot be
+// decoded a piece at a time: a text that starts as one is read whole, up to
+// the size of a knowledge file, and makes one block.
+class DialogueStream {
+ public:
+  // The most a block reads.
+  static constexpr size_t kBlockBytes = size_t{4} << 20;
+
+  // `read` gives the text's bytes; `name` names it in a failure
+  // ("(standard input)").
+  DialogueStream(ReadBytes read, std::string name, size_t block_bytes = kBlockBytes);
+
+  // Reads the next block and makes its phrases into `list`, which must be
+  // new: the last phrase of the block before comes first in it, opening
+  // it, and the block's own follow. Sets *end once the text has ended, or
+  // when `stop` (asked after every read; may be null) said true: what was
+  // read of the block then is left unmade, and the list is empty. On
+  // failure (a read fails; an RTF document larger than a knowledge file)
+  // returns "Cannot open file NAME" with the reason and leaves the list
+  // empty; the blocks before it were made.
+  Status Next(PhraseList* list, const std::function<bool()>& stop, bool* end);
+
+  // How many lines of the text made phrases so far, each counted once.
+  int64_t phrases_made() const { return phrases_made_; }
+
+ private:
+  // Makes the phrases of the whole lines `lines` (the block's bytes before
+  // its cut) into `list`; converts them in place.
+  void MakeBlock(std::span<char> lines, PhraseList* list);
+  // Reads what is left of an RTF document that the block begins and makes
+  // its phrases, unless `stop` says true after a read. Fails as Next.
+  Status MakeDocument(PhraseList* list, const std::function<bool()>& stop);
+
+  ReadBytes read_;
+  std::string name_;
+  size_t block_bytes_;
+  FileBytes block_;        // the block being read; at its start, the rest of the last
+  bool first_ = true;      // no block has been made yet
+  bool log_ = false;       // the text is the dialogue log
+  bool skipping_ = false;  // the rest of a line longer than a block is skipped
+  bool opens_ = true;      // the next phrase made opens the dialogue
+  bool ended_ = false;
+  std::string last_;  // the last phrase made, in CP1251
+  int64_t phrases_made_ = 0;
+};
 
 // The phrases of a text's bytes, in order, empty lines left out, made as
 // MakePhrases makes them. Never fails.

@@ -27,9 +27,17 @@ struct Tracked {
   bool changed = false;
 };
 
-class Learner {
+class FilesLearner {
  public:
-  Learner(const KnowledgeFolder& folder, const PhraseBook& book) : folder_(folder), book_(book) {}
+  explicit FilesLearner(const KnowledgeFolder& folder) : folder_(folder) {}
+
+  // Learns the phrases of `book` from here on. What was found of the
+  // phrases of the book before is forgotten: their numbers are that book's
+  // (a new book may even lie where the last one lay).
+  void UseBook(const PhraseBook& book) {
+    findings_.NewReading();
+    book_ = &book;
+  }
 
   // Reads every file that is not as this learner left it: one that the
   // folder finds unchanged costs a stat. Fails as KnowledgeFolder::Load.
@@ -54,7 +62,7 @@ class Learner {
   // Learns the phrase `phrase` said right after the program said `previous`
   // (numbers in the book).
   void Learn(uint32_t previous, uint32_t phrase, LearnCounts* counts) {
-    const PhraseForms& said = book_[phrase];
+    const PhraseForms& said = (*book_)[phrase];
     findings_.Cover(std::max(previous, phrase));
     PhraseFindings& found = findings_[phrase];
     PoolIndex& drawn_from = said.asks ? question_pool_ : statement_pool_;
@@ -64,7 +72,7 @@ class Learner {
     const std::string_view display = said.Display();
     if (!found.held) found.held = drawn_from.Holds(display, said.display_hash);
     if (!found.held) {
-      const bool question = book_[previous].question_next;
+      const bool question = (*book_)[previous].question_next;
       PoolIndex& target = question ? question_pool_ : statement_pool_;
       const bool member = target.Append(display, said.display_hash);
       found.held = member && &target == &drawn_from;
@@ -82,7 +90,7 @@ class Learner {
     words_.changed = true;
     // The answer goes to the first line whose key is the previous phrase's
     // upper form.
-    const PhraseForms& before = book_[previous];
+    const PhraseForms& before = (*book_)[previous];
     PhraseFindings& found_before = findings_[previous];
     if (found_before.own_key == TextIndex::kNone) {
       found_before.own_key = associations_.FindKey(before.Upper(), before.upper_hash);
@@ -178,7 +186,7 @@ class Learner {
   Tracked statements_{texts::kStatementPool};
   AssociationIndex associations_;
   PoolIndex question_pool_, statement_pool_;
-  const PhraseBook& book_;
+  const PhraseBook* book_ = nullptr;
   FindingsTable findings_;
 };
 
@@ -192,11 +200,23 @@ void Add(LearnCounts* total, const LearnCounts& batch) {
 
 }  // namespace
 
-Status LearnPhrases(const KnowledgeFolder& folder, const PhraseList& phrases,
-                    const LearnOptions& options, LearnCounts* counts, bool* stopped) {
-  *counts = LearnCounts{};
+struct BatchLearner::Files {
+  explicit Files(const KnowledgeFolder& folder) : learner(folder) {}
+  FilesLearner learner;
+};
+
+BatchLearner::BatchLearner(const KnowledgeFolder& folder, LearnOptions options)
+    : folder_(folder),
+      options_(std::move(options)),
+      files_(std::make_unique<Files>(folder)),
+      file_work_ms_(options_.batch_ms / 2) {}
+
+BatchLearner::~BatchLearner() = default;
+
+Status BatchLearner::Learn(const PhraseList& phrases, bool* stopped) {
   *stopped = false;
-  Learner learner(folder, phrases.book());
+  FilesLearner& learner = files_->learner;
+  learner.UseBook(phrases.book());
   size_t at = 0;  // the next phrase to learn or to pass by
   // Moves `at` to the next phrase to learn, one that opens no dialogue;
   // false when none is left.
@@ -204,20 +224,17 @@ Status LearnPhrases(const KnowledgeFolder& folder, const PhraseList& phrases,
     while (at < phrases.size() && phrases[at].opens_dialogue) ++at;
     return at < phrases.size();
   };
-  // What reading and saving the files took in the last batch; the first
-  // batch guesses half its time.
-  int64_t file_work_ms = options.batch_ms / 2;
   uint32_t previous = 0;  // the number of phrases[at - 1] once it has been learned
   while (next_to_learn()) {
     LearnCounts batch;
     {
       std::unique_ptr<KnowledgeFolder::Lock> lock;
-      if (Status s = folder.LockFor(texts::kWordsFile, &lock); !s.ok()) return s;
-      const int64_t locked = options.now_ms ? options.now_ms() : 0;
+      if (Status s = folder_.LockFor(texts::kWordsFile, &lock); !s.ok()) return s;
+      const int64_t locked = options_.now_ms ? options_.now_ms() : 0;
       if (Status s = learner.Refresh(); !s.ok()) return s;
-      const int64_t start = options.now_ms ? options.now_ms() : 0;
+      const int64_t start = options_.now_ms ? options_.now_ms() : 0;
       const int64_t learning_ms =
-          std::max(options.min_learning_ms, options.batch_ms - file_work_ms);
+          std::max(options_.min_learning_ms, options_.batch_ms - file_work_ms_);
       do {
         if (phrases[at - 1].opens_dialogue) previous = phrases[at - 1].number;
         const uint32_t phrase = phrases[at].number;
@@ -226,25 +243,33 @@ Status LearnPhrases(const KnowledgeFolder& folder, const PhraseList& phrases,
         ++at;
         ++batch.phrases_learned;
         // The clock is read now and then: a phrase takes microseconds.
-        if (options.now_ms && batch.phrases_learned % 256 == 0 &&
-            options.now_ms() - start >= learning_ms) {
+        if (options_.now_ms && batch.phrases_learned % 256 == 0 &&
+            options_.now_ms() - start >= learning_ms) {
           break;
         }
-      } while (batch.phrases_learned < options.batch_phrases && next_to_learn());
-      const int64_t learned = options.now_ms ? options.now_ms() : 0;
+      } while (batch.phrases_learned < options_.batch_phrases && next_to_learn());
+      const int64_t learned = options_.now_ms ? options_.now_ms() : 0;
       if (Status s = learner.Save(); !s.ok()) return s;
-      if (options.now_ms) file_work_ms = (start - locked) + (options.now_ms() - learned);
+      if (options_.now_ms) file_work_ms_ = (start - locked) + (options_.now_ms() - learned);
     }
-    Add(counts, batch);
-    if (options.after_batch) {
-      options.after_batch(*counts, static_cast<int64_t>(phrases.learnable()));
+    Add(&counts_, batch);
+    if (options_.after_batch) {
+      options_.after_batch(counts_, static_cast<int64_t>(phrases.learnable()));
     }
-    if (options.stop_requested && next_to_learn() && options.stop_requested()) {
+    if (options_.stop_requested && next_to_learn() && options_.stop_requested()) {
       *stopped = true;
       break;
     }
   }
   return Status::Ok();
+}
+
+Status LearnPhrases(const KnowledgeFolder& folder, const PhraseList& phrases,
+                    const LearnOptions& options, LearnCounts* counts, bool* stopped) {
+  BatchLearner learner(folder, options);
+  const Status s = learner.Learn(phrases, stopped);
+  *counts = learner.counts();
+  return s;
 }
 
 Status LearnDialogues(const KnowledgeFolder& folder, const std::vector<Dialogue>& dialogues,

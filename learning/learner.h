@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,40 @@ struct LearnOptions {
   // Called after every batch's save (outside the lock) with the counts so
   // far and the number of phrases to learn in all.
   std::function<void(const LearnCounts&, int64_t total)> after_batch;
+};
+
+// Learns phrase lists into one folder one after another, each in batches
+// as LearnPhrases learns it, keeping the files it read from one list to the
+// next: a list that follows another costs a stat of each file, not a
+// reading, unless another copy of the program changed it meanwhile. Each
+// list's first phrase opens a dialogue.
+class BatchLearner {
+ public:
+  // `folder` must outlive the learner.
+  BatchLearner(const KnowledgeFolder& folder, LearnOptions options);
+  ~BatchLearner();
+  BatchLearner(const BatchLearner&) = delete;
+  BatchLearner& operator=(const BatchLearner&) = delete;
+
+  // Learns `phrases`, adding what was learned and saved to counts(); the
+  // `total` that after_batch is given is the list's number of phrases to
+  // learn. Fails as LearnPhrases does, and the learner may go on with
+  // another list after a failure. *stopped tells whether stop_requested
+  // ended it.
+  Status Learn(const PhraseList& phrases, bool* stopped);
+
+  // What every list learned so far added, saved.
+  const LearnCounts& counts() const { return counts_; }
+
+ private:
+  struct Files;  // the files in memory
+  const KnowledgeFolder& folder_;
+  LearnOptions options_;
+  std::unique_ptr<Files> files_;
+  LearnCounts counts_;
+  // What reading and saving the files took in the last batch; the first
+  // batch guesses half its time.
+  int64_t file_work_ms_;
 };
 
 // Learns `phrases` into `folder`; *counts says what was learned and saved.

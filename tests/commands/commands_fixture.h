@@ -5,34 +5,47 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/commands.h"
 #include "knowledge/knowledge_folder.h"
+#include "knowledge/standard_streams.h"
+#include "learning/dialogue_text.h"
 #include "tests/fakes/fake_knowledge_folder.h"
 
 namespace sobesednik {
 
 class CommandsFixture : public ::testing::Test, public FakeKnowledgeFolder {
  public:
-  // Runs `sobesednik <args...> --data root`; returns the exit code.
-  int Run(std::vector<std::string> args, int in_fd = -1) {
+  // Runs `sobesednik <args...> --data root` with standard input read by
+  // `read` (null: empty) and Ctrl+C as `stop_requested` says; returns the
+  // exit code.
+  int Run(std::vector<std::string> args, ReadBytes read = nullptr) {
     out.clear();
     err.clear();
     const std::string name = args.front();
     args.erase(args.begin());
     args.push_back("--data");
     args.push_back("root");
-    CommandIo io{.fs = fs,
-                 .in_fd = in_fd,
+    CommandIo io{.fs = command_fs != nullptr ? *command_fs : fs,
+                 .read_input = std::move(read),
                  .out = [this](std::string_view text) { out += text; },
                  .err = [this](std::string_view text) { err += text; },
                  .err_is_terminal = false,
-                 .stop_requested = nullptr,
+                 .stop_requested = stop_requested,
                  .handle_interrupts = false,
                  .choose_folder = nullptr};
     return RunCommand(name, args, io);
+  }
+
+  // The same with standard input read from the descriptor `in_fd`.
+  int Run(std::vector<std::string> args, int in_fd) {
+    return Run(std::move(args), [in_fd](char* buffer, size_t size) {
+      return ReadStandardStream(in_fd, buffer, size);
+    });
   }
 
   // The line every command that reaches the knowledge starts its messages
@@ -41,6 +54,10 @@ class CommandsFixture : public ::testing::Test, public FakeKnowledgeFolder {
       "sobesednik: data folder root (given with --data)\n";
 
   std::string out, err;
+  // The file system the commands reach, when not `fs`.
+  FileSystem* command_fs = nullptr;
+  // Whether Ctrl+C came, asked by the commands. Null: never.
+  std::function<bool()> stop_requested;
 };
 
 }  // namespace sobesednik

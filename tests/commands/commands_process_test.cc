@@ -1,14 +1,17 @@
 // The knowledge commands as real processes of the built program: the help
 // that lists them, exit codes, the data folder and failures they report,
-// standard input, and Ctrl+C in the middle of a long `learn`.
+// standard input, and Ctrl+C in the middle of a long `learn` and of one from
+// a pipe that never ends.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -228,6 +231,61 @@ TEST(CommandsProcessTest, CtrlCStopsAfterABatchIsSaved) {
   EXPECT_GT(learned, 26);
   EXPECT_LT(learned, 1000000);
   EXPECT_NE(folder.Read("out").find("lines read"), std::string::npos);
+}
+
+// `learn -` on a pipe that never ends: Ctrl+C, held back while a read waits,
+// is seen once the read returns; the blocks learned are saved and the
+// program ends with 130, the writer seeing its reader go.
+TEST(CommandsProcessTest, CtrlCStopsLearningFromAPipeThatNeverEnds) {
+  TempFolder folder;
+  CopyStarter(folder);
+  const int statements = Entries(folder, "Base\\W2.Dat");
+  ASSERT_EQ(::mkfifo((folder / "in").c_str(), 0600), 0);
+  // The FIFO opened both ways first, so that the program's opening of it
+  // (before it starts, while posix_spawn waits) finds a writer; then the
+  // writing end alone stays, so that the writer sees its reader go.
+  const int both = ::open((folder / "in").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(both, 0);
+  const pid_t pid = Start(folder, {"learn", "-"}, "in");
+  const int pipe = ::open((folder / "in").c_str(), O_WRONLY | O_CLOEXEC);
+  ::close(both);
+  ASSERT_GE(pipe, 0);
+  // The test goes on when the reader goes: a write then fails.
+  struct sigaction ignore = {};
+  struct sigaction previous = {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &previous), 0);
+  std::atomic<uint64_t> written{0};
+  std::thread writer([&] {
+    std::string lines;
+    while (lines.size() < 65536) lines += "привет.\nпока.\n";
+    for (;;) {
+      const ssize_t n = ::write(pipe, lines.data(), lines.size());
+      if (n <= 0) break;
+      written += static_cast<uint64_t>(n);
+    }
+  });
+  // Three blocks written: the first has been read and learned.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while ((!HoldsInterruptBack(pid) || written < (uint64_t{12} << 20)) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(::kill(pid, SIGINT), 0);
+  const int code = Wait(pid);
+  writer.join();
+  ::close(pipe);
+  ::sigaction(SIGPIPE, &previous, nullptr);
+  const std::string err = folder.Read("err");
+  EXPECT_EQ(code, 130) << err;
+  EXPECT_NE(err.find("learn: stopped by Ctrl+C; what was learned so far is saved"),
+            std::string::npos)
+      << err;
+  const std::string out = folder.Read("out");
+  ASSERT_EQ(out.rfind("learn: ", 0), 0u) << out;
+  EXPECT_GT(std::stoll(out.substr(7)), 0) << out;
+  // "Пока." and "Привет." learned into the statement pool and saved.
+  EXPECT_EQ(Entries(folder, "Base\\W2.Dat"), statements + 2);
 }
 
 }  // namespace

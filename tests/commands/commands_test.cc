@@ -1,13 +1,22 @@
 // The commands as a user calls them: forget and its dry run, show and its
-// grep, stats, export read back, learn from standard input, usage errors.
+// grep, stats, export read back and its hostile targets, learn from standard
+// input (one that never ends, one that fails), usage errors.
 #include "commands/commands.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 
 #include "commands/progress_bar.h"
+#include "knowledge/ascii_case.h"
+#include "learning/dialogue_text.h"
 #include "tests/commands/commands_fixture.h"
+#include "tests/fakes/fake_clock.h"
 #include "tests/fakes/temp_folder.h"
 #include "tests/fakes/test_pipe.h"
 
@@ -138,13 +147,27 @@ TEST_F(CommandsTest, UsageErrorsExit2AndChangeNothing) {
   EXPECT_EQ(out.rfind("Usage: sobesednik learn", 0), 0u);
 }
 
+// Every file is read before anything is learned, those after standard input
+// too, which is then not read at all.
 TEST_F(CommandsTest, LearnFailsOnATextItCannotReadAndChangesNothing) {
   fs.files["a.txt"] = "раз\nдва\n";
   const auto before = fs.files;
-  EXPECT_EQ(Run({"learn", "a.txt", "missing.txt"}), 1);
-  EXPECT_EQ(err, "Cannot open file missing.txt: no such file\n");
-  EXPECT_EQ(fs.files, before);
-  EXPECT_TRUE(fs.writes.empty());
+  bool input_read = false;
+  const ReadBytes input = [&](char* buffer, size_t size) {
+    const std::string_view text = input_read ? "" : "три\nчетыре\n";
+    input_read = true;
+    std::memcpy(buffer, text.data(), std::min(size, text.size()));
+    return static_cast<long>(std::min(size, text.size()));
+  };
+  for (const std::vector<std::string>& call :
+       {std::vector<std::string>{"learn", "a.txt", "missing.txt"},
+        std::vector<std::string>{"learn", "a.txt", "-", "missing.txt"}}) {
+    EXPECT_EQ(Run(call, input), 1);
+    EXPECT_EQ(err, "Cannot open file missing.txt: no such file\n");
+    EXPECT_EQ(fs.files, before);
+    EXPECT_TRUE(fs.writes.empty());
+  }
+  EXPECT_FALSE(input_read);
 }
 
 TEST(ProgressLineTest, ShowsLinesRateAndTimeLeft) {
@@ -188,7 +211,7 @@ TEST(ExportTest, ExportedFilesReadBackAsTheSameEntries) {
   data.Write("Base/Log.Dornel", Cp("строка\r\n\r\nUSER:     Да.\r\n"));
   std::string err;
   CommandIo io{.fs = system,
-               .in_fd = -1,
+               .read_input = nullptr,
                .out = [](std::string_view) {},
                .err = [&err](std::string_view text) { err += text; },
                .err_is_terminal = false,
@@ -212,6 +235,311 @@ TEST(ExportTest, ExportedFilesReadBackAsTheSameEntries) {
   }
   // Plain UTF-8 text, one entry a line.
   EXPECT_EQ(back.Read("Base/Log.Dornel"), "строка\n\nUSER:     Да.\n");
+}
+
+// While another copy learns on the folder it holds the lock: export waits
+// for it on the clock, then says the folder is busy and writes nothing.
+TEST(ExportTest, WaitsForTheLockThenSaysTheFolderIsBusy) {
+  const char* source = std::getenv("SOBESEDNIK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  TempFolder data, back;
+  std::filesystem::copy(std::string(source) + "/Base", data / "Base");
+  FakeClock clock;
+  const std::unique_ptr<FileSystem> system = NewSystemFileSystem(clock);
+  std::unique_ptr<FileLock> learning;
+  ASSERT_TRUE(system->LockFolder(data / "Base", std::chrono::milliseconds(0), &learning).ok());
+  std::string err;
+  CommandIo io{.fs = *system,
+               .read_input = nullptr,
+               .out = [](std::string_view) {},
+               .err = [&err](std::string_view text) { err += text; },
+               .err_is_terminal = false,
+               .stop_requested = nullptr,
+               .handle_interrupts = false,
+               .choose_folder = nullptr};
+  EXPECT_EQ(RunCommand("export", {back / "out", "--data", data.path()}, io), 1);
+  EXPECT_EQ(err, "sobesednik: data folder " + data.path() +
+                     " (given with --data)\n"
+                     "Cannot open file Base\\Words.Dat: the knowledge folder is busy\n");
+  EXPECT_GE(clock.slept, KnowledgeFolder::kLockWait);
+  EXPECT_FALSE(std::filesystem::exists(back / "out"));
+}
+
+// The fake file system as the operating system's paths reach it: "." parts,
+// doubled and trailing slashes and ".." taken out, symbolic links to folders
+// followed, letter case folded where `folds_case`; and a write or a rename
+// made to fail when it is the `fail_write_at`th or `fail_rename_at`th (from
+// 1) of the test.
+class HostileFileSystem final : public FileSystemWrapper {
+ public:
+  explicit HostileFileSystem(FakeFileSystem& fake) : FileSystemWrapper(fake), fake_(fake) {}
+
+  std::map<std::string, std::string> links;  // a link's path: the folder it reaches
+  bool folds_case = false;
+  int fail_write_at = 0, fail_rename_at = 0;
+
+  using FileSystem::ReadFile;
+  Status ReadFile(const std::string& path, const ReadLimits& limits, FileBytes* contents) override {
+    return inner().ReadFile(Canonical(path), limits, contents);
+  }
+  Status Stat(const std::string& path, FileStat* stat) override {
+    return inner().Stat(Canonical(path), stat);
+  }
+  Status WriteFileAtomically(const std::string& path, std::string_view contents) override {
+    if (++writes_ == fail_write_at) return Status::IoError("cannot write " + path, "disk full");
+    return inner().WriteFileAtomically(Canonical(path), contents);
+  }
+  Status ListFolder(const std::string& path, std::vector<std::string>* names) override {
+    return inner().ListFolder(Canonical(path), names);
+  }
+  Status RemoveFile(const std::string& path) override {
+    return inner().RemoveFile(Canonical(path));
+  }
+  Status RemoveFolder(const std::string& path) override {
+    return inner().RemoveFolder(Canonical(path));
+  }
+  Status LockFolder(const std::string& path, std::chrono::milliseconds timeout,
+                    std::unique_ptr<FileLock>* lock) override {
+    return inner().LockFolder(Canonical(path), timeout, lock);
+  }
+  Status CreateFolder(const std::string& path) override {
+    return inner().CreateFolder(Canonical(path));
+  }
+  Status Rename(const std::string& from, const std::string& to) override {
+    if (++renames_ == fail_rename_at) return Status::IoError("cannot rename " + from, "I/O error");
+    return inner().Rename(Canonical(from), Canonical(to));
+  }
+
+ private:
+  std::string Canonical(const std::string& path) const {
+    std::vector<std::string> parts;
+    for (size_t at = 0; at <= path.size();) {
+      const size_t slash = std::min(path.find('/', at), path.size());
+      const std::string part = path.substr(at, slash - at);
+      if (part == "..") {
+        if (!parts.empty()) parts.pop_back();
+      } else if (!part.empty() && part != ".") {
+        parts.push_back(part);
+      }
+      at = slash + 1;
+    }
+    std::string canonical;
+    for (const std::string& part : parts) {
+      std::string next = canonical.empty() ? part : canonical + "/" + part;
+      if (auto link = links.find(next); link != links.end()) {
+        next = link->second;
+      } else if (folds_case && !canonical.empty()) {
+        std::vector<std::string> names;
+        if (fake_.ListFolder(canonical, &names).ok()) {
+          for (const std::string& name : names) {
+            if (EqualIgnoringAsciiCase(name, part)) next = canonical + "/" + name;
+          }
+        }
+      }
+      canonical = std::move(next);
+    }
+    return canonical;
+  }
+
+  FakeFileSystem& fake_;
+  int writes_ = 0, renames_ = 0;
+};
+
+// `export` into places it must not write, or may only as asked: every
+// refusal and failure says why, exits 1 and leaves every file and folder as
+// it was; what succeeds leaves the eight files and nothing else.
+TEST_F(CommandsTest, ExportRefusesHostileTargetsAndLeavesNothingPartial) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::function<void(FakeFileSystem&, HostileFileSystem&)> set_up;
+    int code;
+    std::string err;  // after the data folder's line
+  };
+  const auto none = [](FakeFileSystem&, HostileFileSystem&) {};
+  const Case cases[] = {
+      {"the knowledge folder",
+       {"root/Base"},
+       none,
+       1,
+       "Cannot export into root/Base: it is the knowledge folder\n"},
+      {"the knowledge folder spelled with dots and slashes",
+       {"./root//Base/"},
+       none,
+       1,
+       "Cannot export into ./root//Base/: it is the knowledge folder\n"},
+      {"the knowledge folder reached through another",
+       {"root/../root/Base/."},
+       none,
+       1,
+       "Cannot export into root/../root/Base/.: it is the knowledge folder\n"},
+      {"a symbolic link to the knowledge folder",
+       {"mirror"},
+       [](FakeFileSystem&, HostileFileSystem& h) { h.links["mirror"] = "root/Base"; },
+       1,
+       "Cannot export into mirror: it is the knowledge folder\n"},
+      {"another letter case where the file system folds it",
+       {"root/BASE"},
+       [](FakeFileSystem&, HostileFileSystem& h) { h.folds_case = true; },
+       1,
+       "Cannot export into root/BASE: it is the knowledge folder\n"},
+      {"a file where the folder should be",
+       {"out"},
+       [](FakeFileSystem& f, HostileFileSystem&) { f.files["out"] = "notes"; },
+       1,
+       "Cannot export into out: not a folder\n"},
+      {"a folder that holds a file of a name the export writes",
+       {"out"},
+       [](FakeFileSystem& f, HostileFileSystem&) { f.files["out/W2.Dat"] = "mine"; },
+       1,
+       "Cannot export into out: it holds W2.Dat already (--force replaces it)\n"},
+      {"the same name in another letter case",
+       {"out"},
+       [](FakeFileSystem& f, HostileFileSystem&) { f.files["out/w2.dat"] = "mine"; },
+       1,
+       "Cannot export into out: it holds w2.dat already (--force replaces it)\n"},
+      {"--force and a folder of a name the export writes",
+       {"out", "--force"},
+       [](FakeFileSystem& f, HostileFileSystem&) {
+         f.folders.insert({"out", "out/W1.Dat"});
+       },
+       1,
+       "Cannot export into out: W1.Dat in it is not a file\n"},
+      {"the knowledge folder busy with another copy's learning",
+       {"out"},
+       [](FakeFileSystem& f, HostileFileSystem&) { f.locked.insert("root/Base"); },
+       1,
+       "Cannot open file Base\\Words.Dat: the knowledge folder is busy\n"},
+      {"a new folder that cannot take the third file",
+       {"new/out"},
+       [](FakeFileSystem&, HostileFileSystem& h) { h.fail_write_at = 3; },
+       1,
+       "Cannot create file new/out/W2.Dat: disk full\n"},
+      {"--force, and a file that cannot be put in place after two were",
+       {"out", "--force"},
+       [](FakeFileSystem& f, HostileFileSystem& h) {
+         f.files["out/Words.Dat"] = "old words";
+         f.files["out/W1.Dat"] = "old questions";
+         f.files["out/notes.txt"] = "the owner's";
+         // Words.Dat set aside and put in place, W1.Dat set aside, then its
+         // new file fails.
+         h.fail_rename_at = 4;
+       },
+       1,
+       "Cannot create file out/W1.Dat: I/O error\n"},
+      {"--force replaces the files of those names and nothing else",
+       {"out", "--force"},
+       [](FakeFileSystem& f, HostileFileSystem&) {
+         f.files["out/W2.Dat"] = "mine";
+         f.files["out/notes.txt"] = "the owner's";
+       },
+       0,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs.files.clear();
+    fs.folders.clear();
+    fs.locked.clear();
+    PutDefaultKnowledge();
+    HostileFileSystem hostile(fs);
+    c.set_up(fs, hostile);
+    const auto files = fs.files;
+    const auto folders = fs.folders;
+    command_fs = &hostile;
+    std::vector<std::string> args = {"export"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(Run(args), c.code);
+    command_fs = nullptr;
+    EXPECT_EQ(err, std::string(kDataLine) + c.err);
+    if (c.code != 0) {
+      EXPECT_EQ(fs.files, files);
+      EXPECT_EQ(fs.folders, folders);
+      continue;
+    }
+    EXPECT_EQ(out, "export: 8 files written to out\n");
+    // The eight files, the owner's file, and no temporary one.
+    std::vector<std::string> names;
+    ASSERT_TRUE(fs.ListFolder("out", &names).ok());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"BigString.Dat", "Log.Dornel", "Pause.Dat", "Povtor.Dat",
+                                        "W1.Dat", "W2.Dat", "Words.Dat", "X.Dat", "notes.txt"}));
+    EXPECT_EQ(fs.files["out/notes.txt"], "the owner's");
+    EXPECT_EQ(fs.files["out/W2.Dat"], "Ясно.\n");
+    EXPECT_TRUE(fs.locked.empty());
+  }
+}
+
+// Standard input that never ends is read and learned a block at a time,
+// each batch saved as it is learned; Ctrl+C stops it with what was learned
+// saved, having read no more than the block it came in.
+TEST_F(CommandsTest, LearnFromStandardInputThatNeverEndsStopsAtCtrlC) {
+  // Two statements that are their display forms: each is learned into its
+  // pool and gets its key once, and the files stop changing.
+  const std::string dialogue = "привет.\nпока.\n";
+  uint64_t given = 0;
+  size_t largest_read = 0;
+  const ReadBytes endless = [&](char* buffer, size_t size) {
+    largest_read = std::max(largest_read, size);
+    size = std::min<size_t>(size, 65536);
+    for (size_t i = 0; i < size; ++i) buffer[i] = dialogue[(given + i) % dialogue.size()];
+    given += size;
+    return static_cast<long>(size);
+  };
+  constexpr uint64_t kBlocks = 3;
+  bool learned_while_reading = false;
+  stop_requested = [&] {
+    if (given < kBlocks * DialogueStream::kBlockBytes) return false;
+    // The first block's phrases were saved while the stream went on.
+    const std::vector<std::string> pool = Lines("W2.Dat");
+    learned_while_reading = std::find(pool.begin(), pool.end(), "Пока.") != pool.end();
+    return true;
+  };
+  EXPECT_EQ(Run({"learn", "-"}, endless), 130);
+  EXPECT_EQ(
+      err, std::string(kDataLine) + "learn: stopped by Ctrl+C; what was learned so far is saved\n");
+  EXPECT_TRUE(learned_while_reading);
+  EXPECT_LE(largest_read, DialogueStream::kBlockBytes);
+  EXPECT_LT(given, (kBlocks + 1) * DialogueStream::kBlockBytes);
+  // Every line of the blocks read before Ctrl+C, none of the block it came
+  // in (whose bytes are fewer than a block's and a line's).
+  const double lines_learned = std::stod(out.substr(std::string("learn: ").size()));
+  const double bytes_learned = lines_learned * static_cast<double>(dialogue.size()) / 2;
+  EXPECT_LE(bytes_learned, static_cast<double>(given)) << out;
+  EXPECT_GE(bytes_learned,
+            static_cast<double>(given - DialogueStream::kBlockBytes - dialogue.size()))
+      << out;
+  EXPECT_NE(out.find("phrases added: 0 to W1, 2 to W2; 2 keys added; 1 answers added"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(Lines("W2.Dat"), (std::vector<std::string>{"Ясно.", "Пока.", "Привет."}));
+  EXPECT_EQ(Lines("Words.Dat"),
+            (std::vector<std::string>{"Ассоциации: КЛЮЧ^ответ;", "ПРИВЕТ.^", "ПОКА.^Привет.;"}));
+  EXPECT_TRUE(fs.locked.empty());
+}
+
+// A failed read of standard input stops learning with its reason; what was
+// learned before it stays saved.
+TEST_F(CommandsTest, LearnFromStandardInputKeepsItsBatchesWhenAReadFails) {
+  std::string text;
+  for (int i = 0; text.size() < DialogueStream::kBlockBytes + 100; ++i) {
+    text += "строка " + std::to_string(i) + "\n";
+  }
+  size_t at = 0;
+  const ReadBytes failing = [&](char* buffer, size_t size) -> long {
+    if (at == text.size()) {
+      errno = EIO;
+      return -1;
+    }
+    size = std::min(size, text.size() - at);
+    std::memcpy(buffer, text.data() + at, size);
+    at += size;
+    return static_cast<long>(size);
+  };
+  EXPECT_EQ(Run({"learn", "-"}, failing), 1);
+  EXPECT_EQ(err, std::string(kDataLine) +
+                     "Cannot open file (standard input): " + std::strerror(EIO) + "\n");
+  EXPECT_EQ(Lines("W2.Dat")[1], "Строка 1.");
 }
 
 }  // namespace

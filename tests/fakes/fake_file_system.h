@@ -128,6 +128,17 @@ class FakeFileSystem final : public FileSystem {
     return Status::Ok();
   }
 
+  // Fails when `path` is not a folder or holds anything.
+  Status RemoveFolder(const std::string& path) override {
+    const std::lock_guard guard(mutex_);
+    std::vector<std::string> inside;
+    if (folders.count(path) == 0 || !ListFolder(path, &inside).ok() || !inside.empty()) {
+      return Status::IoError("cannot remove " + path, "not an empty folder");
+    }
+    folders.erase(path);
+    return Status::Ok();
+  }
+
   Status LockFolder(const std::string& path, std::chrono::milliseconds,
                     std::unique_ptr<FileLock>* lock) override {
     const std::lock_guard guard(mutex_);

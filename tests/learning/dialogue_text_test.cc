@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iterator>
 #include <random>
 
@@ -20,13 +23,15 @@ std::vector<std::string> Phrases(std::string_view bytes) {
   return utf8;
 }
 
-TEST(DialogueTextTest, EveryFormGivesItsLines) {
-  struct Case {
-    const char* what;
-    std::string bytes;
-    std::vector<std::string> phrases;
-  };
-  const Case cases[] = {
+// A text of each form, and the phrases it gives.
+struct FormCase {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> phrases;
+};
+
+std::vector<FormCase> FormCases() {
+  return {
       {"UTF-8, mixed line ends, empty lines left out",
        "привет\r\n\r\nкак дела?\nхорошо\rещё",
        {"привет", "как дела?", "хорошо", "ещё"}},
@@ -55,7 +60,118 @@ TEST(DialogueTextTest, EveryFormGivesItsLines) {
        EncodeRtf({Cp("USER:     Да."), Cp("CPU:     Нет.")}),
        {"Да.", "Нет."}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Phrases(c.bytes), c.phrases) << c.what;
+}
+
+TEST(DialogueTextTest, EveryFormGivesItsLines) {
+  for (const FormCase& c : FormCases()) EXPECT_EQ(Phrases(c.bytes), c.phrases) << c.what;
+}
+
+// What a DialogueStream makes of a text: its phrases, each counted once, and
+// every pair of a phrase and the one it answers, in UTF-8.
+struct Streamed {
+  std::vector<std::string> phrases;
+  std::vector<std::pair<std::string, std::string>> answers;
+  Status status;
+  int64_t counted = 0;
+};
+
+// Streams `bytes`, handed over at most `read_size` bytes a read, in blocks
+// of `block_bytes`; a read past the bytes fails with EIO when `fails_at_end`.
+Streamed Stream(std::string_view bytes, size_t block_bytes, size_t read_size,
+                bool fails_at_end = false) {
+  size_t at = 0;
+  DialogueStream stream(
+      [&](char* buffer, size_t size) -> long {
+        if (at == bytes.size() && fails_at_end) {
+          errno = EIO;
+          return -1;
+        }
+        const size_t n = std::min({size, read_size, bytes.size() - at});
+        std::memcpy(buffer, bytes.data() + at, n);
+        at += n;
+        return static_cast<long>(n);
+      },
+      "(standard input)", block_bytes);
+  Streamed got;
+  bool made_before = false;
+  for (bool end = false; !end;) {
+    PhraseList list;
+    got.status = stream.Next(&list, nullptr, &end);
+    if (!got.status.ok()) break;
+    const auto text = [&](size_t i) {
+      return Utf(std::string(list.book()[list[i].number].Text()));
+    };
+    // The list's first phrase is the last of the block before once a block made one.
+    for (size_t i = made_before ? 1 : 0; i < list.size(); ++i) got.phrases.push_back(text(i));
+    for (size_t i = 1; i < list.size(); ++i) {
+      if (!list[i].opens_dialogue) got.answers.emplace_back(text(i - 1), text(i));
+    }
+    made_before = made_before || list.size() > 0;
+  }
+  got.counted = stream.phrases_made();
+  return got;
+}
+
+std::vector<std::pair<std::string, std::string>> AnswersOf(
+    const std::vector<std::string>& phrases) {
+  std::vector<std::pair<std::string, std::string>> answers;
+  for (size_t i = 1; i < phrases.size(); ++i) answers.emplace_back(phrases[i - 1], phrases[i]);
+  return answers;
+}
+
+// Standard input is made a block at a time. A text within one block gives
+// what the text gives as a file, however the reads cut it; a text of many
+// blocks is one dialogue, every line answering the one before it across the
+// blocks' ends.
+TEST(DialogueStreamTest, BlocksGiveTheLinesOfTheTextAsOneDialogue) {
+  for (const FormCase& c : FormCases()) {
+    for (size_t read_size : {size_t{1}, size_t{7}, size_t{1} << 20}) {
+      const Streamed got = Stream(c.bytes, DialogueStream::kBlockBytes, read_size);
+      ASSERT_TRUE(got.status.ok()) << c.what;
+      EXPECT_EQ(got.phrases, c.phrases) << c.what << ", reads of " << read_size;
+      EXPECT_EQ(got.answers, AnswersOf(c.phrases)) << c.what;
+      EXPECT_EQ(got.counted, static_cast<int64_t>(c.phrases.size())) << c.what;
+    }
+  }
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> phrases;
+  };
+  const Case cases[] = {
+      {"lines across blocks, every line end, an empty block between",
+       "\xEF\xBB\xBFпервая\r\nвторая "
+       "строка\rтретья\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\nчетвёртая\n",
+       {"первая", "вторая строка", "третья", "четвёртая"}},
+      {"a CR LF cut between two blocks",
+       "abcdefghijklmnopqrstuvwxyz12345\r\nдва\n",
+       {"abcdefghijklmnopqrstuvwxyz12345", "два"}},
+      {"a line longer than a block: its first block's bytes, whole characters",
+       "раз\n" + std::string("ъ") + std::string(40, 'x') + "\nдва\n",
+       {"раз", "ъ" + std::string(30, 'x'), "два"}},
+      {"a Cyrillic line longer than a block is not cut inside a character",
+       "aяяяяяяяяяяяяяяяяяяяяяяяяяяяяяяяяяяяяяяяя\nок",
+       {"aяяяяяяяяяяяяяяя", "ок"}},
+      {"the log form, found in the first block, holds for the rest",
+       Cp("USER:     Привет.\r\nпрочее\r\nCPU:     Здравствуй!\r\nUSER:     Как дела?\r\n"),
+       {"Привет.", "Здравствуй!", "Как дела?"}},
+  };
+  for (const Case& c : cases) {
+    const Streamed got = Stream(c.bytes, 32, 5);
+    ASSERT_TRUE(got.status.ok()) << c.what;
+    EXPECT_EQ(got.phrases, c.phrases) << c.what;
+    EXPECT_EQ(got.answers, AnswersOf(c.phrases)) << c.what;
+  }
+}
+
+// A read that fails ends the stream with its reason; the blocks before it
+// were made.
+TEST(DialogueStreamTest, AReadThatFailsEndsTheStreamWithItsReason) {
+  const Streamed got = Stream("раз\nдва\nтри\nчетыре\nпять\nшесть\nсемь\n", 16, 4, true);
+  EXPECT_EQ(got.status.MessageWithReason(),
+            std::string("Cannot open file (standard input): ") + std::strerror(EIO));
+  EXPECT_FALSE(got.phrases.empty());
+  EXPECT_LT(got.phrases.size(), 7u);
 }
 
 // A UTF-8 text with a byte order mark, Cyrillic, ASCII runs longer than

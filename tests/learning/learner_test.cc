@@ -226,5 +226,30 @@ TEST_F(LearnerTest, BatchesEndOnTheClockAndLearnWhatOneBatchLearns) {
   EXPECT_EQ(counts.answers_added, one_batch_counts.answers_added);
 }
 
+// One learner, list after list, each list in a book of its own (standard
+// input, block by block): what was found of a phrase numbered so in one
+// book says nothing of the phrase numbered so in the next, even when the
+// next list lies where the last one lay.
+TEST_F(LearnerTest, ListsAfterListsAreLearnedEachByItsOwnBook) {
+  BatchLearner learner(folder, {});
+  const std::vector<std::vector<std::string>> lists = {
+      {"раз", "Два."}, {"Два.", "три"}, {"три", "Четыре."}};
+  for (const std::vector<std::string>& lines : lists) {
+    PhraseList list;
+    std::vector<std::string> phrases;
+    for (const std::string& line : lines) phrases.push_back(TypedPhraseFromUtf8(line));
+    list.Reserve(phrases.size());
+    for (size_t i = 0; i < phrases.size(); ++i) list.Add(phrases[i], i == 0);
+    list.Settle();
+    ASSERT_TRUE(learner.Learn(list, &stopped).ok());
+  }
+  EXPECT_EQ(Lines("W2.Dat"), (std::vector<std::string>{"Ясно.", "Два.", "Три.", "Четыре."}));
+  EXPECT_EQ(Lines("Words.Dat"), (std::vector<std::string>{"Ассоциации: КЛЮЧ^ответ;", "ТРИ.^",
+                                                          "ДВА.^Три.;", "ЧЕТЫРЕ.^"}));
+  EXPECT_EQ(learner.counts().phrases_learned, 3);
+  EXPECT_EQ(learner.counts().keys_added, 3);
+  EXPECT_EQ(learner.counts().answers_added, 1);
+}
+
 }  // namespace
 }  // namespace sobesednik
