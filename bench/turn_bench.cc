@@ -16,8 +16,9 @@
 // afresh, and one save of the association file is timed on its own.
 // `turn_bench [folder] [--million]` adds a row of 1,000,000 lines, and for it
 // side by side: a plain read of the association file, the program's start-up
-// plus one turn that walks every key and finds none, each in a fresh child
-// process with its peak memory, and the learning turn beside one atomic save
+// plus one turn that walks every key and finds none, each in a process of
+// its own started afresh (this program run with --startup-walk) with its
+// peak memory, and the learning turn beside one atomic save
 // of the file; then the memory of `stats` over degenerate pause pools (empty
 // lines, one huge line, RTF of nothing but "\par"). Figures only: nothing
 // here passes or fails on time.
@@ -32,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -115,6 +117,26 @@ class CountingFileSystem final : public sobesednik::FileSystemWrapper {
     Status s = inner().WriteFileAtomically(path, contents);
     write_seconds += SecondsSince(start);
     if (s.ok()) writes.push_back({path, contents.size()});
+    return s;
+  }
+
+  // A save given in pieces: the time includes encoding them on the way.
+  Status WritePiecesAtomically(const std::string& path,
+                               sobesednik::ContentSource& source) override {
+    struct Counted final : sobesednik::ContentSource {
+      explicit Counted(sobesednik::ContentSource& from) : inner(from) {}
+      std::string_view Next() override {
+        const std::string_view piece = inner.Next();
+        bytes += piece.size();
+        return piece;
+      }
+      sobesednik::ContentSource& inner;
+      size_t bytes = 0;
+    } counted(source);
+    const auto start = Steady::now();
+    Status s = inner().WritePiecesAtomically(path, counted);
+    write_seconds += SecondsSince(start);
+    if (s.ok()) writes.push_back({path, counted.bytes});
     return s;
   }
 
@@ -384,13 +406,63 @@ bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-// The resident size of this process now, from /proc/self/statm.
-double ResidentBytesNow() {
-  FILE* statm = std::fopen("/proc/self/statm", "r");
-  long pages = 0, resident = 0;
-  if (statm == nullptr || std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-  if (statm != nullptr) std::fclose(statm);
-  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+// The resident size of this process now and its high-water mark, from
+// /proc/self/status: those of this program image alone, which a process
+// started afresh does not inherit.
+double StatusBytes(const char* field) {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return 0;
+  char line[256];
+  long kb = 0;
+  const size_t length = std::strlen(field);
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::strncmp(line, field, length) == 0) kb = std::atol(line + length);
+  }
+  std::fclose(status);
+  return static_cast<double>(kb) * 1024;
+}
+double ResidentBytesNow() { return StatusBytes("VmRSS:"); }
+double PeakResidentBytes() { return StatusBytes("VmHWM:"); }
+
+// Runs this benchmark afresh (exec of its own file) with `args`, so that the
+// run's memory is its own; returns what it wrote, or nothing on failure.
+std::optional<std::string> RunAfresh(std::vector<std::string> args) {
+  return bench::RunInChild([&] {
+    std::vector<char*> argv;
+    static char self[] = "/proc/self/exe";
+    argv.push_back(self);
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    ::execv(self, argv.data());
+    ::_exit(127);
+  });
+}
+
+struct StartupFigures {
+  double seconds, peak_bytes, base_bytes;
+};
+
+// The program's start: the folder and the conversation made, the window's
+// creation load and the start-up load, then one turn on a topic phrase that
+// walks every key of the association file, finds none and learns nothing.
+// Run as `turn_bench --startup-walk ROOT`; writes its figures.
+int StartupWalkProcess(const std::string& root) {
+  StartupFigures figures{};
+  figures.base_bytes = ResidentBytesNow();
+  const auto start = Steady::now();
+  sobesednik::KnowledgeFolder folder(sobesednik::DefaultFileSystem(), root);
+  SteppingClock clock;
+  sobesednik::Conversation conversation(folder, clock);
+  int learned_figure = 0;
+  sobesednik::TurnResult result;
+  if (!conversation.Create().ok() || !conversation.StartupLoad(&learned_figure).ok() ||
+      !conversation.RunTurn(Cp("хочу кушать"), &result).ok() ||
+      !conversation.state().current_reply.empty()) {
+    return 1;
+  }
+  figures.seconds = SecondsSince(start);
+  figures.peak_bytes = PeakResidentBytes();
+  return ::write(STDOUT_FILENO, &figures, sizeof figures) == sizeof figures ? 0 : 1;
 }
 
 // The median time of a plain read() of the whole file through one buffer.
@@ -405,35 +477,12 @@ double PlainReadMs(const std::string& path, size_t size) {
   return Median(times);
 }
 
-// The program's start: the folder and the conversation made, the window's
-// creation load and the start-up load, then one turn on a topic phrase that
-// walks every key of the association file, finds none and learns nothing. In
-// a fresh child process each time, so that its peak memory is its own.
+// The start-up plus a full walk, each time in a process started afresh.
 void MeasureStartupWalk(const std::string& root, Row* row) {
-  struct Figures {
-    double seconds, peak_bytes, base_bytes;
-  };
   std::vector<double> times;
   for (int i = 0; i < 3; ++i) {
-    const std::optional<std::string> output = bench::RunInChild([&] {
-      Figures figures{};
-      figures.base_bytes = ResidentBytesNow();
-      const auto start = Steady::now();
-      sobesednik::KnowledgeFolder folder(sobesednik::DefaultFileSystem(), root);
-      SteppingClock clock;
-      sobesednik::Conversation conversation(folder, clock);
-      int learned_figure = 0;
-      sobesednik::TurnResult result;
-      if (!conversation.Create().ok() || !conversation.StartupLoad(&learned_figure).ok() ||
-          !conversation.RunTurn(Cp("хочу кушать"), &result).ok() ||
-          !conversation.state().current_reply.empty()) {
-        ::_exit(1);
-      }
-      figures.seconds = SecondsSince(start);
-      figures.peak_bytes = static_cast<double>(PeakResidentKb()) * 1024;
-      if (::write(STDOUT_FILENO, &figures, sizeof figures) != sizeof figures) ::_exit(1);
-    });
-    Figures figures{};
+    const std::optional<std::string> output = RunAfresh({"--startup-walk", root});
+    StartupFigures figures{};
     if (!output || output->size() != sizeof figures) Fail("the start-up and walk failed");
     std::memcpy(&figures, output->data(), sizeof figures);
     times.push_back(figures.seconds * 1e3);
@@ -552,8 +601,8 @@ void PrintTable(const std::vector<Row>& rows, const std::vector<CacheRow>& keepi
 
   std::printf("\nWhere the turn's time goes (medians):\n\n");
   std::printf(
-      "| learned lines | in ReadFile | in WriteFileAtomically | the rest (decode, split, scan, "
-      "encode) |\n");
+      "| learned lines | in ReadFile | in the saves (encoding as it is written included) | the "
+      "rest (decode, split, scan) |\n");
   std::printf("|---:|---:|---:|---:|\n");
   for (const Row& r : rows) {
     std::printf("| %s | %.1f ms | %.1f ms | %.1f ms |\n",
@@ -602,40 +651,45 @@ struct DegenerateRow {
   std::string outcome;  // "read", or the reason it was refused
 };
 
-// `stats` over a folder whose pause pool is `pause`, run in a fresh child
-// process on the real file system; its peak memory and what it said.
-DegenerateRow MeasureStats(const std::string& root, const std::string& what,
-                           const std::string& pause) {
-  WriteBytes(root + "/Base/Pause.Dat", pause);
+struct StatsFigures {
+  double peak_bytes, base_bytes;
+  int code;
+  char reason[160];
+};
+
+// `stats` on the folder at `root`, run as `turn_bench --stats ROOT`; writes
+// its figures and what it said of the pause pool.
+int StatsProcess(const std::string& root) {
+  StatsFigures figures{};
+  figures.base_bytes = ResidentBytesNow();
+  std::string errors;
+  sobesednik::CommandIo io{.fs = sobesednik::DefaultFileSystem(),
+                           .in_fd = 0,
+                           .out = [](std::string_view) {},
+                           .err = [&errors](std::string_view text) { errors += text; },
+                           .err_is_terminal = false,
+                           .stop_requested = nullptr,
+                           .handle_interrupts = false,
+                           .choose_folder = nullptr};
+  figures.code = sobesednik::RunCommand("stats", {"--data", root}, io);
+  figures.peak_bytes = PeakResidentBytes();
+  const size_t cause = errors.find("Pause.Dat");
+  const std::string said = cause == std::string::npos ? "" : errors.substr(cause);
+  std::snprintf(figures.reason, sizeof figures.reason, "%s",
+                said.substr(0, said.find('\n')).c_str());
+  return ::write(STDOUT_FILENO, &figures, sizeof figures) == sizeof figures ? 0 : 1;
+}
+
+// `stats` over a folder whose pause pool holds `size` bytes made by `make`,
+// in a process started afresh: its peak memory and what it said.
+DegenerateRow MeasureStats(const std::string& root, const std::string& what, size_t size,
+                           const std::function<std::string()>& make) {
+  WriteBytes(root + "/Base/Pause.Dat", make());
   DegenerateRow row;
   row.what = what;
-  row.bytes = pause.size();
-  struct Figures {
-    double peak_bytes, base_bytes;
-    int code;
-    char reason[160];
-  };
-  const std::optional<std::string> output = bench::RunInChild([&] {
-    Figures figures{};
-    figures.base_bytes = ResidentBytesNow();
-    std::string errors;
-    sobesednik::CommandIo io{.fs = sobesednik::DefaultFileSystem(),
-                             .in_fd = 0,
-                             .out = [](std::string_view) {},
-                             .err = [&errors](std::string_view text) { errors += text; },
-                             .err_is_terminal = false,
-                             .stop_requested = nullptr,
-                             .handle_interrupts = false,
-                             .choose_folder = nullptr};
-    figures.code = sobesednik::RunCommand("stats", {"--data", root}, io);
-    figures.peak_bytes = static_cast<double>(PeakResidentKb()) * 1024;
-    const size_t cause = errors.find("Pause.Dat");
-    const std::string said = cause == std::string::npos ? "" : errors.substr(cause);
-    std::snprintf(figures.reason, sizeof figures.reason, "%s",
-                  said.substr(0, said.find('\n')).c_str());
-    if (::write(STDOUT_FILENO, &figures, sizeof figures) != sizeof figures) ::_exit(1);
-  });
-  Figures figures{};
+  row.bytes = size;
+  StatsFigures figures{};
+  const std::optional<std::string> output = RunAfresh({"--stats", root});
   if (!output || output->size() != sizeof figures) Fail("stats did not run on " + what);
   std::memcpy(&figures, output->data(), sizeof figures);
   row.peak_bytes = figures.peak_bytes;
@@ -647,19 +701,24 @@ DegenerateRow MeasureStats(const std::string& root, const std::string& what,
 std::vector<DegenerateRow> MeasureDegenerate(const std::string& root) {
   BuildFolderApart(root, 100);
   constexpr size_t k16MiB = size_t{16} << 20;
-  std::string rtf_pars = "{\\rtf1 ";
-  while (rtf_pars.size() + 5 < k16MiB) rtf_pars += "\\par ";
-  rtf_pars += "}";
   std::vector<DegenerateRow> rows;
-  rows.push_back(MeasureStats(root, "16 MiB of empty lines (LF)", std::string(k16MiB, '\n')));
-  rows.push_back(MeasureStats(root, "16 MiB of empty lines (CR LF)", [&] {
+  rows.push_back(MeasureStats(root, "16 MiB of empty lines (LF)", k16MiB,
+                              [] { return std::string(k16MiB, '\n'); }));
+  rows.push_back(MeasureStats(root, "16 MiB of empty lines (CR LF)", k16MiB, [] {
     std::string text;
     for (size_t i = 0; i < k16MiB / 2; ++i) text += "\r\n";
     return text;
-  }()));
-  rows.push_back(MeasureStats(root, "one line of 16 MiB", std::string(k16MiB, 'x')));
-  rows.push_back(MeasureStats(root, "16 MiB of RTF, nothing but \\par", rtf_pars));
-  rows.push_back(MeasureStats(root, "64 MiB of empty lines (LF)", std::string(4 * k16MiB, '\n')));
+  }));
+  rows.push_back(
+      MeasureStats(root, "one line of 16 MiB", k16MiB, [] { return std::string(k16MiB, 'x'); }));
+  rows.push_back(MeasureStats(root, "16 MiB of RTF, nothing but \\par", k16MiB, [] {
+    std::string rtf = "{\\rtf1 ";
+    while (rtf.size() + 6 <= k16MiB) rtf += "\\par ";
+    rtf.resize(k16MiB - 1, ' ');
+    return rtf + "}";
+  }));
+  rows.push_back(MeasureStats(root, "64 MiB of empty lines (LF)", 4 * k16MiB,
+                              [] { return std::string(4 * k16MiB, '\n'); }));
   return rows;
 }
 
@@ -676,8 +735,8 @@ void PrintMillion(const Row& r, const CacheRow& k, const std::vector<DegenerateR
               r.startup_peak_bytes / file);
   std::printf("| a learning turn | %.0f ms | one atomic save %.0f ms | %.2f x | <= 1.5 x |\n",
               r.turn_ms, k.atomic_save_ms, r.turn_ms / k.atomic_save_ms);
-  std::printf("\n`stats` over a pause pool of degenerate shape (fresh child processes; the\n");
-  std::printf("start is the child's resident size as it began):\n\n");
+  std::printf("\n`stats` over a pause pool of degenerate shape (each in a process started\n");
+  std::printf("afresh; in brackets its resident size as it began):\n\n");
   std::printf(
       "| Pause.Dat | peak memory (start) | 3 x file + 64 MB | outcome |\n|---|---:|---:|---|\n");
   for (const DegenerateRow& d : degenerate) {
@@ -690,6 +749,10 @@ void PrintMillion(const Row& r, const CacheRow& k, const std::vector<DegenerateR
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--startup-walk") {
+    return StartupWalkProcess(argv[2]);
+  }
+  if (argc == 3 && std::string_view(argv[1]) == "--stats") return StatsProcess(argv[2]);
   std::string parent = "/tmp";
   bool million = false;
   for (int i = 1; i < argc; ++i) {
@@ -703,8 +766,6 @@ int main(int argc, char** argv) {
   if (::mkdtemp(pattern.data()) == nullptr) Fail("cannot create a folder in " + parent);
   const std::string top = pattern;
 
-  // The million row and the degenerate files go first, while this process
-  // is small: their child processes start with what it holds.
   std::vector<DegenerateRow> degenerate;
   if (million) {
     const std::string root = top + "/degenerate";
@@ -713,7 +774,7 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(root, ignored);
   }
   std::vector<int> counts(std::begin(kLineCounts), std::end(kLineCounts));
-  if (million) counts.insert(counts.begin(), kMillion);
+  if (million) counts.push_back(kMillion);
   std::vector<Row> rows;
   std::vector<CacheRow> keeping;
   for (const int learned : counts) {
@@ -724,10 +785,6 @@ int main(int argc, char** argv) {
     // Each row's files go before the next row is built.
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
-  }
-  if (million) {  // printed last, as the smaller rows are
-    std::rotate(rows.begin(), rows.begin() + 1, rows.end());
-    std::rotate(keeping.begin(), keeping.begin() + 1, keeping.end());
   }
   PrintTable(rows, keeping, top);
   if (million) PrintMillion(rows.back(), keeping.back(), degenerate);
