@@ -25,7 +25,7 @@ int RunExport(const CommandArguments& args, CommandIo& io) {
     LineList entries;
     if (Status s = ReadEntries(folder, file.short_name, &entries); !s.ok()) return Failure(io, s);
     std::string text;
-    for (const std::string& entry : entries.lines()) text += Cp1251ToUtf8(entry) + "\n";
+    for (int i = 0; i < entries.Count(); ++i) text += Cp1251ToUtf8(entries.Entry(i)) + "\n";
     texts.push_back(std::move(text));
   }
 
