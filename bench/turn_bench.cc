@@ -14,8 +14,14 @@
 // folder, turns answered from the association file and pool replies that
 // learn nothing are timed with the folder keeping files and reading them
 // afresh, and one save of the association file is timed on its own.
-// `turn_bench [folder] [--million]` adds a row of 1,000,000 lines. Figures
-// only: nothing here passes or fails on time.
+// `turn_bench [folder] [--million]` adds a row of 1,000,000 lines, and for it
+// side by side: a plain read of the association file, the program's start-up
+// plus one turn that walks every key and finds none, each in a process of
+// its own started afresh (this program run with --startup-walk) with its
+// peak memory, and the learning turn beside one atomic save
+// of the file; then the memory of `stats` over degenerate pause pools (empty
+// lines, one huge line, RTF of nothing but "\par"). Figures only: nothing
+// here passes or fails on time.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -27,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -35,6 +42,7 @@
 
 #include "bench/child_process.h"
 #include "bench/generated_knowledge.h"
+#include "commands/commands.h"
 #include "engine/clock.h"
 #include "engine/conversation.h"
 #include "engine/phrase.h"
@@ -109,6 +117,26 @@ class CountingFileSystem final : public sobesednik::FileSystemWrapper {
     Status s = inner().WriteFileAtomically(path, contents);
     write_seconds += SecondsSince(start);
     if (s.ok()) writes.push_back({path, contents.size()});
+    return s;
+  }
+
+  // A save given in pieces: the time includes encoding them on the way.
+  Status WritePiecesAtomically(const std::string& path,
+                               sobesednik::ContentSource& source) override {
+    struct Counted final : sobesednik::ContentSource {
+      explicit Counted(sobesednik::ContentSource& from) : inner(from) {}
+      std::string_view Next() override {
+        const std::string_view piece = inner.Next();
+        bytes += piece.size();
+        return piece;
+      }
+      sobesednik::ContentSource& inner;
+      size_t bytes = 0;
+    } counted(source);
+    const auto start = Steady::now();
+    Status s = inner().WritePiecesAtomically(path, counted);
+    write_seconds += SecondsSince(start);
+    if (s.ok()) writes.push_back({path, counted.bytes});
     return s;
   }
 
@@ -360,6 +388,12 @@ struct Row {
   size_t reads = 0;
   size_t writes = 0;
   long peak_kb = 0;
+  // The million row only: a plain read of Words.Dat, and the start-up plus a
+  // full walk in fresh child processes (medians; the highest peak).
+  double plain_read_ms = 0;
+  double startup_walk_ms = 0;
+  double startup_peak_bytes = 0;
+  double startup_base_bytes = 0;  // the child's resident size when it began
 };
 
 long PeakResidentKb() {
@@ -372,11 +406,103 @@ bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
+// The resident size of this process now and its high-water mark, from
+// /proc/self/status: those of this program image alone, which a process
+// started afresh does not inherit.
+double StatusBytes(const char* field) {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return 0;
+  char line[256];
+  long kb = 0;
+  const size_t length = std::strlen(field);
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::strncmp(line, field, length) == 0) kb = std::atol(line + length);
+  }
+  std::fclose(status);
+  return static_cast<double>(kb) * 1024;
+}
+double ResidentBytesNow() { return StatusBytes("VmRSS:"); }
+double PeakResidentBytes() { return StatusBytes("VmHWM:"); }
+
+// Runs this benchmark afresh (exec of its own file) with `args`, so that the
+// run's memory is its own; returns what it wrote, or nothing on failure.
+std::optional<std::string> RunAfresh(std::vector<std::string> args) {
+  return bench::RunInChild([&] {
+    std::vector<char*> argv;
+    static char self[] = "/proc/self/exe";
+    argv.push_back(self);
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    ::execv(self, argv.data());
+    ::_exit(127);
+  });
+}
+
+struct StartupFigures {
+  double seconds, peak_bytes, base_bytes;
+};
+
+// The program's start: the folder and the conversation made, the window's
+// creation load and the start-up load, then one turn on a topic phrase that
+// walks every key of the association file, finds none and learns nothing.
+// Run as `turn_bench --startup-walk ROOT`; writes its figures.
+int StartupWalkProcess(const std::string& root) {
+  StartupFigures figures{};
+  figures.base_bytes = ResidentBytesNow();
+  const auto start = Steady::now();
+  sobesednik::KnowledgeFolder folder(sobesednik::DefaultFileSystem(), root);
+  SteppingClock clock;
+  sobesednik::Conversation conversation(folder, clock);
+  int learned_figure = 0;
+  sobesednik::TurnResult result;
+  if (!conversation.Create().ok() || !conversation.StartupLoad(&learned_figure).ok() ||
+      !conversation.RunTurn(Cp("хочу кушать"), &result).ok() ||
+      !conversation.state().current_reply.empty()) {
+    return 1;
+  }
+  figures.seconds = SecondsSince(start);
+  figures.peak_bytes = PeakResidentBytes();
+  return ::write(STDOUT_FILENO, &figures, sizeof figures) == sizeof figures ? 0 : 1;
+}
+
+// The median time of a plain read() of the whole file through one buffer.
+double PlainReadMs(const std::string& path, size_t size) {
+  std::vector<char> buffer(kFloorChunk);
+  std::vector<double> times;
+  for (int i = 0; i < 7; ++i) {
+    const auto start = Steady::now();
+    FloorRead({path, size}, buffer);
+    times.push_back(SecondsSince(start) * 1e3);
+  }
+  return Median(times);
+}
+
+// The start-up plus a full walk, each time in a process started afresh.
+void MeasureStartupWalk(const std::string& root, Row* row) {
+  std::vector<double> times;
+  for (int i = 0; i < 3; ++i) {
+    const std::optional<std::string> output = RunAfresh({"--startup-walk", root});
+    StartupFigures figures{};
+    if (!output || output->size() != sizeof figures) Fail("the start-up and walk failed");
+    std::memcpy(&figures, output->data(), sizeof figures);
+    times.push_back(figures.seconds * 1e3);
+    row->startup_peak_bytes = std::max(row->startup_peak_bytes, figures.peak_bytes);
+    row->startup_base_bytes = figures.base_bytes;
+  }
+  row->startup_walk_ms = Median(times);
+}
+
 Row Measure(const std::string& root, int learned, int turns, CacheRow* keeping) {
   Row row;
   row.line_bytes = BuildFolderApart(root, learned);
   row.learned = learned;
   row.turns = turns;
+  if (learned >= kMillion) {
+    struct stat words {};
+    if (::stat((root + "/Base/Words.Dat").c_str(), &words) != 0) Fail("no Words.Dat in " + root);
+    row.plain_read_ms = PlainReadMs(root + "/Base/Words.Dat", static_cast<size_t>(words.st_size));
+    MeasureStartupWalk(root, &row);
+  }
   *keeping = MeasureKeeping(root, turns);
   struct stat st {};
   if (::stat((root + "/Base/Words.Dat").c_str(), &st) != 0) Fail("no Words.Dat in " + root);
@@ -475,8 +601,8 @@ void PrintTable(const std::vector<Row>& rows, const std::vector<CacheRow>& keepi
 
   std::printf("\nWhere the turn's time goes (medians):\n\n");
   std::printf(
-      "| learned lines | in ReadFile | in WriteFileAtomically | the rest (decode, split, scan, "
-      "encode) |\n");
+      "| learned lines | in ReadFile | in the saves (encoding as it is written included) | the "
+      "rest (decode, split, scan) |\n");
   std::printf("|---:|---:|---:|---:|\n");
   for (const Row& r : rows) {
     std::printf("| %s | %.1f ms | %.1f ms | %.1f ms |\n",
@@ -515,9 +641,118 @@ void PrintTable(const std::vector<Row>& rows, const std::vector<CacheRow>& keepi
   }
 }
 
+// --- degenerate files -------------------------------------------------------
+
+struct DegenerateRow {
+  std::string what;
+  size_t bytes = 0;
+  double peak_bytes = 0;
+  double base_bytes = 0;
+  std::string outcome;  // "read", or the reason it was refused
+};
+
+struct StatsFigures {
+  double peak_bytes, base_bytes;
+  int code;
+  char reason[160];
+};
+
+// `stats` on the folder at `root`, run as `turn_bench --stats ROOT`; writes
+// its figures and what it said of the pause pool.
+int StatsProcess(const std::string& root) {
+  StatsFigures figures{};
+  figures.base_bytes = ResidentBytesNow();
+  std::string errors;
+  sobesednik::CommandIo io{.fs = sobesednik::DefaultFileSystem(),
+                           .in_fd = 0,
+                           .out = [](std::string_view) {},
+                           .err = [&errors](std::string_view text) { errors += text; },
+                           .err_is_terminal = false,
+                           .stop_requested = nullptr,
+                           .handle_interrupts = false,
+                           .choose_folder = nullptr};
+  figures.code = sobesednik::RunCommand("stats", {"--data", root}, io);
+  figures.peak_bytes = PeakResidentBytes();
+  const size_t cause = errors.find("Pause.Dat");
+  const std::string said = cause == std::string::npos ? "" : errors.substr(cause);
+  std::snprintf(figures.reason, sizeof figures.reason, "%s",
+                said.substr(0, said.find('\n')).c_str());
+  return ::write(STDOUT_FILENO, &figures, sizeof figures) == sizeof figures ? 0 : 1;
+}
+
+// `stats` over a folder whose pause pool holds `size` bytes made by `make`,
+// in a process started afresh: its peak memory and what it said.
+DegenerateRow MeasureStats(const std::string& root, const std::string& what, size_t size,
+                           const std::function<std::string()>& make) {
+  WriteBytes(root + "/Base/Pause.Dat", make());
+  DegenerateRow row;
+  row.what = what;
+  row.bytes = size;
+  StatsFigures figures{};
+  const std::optional<std::string> output = RunAfresh({"--stats", root});
+  if (!output || output->size() != sizeof figures) Fail("stats did not run on " + what);
+  std::memcpy(&figures, output->data(), sizeof figures);
+  row.peak_bytes = figures.peak_bytes;
+  row.base_bytes = figures.base_bytes;
+  row.outcome = figures.code == 0 ? "read" : std::string("refused: ") + figures.reason;
+  return row;
+}
+
+std::vector<DegenerateRow> MeasureDegenerate(const std::string& root) {
+  BuildFolderApart(root, 100);
+  constexpr size_t k16MiB = size_t{16} << 20;
+  std::vector<DegenerateRow> rows;
+  rows.push_back(MeasureStats(root, "16 MiB of empty lines (LF)", k16MiB,
+                              [] { return std::string(k16MiB, '\n'); }));
+  rows.push_back(MeasureStats(root, "16 MiB of empty lines (CR LF)", k16MiB, [] {
+    std::string text;
+    for (size_t i = 0; i < k16MiB / 2; ++i) text += "\r\n";
+    return text;
+  }));
+  rows.push_back(
+      MeasureStats(root, "one line of 16 MiB", k16MiB, [] { return std::string(k16MiB, 'x'); }));
+  rows.push_back(MeasureStats(root, "16 MiB of RTF, nothing but \\par", k16MiB, [] {
+    std::string rtf = "{\\rtf1 ";
+    while (rtf.size() + 6 <= k16MiB) rtf += "\\par ";
+    rtf.resize(k16MiB - 1, ' ');
+    return rtf + "}";
+  }));
+  rows.push_back(MeasureStats(root, "64 MiB of empty lines (LF)", 4 * k16MiB,
+                              [] { return std::string(4 * k16MiB, '\n'); }));
+  return rows;
+}
+
+void PrintMillion(const Row& r, const CacheRow& k, const std::vector<DegenerateRow>& degenerate) {
+  const double file = static_cast<double>(r.file_bytes);
+  std::printf("\nA million learned lines, side by side in one run (Words.Dat %s):\n\n",
+              Megabytes(file).c_str());
+  std::printf("| | measured | against | ratio | goal |\n|---|---:|---:|---:|---:|\n");
+  std::printf(
+      "| start-up plus a walk of every key | %.0f ms | plain read %.1f ms | %.1f x | <= 12 x |\n",
+      r.startup_walk_ms, r.plain_read_ms, r.startup_walk_ms / r.plain_read_ms);
+  std::printf("| peak memory of that run | %s (%s at its start) | the file | %.2f x | <= 1.3 x |\n",
+              Megabytes(r.startup_peak_bytes).c_str(), Megabytes(r.startup_base_bytes).c_str(),
+              r.startup_peak_bytes / file);
+  std::printf("| a learning turn | %.0f ms | one atomic save %.0f ms | %.2f x | <= 1.5 x |\n",
+              r.turn_ms, k.atomic_save_ms, r.turn_ms / k.atomic_save_ms);
+  std::printf("\n`stats` over a pause pool of degenerate shape (each in a process started\n");
+  std::printf("afresh; in brackets its resident size as it began):\n\n");
+  std::printf(
+      "| Pause.Dat | peak memory (start) | 3 x file + 64 MB | outcome |\n|---|---:|---:|---|\n");
+  for (const DegenerateRow& d : degenerate) {
+    std::printf("| %s | %s (%s) | %s | %s |\n", d.what.c_str(), Megabytes(d.peak_bytes).c_str(),
+                Megabytes(d.base_bytes).c_str(),
+                Megabytes(3.0 * static_cast<double>(d.bytes) + 64e6).c_str(), d.outcome.c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--startup-walk") {
+    return StartupWalkProcess(argv[2]);
+  }
+  if (argc == 3 && std::string_view(argv[1]) == "--stats") return StatsProcess(argv[2]);
   std::string parent = "/tmp";
   bool million = false;
   for (int i = 1; i < argc; ++i) {
@@ -531,6 +766,13 @@ int main(int argc, char** argv) {
   if (::mkdtemp(pattern.data()) == nullptr) Fail("cannot create a folder in " + parent);
   const std::string top = pattern;
 
+  std::vector<DegenerateRow> degenerate;
+  if (million) {
+    const std::string root = top + "/degenerate";
+    degenerate = MeasureDegenerate(root);
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
   std::vector<int> counts(std::begin(kLineCounts), std::end(kLineCounts));
   if (million) counts.push_back(kMillion);
   std::vector<Row> rows;
@@ -545,6 +787,7 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(root, ignored);
   }
   PrintTable(rows, keeping, top);
+  if (million) PrintMillion(rows.back(), keeping.back(), degenerate);
 
   std::error_code ignored;
   std::filesystem::remove_all(top, ignored);

@@ -33,7 +33,7 @@ Status ReadSnapshot(const KnowledgeFolder& folder, std::vector<std::string>* tex
     LineList entries;
     if (Status s = ReadEntries(folder, file.short_name, &entries); !s.ok()) return s;
     std::string text;
-    for (const std::string& entry : entries.lines()) text += Cp1251ToUtf8(entry) + "\n";
+    for (int i = 0; i < entries.Count(); ++i) text += Cp1251ToUtf8(entries.Entry(i)) + "\n";
     texts->push_back(std::move(text));
   }
   return Status::Ok();

@@ -25,16 +25,16 @@ std::string Removal(const char* file, int entry, std::string_view what) {
 // Drops the pool lines equal to `display`; reports each. True if any.
 bool ForgetInPool(const char* file, LineList* pool, const std::string& display,
                   std::string* report) {
-  std::vector<std::string> kept;
+  LineList kept;
   for (int i = 0; i < pool->Count(); ++i) {
     if (pool->Entry(i) == display) {
       *report += Removal(file, i, display);
     } else {
-      kept.push_back(pool->Entry(i));
+      kept.Append(pool->Entry(i));
     }
   }
-  if (static_cast<int>(kept.size()) == pool->Count()) return false;
-  pool->mutable_lines() = std::move(kept);
+  if (kept.Count() == pool->Count()) return false;
+  *pool = std::move(kept);
   return true;
 }
 
@@ -43,27 +43,28 @@ bool ForgetInPool(const char* file, LineList* pool, const std::string& display,
 bool ForgetInAssociations(LineList* words, const std::string& key, const std::string& display,
                           std::string* report) {
   const char* file = texts::kWordsFile;
-  std::vector<std::string> kept;
+  LineList kept;
   bool changed = false;
   for (int i = 0; i < words->Count(); ++i) {
-    const std::string& line = words->Entry(i);
+    const std::string_view line = words->Entry(i);
     const size_t separator = i == 0 ? std::string::npos : KeySeparatorOf(line);
     if (separator == std::string::npos) {
-      kept.push_back(line);
+      kept.Append(line);
       continue;
     }
-    if (std::string_view(line).substr(0, separator) == key) {
+    if (line.substr(0, separator) == key) {
       *report += Removal(file, i, line);
       changed = true;
       continue;
     }
     // Each answer ends at its ";"; what follows the last ";" stays as it is.
-    std::string rebuilt = line.substr(0, separator + 1);
+    std::string rebuilt(line.substr(0, separator + 1));
     size_t start = separator + 1;
     for (size_t end; (end = line.find(';', start)) != std::string::npos; start = end + 1) {
-      const std::string_view answer = std::string_view(line).substr(start, end - start);
+      const std::string_view answer = line.substr(start, end - start);
       if (answer == display) {
-        *report += Removal(file, i, "answer " + display + " under " + line.substr(0, separator));
+        *report += Removal(
+            file, i, "answer " + display + " under " + std::string(line.substr(0, separator)));
         changed = true;
       } else {
         rebuilt += answer;
@@ -71,9 +72,9 @@ bool ForgetInAssociations(LineList* words, const std::string& key, const std::st
       }
     }
     rebuilt += line.substr(start);
-    kept.push_back(std::move(rebuilt));
+    kept.Append(rebuilt);
   }
-  if (changed) words->mutable_lines() = std::move(kept);
+  if (changed) *words = std::move(kept);
   return changed;
 }
 

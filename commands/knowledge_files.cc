@@ -32,16 +32,21 @@ const KnowledgeFile* FindKnowledgeFile(std::string_view short_name) {
 }
 
 Status ReadEntries(const KnowledgeFolder& folder, std::string_view name_or_path, LineList* entries,
-                   std::string* bytes) {
+                   std::string* format, uint64_t* size) {
   const KnowledgeFile* known = FindKnowledgeFile(name_or_path);
   const std::string path =
       known != nullptr ? folder.Resolve(known->name) : std::string(name_or_path);
-  std::string read;
+  const std::string_view name = known != nullptr ? known->name : name_or_path;
+  FileBytes read;
   if (Status s = folder.fs().ReadFile(path, kKnowledgeFileLimits, &read); !s.ok()) {
-    return Status::CannotOpen(known != nullptr ? known->name : name_or_path).WithReason(s.reason());
+    return Status::CannotOpen(name).WithReason(s.reason());
   }
-  entries->SetText(DecodeTextFile(read));
-  if (bytes != nullptr) *bytes = std::move(read);
+  // Taken before the bytes are decoded where they lie.
+  if (format != nullptr) *format = DescribeFormat(read.view());
+  if (size != nullptr) *size = read.size();
+  if (!DecodeTextFileLines(std::move(read), entries)) {
+    return Status::CannotOpen(name).WithReason(kTooManyLinesReason);
+  }
   return Status::Ok();
 }
 

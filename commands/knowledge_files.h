@@ -31,9 +31,11 @@ const KnowledgeFile* FindKnowledgeFile(std::string_view short_name);
 // knowledge folder's file, anything else is a path of the system. On failure
 // returns "Cannot open file <name as given>" with the reason and leaves
 // *entries alone.
-// *bytes (when not null) receives the file's bytes.
+// *format and *size (when not null) receive the file's form, as
+// DescribeFormat gives it, and its size in bytes. A file of more lines than
+// its size allows (MostLinesFor) fails with kTooManyLinesReason.
 Status ReadEntries(const KnowledgeFolder& folder, std::string_view name_or_path, LineList* entries,
-                   std::string* bytes = nullptr);
+                   std::string* format = nullptr, uint64_t* size = nullptr);
 
 // What form the bytes of a knowledge file have: "RTF", or "text" followed by
 // its encoding ("CP1251", "UTF-8", "UTF-8 with BOM", "ASCII"), or "empty".

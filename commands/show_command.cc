@@ -25,7 +25,7 @@ int RunShow(const CommandArguments& args, CommandIo& io) {
   if (Status s = ReadEntries(folder, args.operands[0], &entries); !s.ok()) return Failure(io, s);
   std::string text;
   for (int i = 0; i < entries.Count(); ++i) {
-    const std::string& entry = entries.Entry(i);
+    const std::string_view entry = entries.Entry(i);
     if (grep && UpperCased(entry).find(needle) == std::string::npos) continue;
     text += std::to_string(i) + "\t" + Cp1251ToUtf8(entry) + "\n";
     if (text.size() >= 65536) {

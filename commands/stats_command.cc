@@ -26,11 +26,11 @@ struct KeyAnswers {
 std::vector<KeyAnswers> TopKeys(const LineList& words) {
   std::vector<KeyAnswers> keys;
   for (int i = 1; i < words.Count(); ++i) {
-    const std::string& line = words.Entry(i);
+    const std::string_view line = words.Entry(i);
     const size_t separator = KeySeparatorOf(line);
     if (separator == std::string::npos) continue;
     const auto answers = std::count(line.begin() + static_cast<long>(separator), line.end(), ';');
-    if (answers > 0) keys.push_back({line.substr(0, separator), answers, i});
+    if (answers > 0) keys.push_back({std::string(line.substr(0, separator)), answers, i});
   }
   const size_t top = std::min(kTopKeys, keys.size());
   std::partial_sort(keys.begin(), keys.begin() + static_cast<long>(top), keys.end(),
@@ -60,16 +60,17 @@ int RunStats(const CommandArguments& args, CommandIo& io) {
   bool have_words = false;
   for (const KnowledgeFile& file : KnowledgeFiles()) {
     LineList entries;
-    std::string bytes;
-    if (Status s = ReadEntries(folder, file.short_name, &entries, &bytes); !s.ok()) {
+    std::string format;
+    uint64_t size = 0;
+    if (Status s = ReadEntries(folder, file.short_name, &entries, &format, &size); !s.ok()) {
       std::snprintf(row, sizeof row, "%-14s %s\n", file.file_name, "cannot be read");
       text += row;
       io.err(Cp1251ToUtf8(s.MessageWithReason()) + "\n");
       code = kExitFailure;
       continue;
     }
-    std::snprintf(row, sizeof row, "%-14s %-22s %12zu %9d\n", file.file_name,
-                  DescribeFormat(bytes).c_str(), bytes.size(), entries.Count());
+    std::snprintf(row, sizeof row, "%-14s %-22s %12llu %9d\n", file.file_name, format.c_str(),
+                  static_cast<unsigned long long>(size), entries.Count());
     text += row;
     if (file.name == std::string_view(texts::kWordsFile)) {
       words = std::move(entries);

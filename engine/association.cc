@@ -17,7 +17,7 @@ constexpr auto npos = std::string_view::npos;
 int FindKeyLine(const LineList& lines, std::string_view key) {
   const bool key_has_no_caret = key.find('^', 1) == npos;
   for (int line_index = 1; line_index < lines.Count(); ++line_index) {
-    const std::string& line = lines.Entry(line_index);
+    const std::string_view line = lines.Entry(line_index);
     // A line whose key equals `key` has its separator right after it; most
     // lines are told apart by that one byte, without looking for their "^".
     if (line.size() <= key.size() || line[key.size()] != '^') continue;
@@ -26,7 +26,7 @@ int FindKeyLine(const LineList& lines, std::string_view key) {
     }
     const size_t key_length = KeySeparatorOf(line);
     if (key_length == npos) continue;
-    if (std::string_view(line).substr(0, key_length) == key) return line_index;
+    if (line.substr(0, key_length) == key) return line_index;
   }
   return -1;
 }
@@ -91,10 +91,10 @@ Status LearnAssociation(const KnowledgeFolder& folder, LineList& scratch, std::s
   if (!state.last_reply_upper.empty()) {
     const int answered = FindKeyLine(scratch, state.last_reply_upper);
     if (answered >= 0) {
-      std::string line = std::move(scratch.mutable_lines()[static_cast<size_t>(answered)]);
+      std::string line(scratch.Entry(answered));
       scratch.Remove(answered);
       AppendAnswer(&line, display);
-      scratch.mutable_lines().push_back(std::move(line));
+      scratch.Append(line);
     }
   }
   return folder.Save(texts::kWordsFile, scratch);

@@ -49,8 +49,8 @@ void DialogView::SetColourFromCode(uint8_t code) {
 void DialogView::Add(std::string_view text) {
   LineList pieces;
   pieces.Append(text);
-  for (std::string& piece : pieces.mutable_lines()) {
-    lines_.push_back(std::move(piece));
+  for (int i = 0; i < pieces.Count(); ++i) {
+    lines_.emplace_back(pieces.Entry(i));
     colours_.push_back(colour_);
     if (observer_ != nullptr) observer_->LineAdded(lines_.back(), colour_);
   }

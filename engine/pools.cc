@@ -29,7 +29,7 @@ Status LearnIntoPool(const KnowledgeFolder& folder, const char* pool, LineList& 
   std::unique_ptr<KnowledgeFolder::Lock> lock;
   if (Status s = folder.LockFor(pool, &lock); !s.ok()) return s;
   if (Status s = folder.Load(pool, &scratch); !s.ok()) return s;
-  scratch.mutable_lines().emplace_back(display);
+  scratch.Append(display);
   return folder.Save(pool, scratch);
 }
 

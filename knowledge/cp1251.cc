@@ -113,12 +113,12 @@ std::string Cp1251ToUtf8(std::string_view cp1251) {
   return out;
 }
 
-std::string Utf8ToCp1251(std::string_view utf8) {
-  std::string out;
-  out.resize(utf8.size());  // never longer than the input
-  char* o = out.data();
-  const unsigned char* p = Bytes(utf8);
-  const unsigned char* const end = p + utf8.size();
+namespace {
+
+// Converts the UTF-8 from `p` to `end` into `o` on, which may be `p` itself:
+// one byte is written for every sequence read, after it is read. Returns the
+// end of what was written.
+char* ConvertUtf8(const unsigned char* p, const unsigned char* const end, char* o) {
   while (p < end) {
     if (*p < 0x80) {
       *o++ = static_cast<char>(*p++);
@@ -135,8 +135,23 @@ std::string Utf8ToCp1251(std::string_view utf8) {
     *o++ = byte < 0 ? '?' : static_cast<char>(byte);
     p += length;
   }
+  return o;
+}
+
+}  // namespace
+
+std::string Utf8ToCp1251(std::string_view utf8) {
+  std::string out;
+  out.resize(utf8.size());  // never longer than the input
+  const unsigned char* p = Bytes(utf8);
+  const char* const o = ConvertUtf8(p, p + utf8.size(), out.data());
   out.resize(static_cast<size_t>(o - out.data()));
   return out;
+}
+
+size_t Utf8ToCp1251InPlace(char* text, size_t size) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  return static_cast<size_t>(ConvertUtf8(p, p + size, text) - text);
 }
 
 bool IsValidUtf8(std::string_view bytes) { return IsValidUtf8(bytes, CodecLoop::kAuto); }

@@ -25,6 +25,10 @@ std::string Cp1251ToUtf8(std::string_view cp1251);
 // invalid UTF-8 sequence, becomes "?".
 std::string Utf8ToCp1251(std::string_view utf8);
 
+// The same in place: converts the `size` bytes at `text` and returns the
+// size of the CP1251 text now at `text`, which is never longer. Never fails.
+size_t Utf8ToCp1251InPlace(char* text, size_t size);
+
 // True when `bytes` is well-formed UTF-8 (no overlongs, no surrogates).
 bool IsValidUtf8(std::string_view bytes);
 

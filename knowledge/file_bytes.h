@@ -21,6 +21,18 @@ class FileBytes {
  public:
   FileBytes() = default;
   explicit FileBytes(std::string_view bytes) { Assign(bytes); }
+  // A buffer moved from is empty, its room gone with its bytes.
+  FileBytes(FileBytes&& other) noexcept
+      : data_(std::move(other.data_)), size_(other.size_), capacity_(other.capacity_) {
+    other.size_ = other.capacity_ = 0;
+  }
+  FileBytes& operator=(FileBytes&& other) noexcept {
+    data_ = std::move(other.data_);
+    size_ = other.size_;
+    capacity_ = other.capacity_;
+    other.size_ = other.capacity_ = 0;
+    return *this;
+  }
 
   // Sets the size to `size` and returns the bytes. Those up to the old size
   // keep their values; those after it have none until the caller writes

@@ -89,12 +89,20 @@ Status KnowledgeFolder::Load(std::string_view name, LineList* list) const {
   // Lines kept under an older identity go first, so that a list holding
   // them alone overwrites them in place instead of taking fresh memory.
   kept_.erase(path);
-  if (Status s = fs_.ReadFile(path, limits_, &bytes_); !s.ok()) {
+  if (Status s = ReadLines(name, path, list); !s.ok()) return s;
+  if (known) Keep(path, stat.identity, list);
+  return Status::Ok();
+}
+
+Status KnowledgeFolder::ReadLines(std::string_view name, const std::string& path,
+                                  LineList* list) const {
+  FileBytes bytes;
+  if (Status s = fs_.ReadFile(path, limits_, &bytes); !s.ok()) {
     return Status::CannotOpen(name).WithReason(s.reason());
   }
-  DecodeTextFile(bytes_.view(), &text_);
-  list->SetText(text_);
-  if (known) Keep(path, stat.identity, list);
+  if (!DecodeTextFileLines(std::move(bytes), list)) {
+    return Status::CannotOpen(name).WithReason(kTooManyLinesReason);
+  }
   return Status::Ok();
 }
 
@@ -112,11 +120,7 @@ Status KnowledgeFolder::LoadIfChanged(std::string_view name, Version* version, L
   }
   *version = 0;
   if (kept != kept_.end()) kept_.erase(kept);
-  if (Status s = fs_.ReadFile(path, limits_, &bytes_); !s.ok()) {
-    return Status::CannotOpen(name).WithReason(s.reason());
-  }
-  DecodeTextFile(bytes_.view(), &text_);
-  list->SetText(text_);
+  if (Status s = ReadLines(name, path, list); !s.ok()) return s;
   *read = true;
   if (known) *version = Keep(path, stat.identity, nullptr);
   return Status::Ok();
@@ -170,18 +174,20 @@ Status KnowledgeFolder::SaveAll(std::span<const DocumentToSave> files, size_t* s
 Status KnowledgeFolder::Save(std::string_view name, const LineList& list) const {
   const std::string path = Resolve(name);
   kept_.erase(path);
-  EncodeRtf(list.lines(), &bytes_);
-  if (bytes_.size() > limits_.max_size) {
+  if (!RtfFits(list, limits_.max_size)) {
     return Status::CannotCreate(name).WithReason(TooLargeToSave());
   }
-  if (Status s = fs_.WriteFileAtomically(path, bytes_.view()); !s.ok()) {
+  // The document is encoded from the lines piece by piece on its way to
+  // disk, into one small buffer: no copy of the whole document is made.
+  RtfPieces document(list);
+  if (Status s = fs_.WritePiecesAtomically(path, document); !s.ok()) {
     return Status::CannotCreate(name).WithReason(s.reason());
   }
   // The identity of what was just renamed into place. Another program could
   // replace the file between the rename and this stat; a new file of the very
   // same size in that moment is the one case this misses.
   FileStat stat;
-  if (keeping_ && fs_.Stat(path, &stat).ok() && stat.size() == bytes_.size()) {
+  if (keeping_ && fs_.Stat(path, &stat).ok() && stat.size() == document.size_given()) {
     Keep(path, stat.identity, &list);
   }
   return Status::Ok();

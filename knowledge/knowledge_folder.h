@@ -29,8 +29,9 @@
 // or saved it for learning (LoadIfChanged), and saves its files together
 // (SaveAll): the folder keeps their identities without their lines.
 //
-// One folder object serves one thread: it keeps its read and write buffers
-// between uses, so that large files do not take fresh memory every time.
+// One folder object serves one thread. A file read becomes the lines of the
+// list it was read for, decoded where it lies; a save encodes the lines
+// piece by piece on their way to disk.
 #pragma once
 
 #include <chrono>
@@ -186,6 +187,10 @@ class KnowledgeFolder {
     LineList lines;
   };
 
+  // Reads the file at `path` (the program's `name`) into *list; on failure
+  // returns "Cannot open file <name>" with the reason.
+  Status ReadLines(std::string_view name, const std::string& path, LineList* list) const;
+
   // Keeps `identity` as the file's at `path`, with `lines` when not null;
   // returns the new version.
   Version Keep(const std::string& path, const FileIdentity& identity, const LineList* lines) const;
@@ -193,9 +198,6 @@ class KnowledgeFolder {
   FileSystem& fs_;
   std::string root_;
   ReadLimits limits_;
-  // The bytes of the file last read or written, and its decoded text.
-  mutable FileBytes bytes_;
-  mutable std::string text_;
   // By resolved path.
   mutable std::map<std::string, Kept, std::less<>> kept_;
   mutable Version last_version_ = 0;

@@ -1,19 +1,34 @@
-// LineList: splitting and joining lines at CR LF, CR or LF.
+// LineList: lines as views of one block of text and an index of their
+// starts, the list's own edits as runs over that block and a block of its
+// own; splitting at CR LF, CR or LF, and joining.
 #include "knowledge/line_list.h"
 
-#include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <stdexcept>
 
 namespace sobesednik {
 namespace {
 
-const std::string kEmpty;
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighs = 0x8080808080808080ull;
+constexpr uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
+
+// Removed lines may outweigh the live ones by this much before the list
+// packs its lines into a fresh block.
+constexpr uint64_t kPackSlack = 64 * 1024;
+
+// The high bit of every byte of `word` that is zero, and no other bit.
+uint64_t ZeroBytes(uint64_t word) { return ~(((word & kLows) + kLows) | word | kLows); }
+
+// The number of bytes of `mask` whose high bit is set (no other bit is): the
+// bits moved to the bytes' low ends and summed by one multiplication.
+size_t HighBits(uint64_t mask) { return static_cast<size_t>(((mask >> 7) * kOnes) >> 56); }
 
 // The index of the first CR or LF in `text` from `from` on, or its size.
 // Eight bytes at a time: lines are long and breaks are rare.
 size_t NextBreak(std::string_view text, size_t from) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  constexpr uint64_t kHighs = 0x8080808080808080ull;
   size_t i = from;
   for (; i + 8 <= text.size(); i += 8) {
     uint64_t word;
@@ -25,6 +40,34 @@ size_t NextBreak(std::string_view text, size_t from) {
   }
   while (i < text.size() && text[i] != '\n' && text[i] != '\r') ++i;
   return i;
+}
+
+// The number of line breaks in `text`, CR LF counted once: every LF and
+// every CR, less the CRs followed by an LF. Eight bytes at a time.
+size_t CountBreaks(std::string_view text) {
+  size_t breaks = 0;
+  size_t i = 0;
+  bool cr_before = false;  // the byte before i is a CR
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    const uint64_t lf = ZeroBytes(word ^ (kOnes * '\n'));
+    const uint64_t cr = ZeroBytes(word ^ (kOnes * '\r'));
+    // Bytes are in memory order from the low end of the word.
+    breaks += HighBits(lf) + HighBits(cr) - HighBits(cr & (lf >> 8));
+    if (cr_before && (lf & 0x80) != 0) --breaks;
+    cr_before = (cr >> 63) != 0;
+  }
+  for (; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      if (!cr_before) ++breaks;
+      cr_before = false;
+    } else {
+      cr_before = text[i] == '\r';
+      if (cr_before) ++breaks;
+    }
+  }
+  return breaks;
 }
 
 // Calls `emit` for every piece of `text` between line breaks, the piece after
@@ -39,68 +82,206 @@ void SplitLines(std::string_view text, Emit emit) {
   emit(text.substr(start));
 }
 
-}  // namespace
-
-const LineList::Lines LineList::kNoLines;
-
-LineList::Lines& LineList::Own() {
-  if (!lines_) {
-    lines_ = std::make_shared<Lines>();
-  } else if (lines_.use_count() > 1) {
-    lines_ = std::make_shared<Lines>(*lines_);
-  }
-  return *lines_;
+void CheckOffset(uint64_t offset) {
+  if (offset > UINT32_MAX) throw std::length_error("a line list holds at most 4 GiB of text");
 }
 
-const std::string& LineList::Entry(int index) const {
-  if (index < 0 || index >= Count()) return kEmpty;
-  return lines()[static_cast<size_t>(index)];
+}  // namespace
+
+size_t MostLinesFor(uint64_t file_bytes) {
+  return static_cast<size_t>(file_bytes / 2 + (uint64_t{12} << 20));
+}
+
+LineList::State::State(const State& other)
+    : base(other.base),
+      runs(other.runs),
+      run_ends(other.run_ends),
+      count(other.count),
+      text_bytes(other.text_bytes),
+      removed_bytes(other.removed_bytes) {
+  own.text.Assign(other.own.text.view());
+  own.starts = other.own.starts;
+}
+
+LineList::LineList(const std::vector<std::string>& lines) {
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 1;
+  FileBytes text;
+  char* o = text.Resize(size);
+  for (const std::string& line : lines) {
+    std::memcpy(o, line.data(), line.size());
+    o += line.size();
+    *o++ = '\n';
+  }
+  static_cast<void>(TakeText(std::move(text), SIZE_MAX));
+}
+
+LineList::State& LineList::Own() {
+  if (!state_) {
+    state_ = std::make_shared<State>();
+  } else if (state_.use_count() > 1) {
+    state_ = std::make_shared<State>(*state_);
+  }
+  return *state_;
+}
+
+std::string_view LineList::Entry(int index) const {
+  if (index < 0 || index >= Count()) return {};
+  const State& s = *state_;
+  const auto line = static_cast<uint32_t>(index);
+  size_t r = hint_;
+  if (r >= s.runs.size() || line >= s.run_ends[r] || (r > 0 && line < s.run_ends[r - 1])) {
+    r = static_cast<size_t>(std::upper_bound(s.run_ends.begin(), s.run_ends.end(), line) -
+                            s.run_ends.begin());
+    hint_ = r;
+  }
+  const Run& run = s.runs[r];
+  const uint32_t within = line - (r > 0 ? s.run_ends[r - 1] : 0);
+  return (run.own ? s.own : *s.base).Line(run.first + within);
 }
 
 void LineList::Append(std::string_view text) {
-  Lines& lines = Own();
-  SplitLines(text, [&lines](std::string_view piece) { lines.emplace_back(piece); });
+  State& s = Own();
+  // A text read from this very list is copied first: the block it lies in
+  // may move as it grows.
+  std::string copy;
+  const char* own = s.own.text.data();
+  if (own != nullptr && text.data() >= own && text.data() < own + s.own.text.size()) {
+    copy.assign(text);
+    text = copy;
+  }
+  if (s.own.starts.empty()) s.own.starts.push_back(0);
+  SplitLines(text, [&s](std::string_view piece) {
+    CheckOffset(uint64_t{s.own.text.size()} + piece.size() + 1);
+    s.own.text.Append(piece);
+    s.own.text.Append("\n");
+    const uint32_t line = s.own.count();
+    s.own.starts.push_back(static_cast<uint32_t>(s.own.text.size()));
+    if (!s.runs.empty() && s.runs.back().own && s.runs.back().first + s.runs.back().count == line) {
+      ++s.runs.back().count;
+      ++s.run_ends.back();
+    } else {
+      s.runs.push_back({true, line, 1});
+      s.run_ends.push_back(s.count + 1);
+    }
+    ++s.count;
+    s.text_bytes += piece.size();
+  });
 }
 
 void LineList::Remove(int index) {
   if (index < 0 || index >= Count()) return;
-  Lines& lines = Own();
-  lines.erase(lines.begin() + index);
+  const uint64_t removed = Entry(index).size();
+  State& s = Own();
+  const auto line = static_cast<uint32_t>(index);
+  const auto r = static_cast<size_t>(std::upper_bound(s.run_ends.begin(), s.run_ends.end(), line) -
+                                     s.run_ends.begin());
+  Run& run = s.runs[r];
+  const uint32_t within = line - (r > 0 ? s.run_ends[r - 1] : 0);
+  if (run.count == 1) {
+    s.runs.erase(s.runs.begin() + static_cast<std::ptrdiff_t>(r));
+    s.run_ends.erase(s.run_ends.begin() + static_cast<std::ptrdiff_t>(r));
+  } else if (within == 0) {
+    ++run.first;
+    --run.count;
+  } else if (within + 1 == run.count) {
+    --run.count;
+  } else {
+    const Run tail{run.own, run.first + within + 1, run.count - within - 1};
+    run.count = within;
+    s.runs.insert(s.runs.begin() + static_cast<std::ptrdiff_t>(r) + 1, tail);
+    s.run_ends.insert(s.run_ends.begin() + static_cast<std::ptrdiff_t>(r) + 1, 0);
+  }
+  --s.count;
+  s.text_bytes -= removed;
+  s.removed_bytes += removed + 1;
+  RecountFrom(r);
+  if (s.removed_bytes > s.text_bytes + kPackSlack) Pack();
+}
+
+void LineList::RecountFrom(size_t run) {
+  State& s = *state_;
+  for (size_t r = run; r < s.runs.size(); ++r) {
+    s.run_ends[r] = (r > 0 ? s.run_ends[r - 1] : 0) + s.runs[r].count;
+  }
+}
+
+void LineList::Pack() {
+  const uint64_t size = TextBytes() + static_cast<uint64_t>(Count());
+  CheckOffset(size);
+  FileBytes text;
+  char* const start = text.Resize(static_cast<size_t>(size));
+  char* o = start;
+  for (int i = 0; i < Count(); ++i) {
+    const std::string_view line = Entry(i);
+    if (!line.empty()) std::memcpy(o, line.data(), line.size());
+    o += line.size();
+    *o++ = '\n';
+  }
+  static_cast<void>(TakeText(std::move(text), SIZE_MAX));
 }
 
 void LineList::SetText(std::string_view text) {
-  // Lines shared with another list are let go rather than copied; lines held
-  // alone are overwritten in place, so loading a file again reuses their
-  // memory instead of freeing and allocating every line.
-  if (lines_ && lines_.use_count() > 1) lines_.reset();
-  Lines& lines = Own();
+  static_cast<void>(TakeText(FileBytes(text), SIZE_MAX));
+}
+
+bool LineList::TakeText(FileBytes text, size_t most_lines) {
+  const std::string_view view = text.view();
   size_t count = 0;
-  if (!text.empty()) {
-    SplitLines(text, [&lines, &count](std::string_view piece) {
-      if (count < lines.size()) {
-        lines[count].assign(piece);
-      } else {
-        lines.emplace_back(piece);
-      }
-      ++count;
-    });
+  if (!view.empty()) {
+    const char last = view.back();
     // The empty remainder after a final line break is no line.
-    const char last = text.back();
-    if (last == '\r' || last == '\n') --count;
+    count = CountBreaks(view) + (last == '\r' || last == '\n' ? 0 : 1);
   }
-  lines.resize(count);
+  if (count > most_lines) return false;
+  if (count == 0) {
+    state_.reset();
+    return true;
+  }
+  CheckOffset(view.size());
+  auto block = std::make_shared<Block>();
+  block->starts.reserve(count + 1);
+  block->starts.push_back(0);
+  uint64_t breaks = 0;  // their bytes
+  size_t start = 0;
+  for (size_t i; (i = NextBreak(view, start)) < view.size(); start = i + 1) {
+    if (view[i] == '\r' && i + 1 < view.size() && view[i + 1] == '\n') {
+      ++i;
+      ++breaks;
+    }
+    ++breaks;
+    block->starts.push_back(static_cast<uint32_t>(i + 1));
+  }
+  if (start < view.size()) block->starts.push_back(static_cast<uint32_t>(view.size()));
+  text.ShrinkToFit();
+  block->text = std::move(text);
+
+  auto state = std::make_shared<State>();
+  state->count = block->count();
+  state->text_bytes = block->text.size() - breaks;
+  state->runs.push_back({false, 0, state->count});
+  state->run_ends.push_back(state->count);
+  state->base = std::move(block);
+  state_ = std::move(state);
+  hint_ = 0;
+  return true;
 }
 
 std::string LineList::JoinedText() const {
-  size_t size = 0;
-  for (const std::string& line : lines()) size += line.size() + 2;
   std::string joined;
-  joined.reserve(size);
-  for (const std::string& line : lines()) {
-    joined += line;
+  joined.reserve(TextBytes() + 2 * static_cast<uint64_t>(Count()));
+  for (int i = 0; i < Count(); ++i) {
+    joined += Entry(i);
     joined += "\r\n";
   }
   return joined;
+}
+
+std::vector<std::string> LineList::CopyLines() const {
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<size_t>(Count()));
+  for (int i = 0; i < Count(); ++i) lines.emplace_back(Entry(i));
+  return lines;
 }
 
 }  // namespace sobesednik

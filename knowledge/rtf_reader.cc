@@ -259,20 +259,33 @@ class Decoder {
         block_loop_(rtf::BlockLoopFor(loop)),
         out_(std::move(buffer)) {
     out_.clear();
-    stack_.reserve(64);
-    // Outside every group: whatever comes before the document's "{" (a byte
-    // order mark, white space) is no text.
-    stack_.push_back({Destination::kSkip});
+    Begin();
     // The text is never longer than its source, and about a third of it when
     // the source is mostly "\'hh" escapes. Reserving that much, not the whole
     // source size, keeps big documents from taking fresh pages for nothing.
     out_.reserve(rtf.size() / 3 + kChunk);
-    o_ = out_end_ = out_.data();
+    o_ = out_end_ = out_begin_ = out_.data();
   }
 
-  std::string Run() {
+  // Decodes the `size` bytes at `rtf` in place: the text is written over the
+  // document from its start. Every byte of text takes one byte of the
+  // document or more, so the text never overtakes what is still to be read;
+  // a block loop, which stores kBlockStore bytes at a time, runs only while
+  // the text is that far behind.
+  Decoder(char* rtf, size_t size, RtfLoop loop)
+      : p_(reinterpret_cast<const Byte*>(rtf)),
+        end_(p_ + size),
+        block_loop_(rtf::BlockLoopFor(loop)),
+        in_place_(true) {
+    Begin();
+    o_ = out_begin_ = rtf;
+    out_end_ = rtf + size;
+  }
+
+  // The size of the text, which starts where the output began.
+  size_t Run() {
     while (p_ < end_ && !done_) {
-      if (out_end_ - o_ < kMinRoom) Grow();
+      if (!in_place_ && out_end_ - o_ < kMinRoom) Grow();
       const GroupState& state = stack_.back();
       if (fallback_ == 0 && state.destination == Destination::kText) {
         // One byte is left for Step. Escapes that go through code page
@@ -280,13 +293,20 @@ class Decoder {
         if (UsesCp1252(state)) {
           p_ = rtf::CopyBytes(p_, end_, o_, out_end_ - 1, &kCp1252Map);
         } else {
-          if (block_loop_ != nullptr) p_ = block_loop_(p_, end_, o_, out_end_ - 1);
+          if (block_loop_ != nullptr &&
+              (!in_place_ || reinterpret_cast<const char*>(p_) - o_ >= rtf::kBlockStore)) {
+            p_ = block_loop_(p_, end_, o_, out_end_ - 1);
+          }
           p_ = rtf::CopyBytes(p_, end_, o_, out_end_ - 1, nullptr);
         }
         if (p_ >= end_) break;
       }
       Step();
     }
+    return OutputSize();
+  }
+
+  std::string TakeText() {
     out_.resize(OutputSize());
     return std::move(out_);
   }
@@ -297,6 +317,13 @@ class Decoder {
   static constexpr size_t kChunk = 16384;
   static constexpr std::ptrdiff_t kMinRoom = 128;  // a block loop's stores and one byte more
   static_assert(kMinRoom > rtf::kBlockStore);
+
+  void Begin() {
+    stack_.reserve(64);
+    // Outside every group: whatever comes before the document's "{" (a byte
+    // order mark, white space) is no text.
+    stack_.push_back({Destination::kSkip});
+  }
 
   // One token at p_ (p_ < end_).
   void Step() {
@@ -537,12 +564,13 @@ class Decoder {
   }
 
   void Put(Byte c) { *o_++ = static_cast<char>(c); }
-  size_t OutputSize() const { return static_cast<size_t>(o_ - out_.data()); }
+  size_t OutputSize() const { return static_cast<size_t>(o_ - out_begin_); }
 
   void Grow() {
     const size_t size = OutputSize();
     out_.resize(out_.size() + kChunk);
     o_ = out_.data() + size;
+    out_begin_ = out_.data();
     out_end_ = out_.data() + out_.size();
   }
 
@@ -557,7 +585,9 @@ class Decoder {
   std::vector<int16_t> charsets_;  // by font number; -1 when not stated
   int fallback_ = 0;               // "\uN" fallback characters still to skip
   size_t after_high_surrogate_ = SIZE_MAX;
+  const bool in_place_ = false;
   std::string out_;
+  char* out_begin_ = nullptr;
   char* o_ = nullptr;
   char* out_end_ = nullptr;
 };
@@ -572,15 +602,21 @@ bool LooksLikeRtf(std::string_view bytes) {
 }
 
 std::string DecodeRtf(std::string_view rtf) {
-  return Decoder(rtf, std::string(), RtfLoop::kAuto).Run();
+  Decoder decoder(rtf, std::string(), RtfLoop::kAuto);
+  decoder.Run();
+  return decoder.TakeText();
 }
 
-void DecodeRtf(std::string_view rtf, std::string* text) {
-  *text = Decoder(rtf, std::move(*text), RtfLoop::kAuto).Run();
-}
+void DecodeRtf(std::string_view rtf, std::string* text) { DecodeRtf(rtf, text, RtfLoop::kAuto); }
 
 void DecodeRtf(std::string_view rtf, std::string* text, RtfLoop loop) {
-  *text = Decoder(rtf, std::move(*text), loop).Run();
+  Decoder decoder(rtf, std::move(*text), loop);
+  decoder.Run();
+  *text = decoder.TakeText();
+}
+
+size_t DecodeRtfInPlace(char* rtf, size_t size, RtfLoop loop) {
+  return Decoder(rtf, size, loop).Run();
 }
 
 }  // namespace sobesednik

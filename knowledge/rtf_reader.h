@@ -37,4 +37,9 @@ using RtfLoop = CodecLoop;
 // A loop the processor cannot run is replaced by kByte.
 void DecodeRtf(std::string_view rtf, std::string* text, RtfLoop loop);
 
+// DecodeRtf in place: the text of the `size` bytes at `rtf` is written over
+// them from `rtf` on, and its size returned; the bytes after it are left
+// undefined. Never fails, and takes no memory beyond a few small tables.
+size_t DecodeRtfInPlace(char* rtf, size_t size, RtfLoop loop = RtfLoop::kAuto);
+
 }  // namespace sobesednik

@@ -108,6 +108,23 @@ RtfPieces::RtfPieces(const std::vector<std::string>& entries, size_t piece_size)
           entries.size(), [&entries](size_t i) { return std::string_view(entries[i]); },
           piece_size) {}
 
+bool RtfFits(const LineList& lines, uint64_t most) {
+  const uint64_t fixed =
+      kHeader.size() + kTrailer.size() + kEntryEnd.size() * static_cast<uint64_t>(lines.Count());
+  // A byte takes four bytes at most, a tab five.
+  if (fixed + lines.TextBytes() * 5 <= most) return true;
+  uint64_t size = fixed;
+  for (int i = 0; i < lines.Count() && size <= most; ++i) {
+    for (const char c : lines.Entry(i)) size += kEscapes[static_cast<unsigned char>(c)].size;
+  }
+  return size <= most;
+}
+
+RtfPieces::RtfPieces(const LineList& lines, size_t piece_size)
+    : RtfPieces(
+          static_cast<size_t>(lines.Count()),
+          [&lines](size_t i) { return lines.Entry(static_cast<int>(i)); }, piece_size) {}
+
 RtfPieces::RtfPieces(size_t count, std::function<std::string_view(size_t)> entry, size_t piece_size)
     : count_(count),
       entry_of_(std::move(entry)),

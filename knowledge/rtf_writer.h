@@ -14,6 +14,7 @@
 
 #include "knowledge/file_bytes.h"
 #include "knowledge/file_system.h"
+#include "knowledge/line_list.h"
 
 namespace sobesednik {
 
@@ -24,6 +25,11 @@ std::string EncodeRtf(const std::vector<std::string>& entries);
 // document. Cannot fail short of running out of memory.
 void EncodeRtf(const std::vector<std::string>& entries, FileBytes* rtf);
 
+// Whether the RTF document of `lines` takes at most `most` bytes. Reads the
+// lines' bytes only when the document could be larger (every byte escaped).
+// Never fails.
+bool RtfFits(const LineList& lines, uint64_t most);
+
 // The same document given piece by piece for WritePiecesAtomically: every
 // piece is encoded into one buffer of about `piece_size` bytes, used again
 // for the next, so a document of any size takes that much memory. `entries`
@@ -32,6 +38,9 @@ void EncodeRtf(const std::vector<std::string>& entries, FileBytes* rtf);
 class RtfPieces : public ContentSource {
  public:
   explicit RtfPieces(const std::vector<std::string>& entries, size_t piece_size = 256 * 1024);
+  // The document of the lines of `lines`, which must outlive the source and
+  // stay unchanged while it is read.
+  explicit RtfPieces(const LineList& lines, size_t piece_size = 256 * 1024);
   // The document of `count` entries that `entry(i)` gives, wherever they are
   // kept; each must stay as it is while the source is read.
   RtfPieces(size_t count, std::function<std::string_view(size_t)> entry,

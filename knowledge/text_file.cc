@@ -40,6 +40,28 @@ void DecodeTextFile(std::string_view bytes, std::string* text) {
   }
 }
 
+bool DecodeTextFileLines(FileBytes bytes, LineList* list) {
+  const size_t file_size = bytes.size();
+  std::string_view view = bytes.view();
+  if (LooksLikeRtf(view)) {
+    bytes.Resize(DecodeRtfInPlace(bytes.data(), bytes.size()));
+  } else {
+    const size_t skip = view.substr(0, kUtf8Bom.size()) == kUtf8Bom ? kUtf8Bom.size() : 0;
+    view.remove_prefix(skip);
+    const size_t first = FirstNonAscii(view);
+    if (first < view.size() && IsValidUtf8(view.substr(first))) {
+      // Converted where it lies; a byte order mark before it is then closed up.
+      const size_t converted = Utf8ToCp1251InPlace(bytes.data() + skip, view.size());
+      if (skip > 0) std::memmove(bytes.data(), bytes.data() + skip, converted);
+      bytes.Resize(converted);
+    } else if (skip > 0) {
+      std::memmove(bytes.data(), bytes.data() + skip, view.size());
+      bytes.Resize(view.size());
+    }
+  }
+  return list->TakeText(std::move(bytes), MostLinesFor(file_size));
+}
+
 std::string DecodeTextFile(std::string_view bytes) {
   std::string text;
   DecodeTextFile(bytes, &text);

@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "knowledge/file_bytes.h"
+#include "knowledge/line_list.h"
+
 namespace sobesednik {
 
 // The CP1251 text of a file's bytes. Line ends are left as they stand (CR LF,
@@ -18,5 +21,13 @@ std::string DecodeTextFile(std::string_view bytes);
 
 // The same into *text, reusing its memory.
 void DecodeTextFile(std::string_view bytes, std::string* text);
+
+// The lines of a file whose bytes are `bytes`, into *list: the bytes are
+// decoded in place, as DecodeTextFile decodes them, and split as
+// LineList::SetText splits them, the list keeping the decoded text without a
+// copy. When the text holds more lines than MostLinesFor(bytes.size())
+// allows, returns false (kTooManyLinesReason says why) and leaves *list
+// unchanged.
+bool DecodeTextFileLines(FileBytes bytes, LineList* list);
 
 }  // namespace sobesednik

@@ -33,8 +33,8 @@ struct ArenaLines {
     // The list's room is the arena's: it goes with the arena.
     lines = List(&arena);
     arena.release();
-    lines.reserve(from.lines().size());
-    for (const std::string& line : from.lines()) lines.emplace_back(line);
+    lines.reserve(static_cast<size_t>(from.Count()));
+    for (int i = 0; i < from.Count(); ++i) lines.emplace_back(from.Entry(i));
   }
 
   // A line of text `text`, its memory in the arena.

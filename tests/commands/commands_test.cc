@@ -231,7 +231,7 @@ TEST(ExportTest, ExportedFilesReadBackAsTheSameEntries) {
     LineList want, got;
     ASSERT_TRUE(original.Load(name, &want).ok()) << name;
     ASSERT_TRUE(exported.Load(name, &got).ok()) << name;
-    EXPECT_EQ(got.lines(), want.lines()) << name;
+    EXPECT_EQ(got.CopyLines(), want.CopyLines()) << name;
   }
   // Plain UTF-8 text, one entry a line.
   EXPECT_EQ(back.Read("Base/Log.Dornel"), "строка\n\nUSER:     Да.\n");

@@ -114,7 +114,7 @@ class ConsoleLoop : public ::testing::Test, public FakeKnowledgeFolder {
 
   std::vector<std::string> TranscriptUsers() const {
     std::vector<std::string> users;
-    for (const std::string& line : conversation.transcript().lines()) {
+    for (const std::string& line : conversation.transcript().CopyLines()) {
       const std::string text = Utf(line);
       if (text.starts_with("USER:     ")) users.push_back(text.substr(10));
     }

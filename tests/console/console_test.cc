@@ -1076,11 +1076,13 @@ TEST_F(ConsoleTest, NoControlCharacterReachesTheTerminal) {
     KnowledgeFolder folder(DefaultFileSystem(), root_);
     LineList words;
     ASSERT_TRUE(folder.Load("Base\\Words.Dat", &words).ok());
-    words.mutable_lines().insert(words.mutable_lines().begin() + 1,
-                                 Utf8ToCp1251("ЗАГОЛОВОК^") + Utf8ToCp1251("Ок") + "\x1b]2" +
-                                     Utf8ToCp1251("титул") + "\x07\x1b[2J\x7f\x9b\x98" +
-                                     Utf8ToCp1251(" конец") + "\t!");
-    ASSERT_TRUE(folder.Save("Base\\Words.Dat", words).ok());
+    LineList planted;
+    planted.Append(words.Entry(0));
+    planted.Append(Utf8ToCp1251("ЗАГОЛОВОК^") + Utf8ToCp1251("Ок") + "\x1b]2" +
+                   Utf8ToCp1251("титул") + "\x07\x1b[2J\x7f\x9b\x98" + Utf8ToCp1251(" конец") +
+                   "\t!");
+    for (int i = 1; i < words.Count(); ++i) planted.Append(words.Entry(i));
+    ASSERT_TRUE(folder.Save("Base\\Words.Dat", planted).ok());
   }
   const auto expect_clean = [](const std::string& text) {
     for (size_t i = 0; i < text.size(); ++i) {

@@ -39,7 +39,8 @@ class EngineFixture : public ::testing::Test, public FakeKnowledgeFolder {
 
   std::vector<std::string> Transcript() const {
     std::vector<std::string> lines;
-    for (const std::string& line : conversation.transcript().lines()) lines.push_back(Utf(line));
+    for (const std::string& line : conversation.transcript().CopyLines())
+      lines.push_back(Utf(line));
     return lines;
   }
 

@@ -73,7 +73,7 @@ class StarterKnowledge : public ::testing::Test {
     fake_.files = starter_;
     ASSERT_TRUE(folder_.Load("Base\\Words.Dat", &words_).ok());
     for (int i = 1; i < words_.Count(); ++i) {
-      const std::string& line = words_.Entry(i);
+      const std::string line(words_.Entry(i));
       const size_t separator = KeySeparatorOf(line);
       ASSERT_NE(separator, std::string::npos) << "line " << i << " has no key";
       ASSERT_EQ(line.back(), ';') << "line " << i << " does not end its last answer";
@@ -161,7 +161,7 @@ TEST_F(StarterKnowledge, EveryKeyAnswersItsOwnExamplePhrase) {
 TEST_F(StarterKnowledge, FarewellsMeetOnlyGoodbyeKeysAndStillEndTheProgram) {
   const LineList farewells = FarewellList();
   for (int i = 1; i < farewells.Count(); ++i) {
-    const std::string& farewell = farewells.Entry(i);
+    const std::string farewell(farewells.Entry(i));
     const std::string key = FirstKeyFound(farewell);
     EXPECT_TRUE(key.empty() || kGoodbyeKeys.count(Utf(key)) == 1)
         << "«" << Utf(farewell) << "» is answered by " << Utf(key);
@@ -247,7 +247,7 @@ TEST_F(StarterKnowledge, AnswersAndPoolLinesFitTheProgram) {
     const LineList lines = Load(pool);
     EXPECT_GT(lines.Count(), 0) << pool;
     for (int i = 0; i < lines.Count(); ++i) {
-      check(lines.Entry(i), std::string(pool) + " line " + std::to_string(i));
+      check(std::string(lines.Entry(i)), std::string(pool) + " line " + std::to_string(i));
     }
   }
 }

@@ -25,7 +25,7 @@ inline std::vector<std::string> KnowledgeLines(const KnowledgeFolder& folder,
   LineList list;
   EXPECT_TRUE(folder.Load("Base\\" + file, &list).ok()) << file;
   std::vector<std::string> lines;
-  for (const std::string& line : list.lines()) lines.push_back(Utf(line));
+  for (const std::string& line : list.CopyLines()) lines.push_back(Utf(line));
   return lines;
 }
 

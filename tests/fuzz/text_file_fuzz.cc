@@ -43,11 +43,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LineList list;
   list.SetText(DecodeTextFile(bytes));
   list.JoinedText();
+  // Decoded where they lie, the bytes give the same lines.
+  LineList in_place;
+  if (!DecodeTextFileLines(FileBytes(bytes), &in_place) ||
+      in_place.CopyLines() != list.CopyLines()) {
+    std::abort();
+  }
 
   // DecodeTextFile only hands documents that start like RTF to the reader;
   // the reader must cope with anything.
   const std::string text = DecodeRtf(bytes);
   if (text.size() > bytes.size()) std::abort();  // never longer than its source
+  std::string over(bytes);
+  over.resize(DecodeRtfInPlace(over.data(), over.size()));
+  if (over != text) std::abort();
   list.SetText(text);
 
   if (SameInBothCodePages(bytes)) {

@@ -109,7 +109,7 @@ TEST(KnowledgeFolderResolve, LoadAndSaveReachTheFileSpelledOtherwise) {
 
   LineList list;
   ASSERT_TRUE(folder.Load("Base\\Words.Dat", &list).ok());
-  EXPECT_EQ(list.lines(), (std::vector<std::string>{Cp("Ассоциации"), Cp("КЛЮЧ^ответ;")}));
+  EXPECT_EQ(list.CopyLines(), (std::vector<std::string>{Cp("Ассоциации"), Cp("КЛЮЧ^ответ;")}));
 
   // The save replaces that file; it does not make a second one beside it.
   list.Append(Cp("НОВЫЙ.^"));
@@ -118,7 +118,7 @@ TEST(KnowledgeFolderResolve, LoadAndSaveReachTheFileSpelledOtherwise) {
   EXPECT_EQ(temp.Names("base"), std::vector<std::string>{"words.DAT"});
   LineList again;
   ASSERT_TRUE(folder.Load("BASE\\WORDS.DAT", &again).ok());
-  EXPECT_EQ(again.lines(), list.lines());
+  EXPECT_EQ(again.CopyLines(), list.CopyLines());
 }
 
 TEST(KnowledgeFolderResolve, EmptyRootIsTheWorkingFolder) {
@@ -155,7 +155,7 @@ TEST(KnowledgeFolderLoad, PlainCp1251GivesTheSameEntriesForEveryLineEnd) {
     fake.files["root/Base/W2.Dat"] = bytes;
     LineList list;
     ASSERT_TRUE(KnowledgeFolder(fake, "root").Load("Base\\W2.Dat", &list).ok()) << c.what;
-    EXPECT_EQ(list.lines(), expected) << c.what;
+    EXPECT_EQ(list.CopyLines(), expected) << c.what;
   }
 }
 
@@ -178,7 +178,7 @@ TEST(KnowledgeFolderLoad, TextFilesInEveryFormGiveCp1251Entries) {
     fake.files["root/Base/W1.Dat"] = c.bytes;
     LineList list;
     ASSERT_TRUE(KnowledgeFolder(fake, "root").Load("Base\\W1.Dat", &list).ok()) << c.what;
-    EXPECT_EQ(list.lines(), c.entries) << c.what;
+    EXPECT_EQ(list.CopyLines(), c.entries) << c.what;
   }
 }
 
@@ -194,7 +194,7 @@ TEST(KnowledgeFolderLoad, MissingFileFailsInTheProgramsWordsAndKeepsTheList) {
     const Status s = folder.Load(name, &list);
     EXPECT_EQ(s.code(), Status::Code::kCannotOpen) << name;
     EXPECT_EQ(s.message(), std::string("Cannot open file ") + name);
-    EXPECT_EQ(list.lines(), before) << name;
+    EXPECT_EQ(list.CopyLines(), before) << name;
   }
 }
 
@@ -224,7 +224,7 @@ TEST(KnowledgeFolderLoad, WhatIsNoRegularFileFailsAtOnceWithItsReason) {
     EXPECT_EQ(s.message(), std::string("Cannot open file ") + c.name);
     EXPECT_EQ(s.reason(), c.reason) << c.name;
     EXPECT_EQ(s.MessageWithReason(), std::string("Cannot open file ") + c.name + ": " + c.reason);
-    EXPECT_EQ(list.lines(), std::vector<std::string>{"kept"}) << c.name;
+    EXPECT_EQ(list.CopyLines(), std::vector<std::string>{"kept"}) << c.name;
   }
   ::alarm(0);
 }
@@ -284,7 +284,7 @@ TEST(KnowledgeFolderSave, EmptyListsAndSingleEmptyEntriesSurvive) {
     ASSERT_TRUE(folder.Save("Base\\W1.Dat", LineList(entries)).ok());
     LineList loaded({"junk"});
     ASSERT_TRUE(folder.Load("Base\\W1.Dat", &loaded).ok());
-    EXPECT_EQ(loaded.lines(), entries) << entries.size() << " entries";
+    EXPECT_EQ(loaded.CopyLines(), entries) << entries.size() << " entries";
   }
 }
 
@@ -368,7 +368,7 @@ TEST(KnowledgeFolderSave, NeverWritesAFileItWouldRefuseToRead) {
   EXPECT_LE(fake.files["root/Base/W2.Dat"].size(), 1024u);
   LineList read;
   ASSERT_TRUE(KnowledgeFolder(fake, "root", small).Load("Base\\W2.Dat", &read).ok());
-  EXPECT_EQ(read.lines(), std::vector<std::string>{fitting});
+  EXPECT_EQ(read.CopyLines(), std::vector<std::string>{fitting});
 }
 
 TEST(KnowledgeFolderSave, WriteFailingHalfWayLeavesTheOldFile) {
@@ -428,7 +428,8 @@ TEST(KnowledgeFolderKeeping, ReadsAFileAgainOnlyWhenItChanged) {
        [&] {
          ASSERT_TRUE(folder.Load("Base\\W2.Dat", &held).ok());
          held.Append("junk");
-         held.mutable_lines()[0] = "changed";
+         held.Remove(0);
+         held.Append("changed");
        },
        {"three"},
        0},
@@ -450,13 +451,13 @@ TEST(KnowledgeFolderKeeping, ReadsAFileAgainOnlyWhenItChanged) {
     EXPECT_EQ(fake.reads.size(), step.reads) << step.what;
     if (step.lines.empty()) {
       EXPECT_EQ(s.message(), "Cannot open file Base\\W2.Dat") << step.what;
-      EXPECT_EQ(list.lines(), std::vector<std::string>{"previous"}) << step.what;
+      EXPECT_EQ(list.CopyLines(), std::vector<std::string>{"previous"}) << step.what;
     } else {
       EXPECT_TRUE(s.ok()) << step.what;
-      EXPECT_EQ(list.lines(), step.lines) << step.what;
+      EXPECT_EQ(list.CopyLines(), step.lines) << step.what;
     }
   }
-  EXPECT_EQ(held.lines(), (std::vector<std::string>{"changed", "junk"}));
+  EXPECT_EQ(held.CopyLines(), (std::vector<std::string>{"junk", "changed"}));
 }
 
 // An editor that rewrites a file in place keeps its inode; with the same size
@@ -467,7 +468,7 @@ TEST(KnowledgeFolderKeeping, SeesAnEditInPlaceThatKeepsTheSize) {
   KnowledgeFolder folder(DefaultFileSystem(), temp.path());
   LineList list;
   ASSERT_TRUE(folder.Load("Base\\W2.Dat", &list).ok());
-  ASSERT_EQ(list.lines(), std::vector<std::string>{"first"});
+  ASSERT_EQ(list.CopyLines(), std::vector<std::string>{"first"});
 
   FileStat before, after;
   ASSERT_TRUE(DefaultFileSystem().Stat(temp / "Base/W2.Dat", &before).ok());
@@ -482,7 +483,7 @@ TEST(KnowledgeFolderKeeping, SeesAnEditInPlaceThatKeepsTheSize) {
   ASSERT_NE(after.identity.modified_ns, before.identity.modified_ns);
 
   ASSERT_TRUE(folder.Load("Base\\W2.Dat", &list).ok());
-  EXPECT_EQ(list.lines(), std::vector<std::string>{"other"});
+  EXPECT_EQ(list.CopyLines(), std::vector<std::string>{"other"});
 }
 
 // Two folders over one directory stand for two copies of the program: what
@@ -496,10 +497,12 @@ TEST(KnowledgeFolderKeeping, ASaveByAnotherCopyShowsAtTheNextLoad) {
   ASSERT_TRUE(first.Load("Base\\Words.Dat", &mine).ok());
   for (const char* answer : {"2", "3", "4"}) {
     ASSERT_TRUE(second.Load("Base\\Words.Dat", &theirs).ok());
-    theirs.mutable_lines()[1] = Cp("А.^") + answer + ";";
+    theirs.Remove(1);
+    theirs.Append(Cp("А.^") + answer + ";");
     ASSERT_TRUE(second.Save("Base\\Words.Dat", theirs).ok());
     ASSERT_TRUE(first.Load("Base\\Words.Dat", &mine).ok());
-    EXPECT_EQ(mine.lines(), (std::vector<std::string>{"h", Cp("А.^") + answer + ";"})) << answer;
+    EXPECT_EQ(mine.CopyLines(), (std::vector<std::string>{"h", Cp("А.^") + answer + ";"}))
+        << answer;
   }
 }
 
@@ -712,7 +715,7 @@ TEST(KnowledgeFolderLockTwoCopies, NoLearningStepIsLost) {
   ASSERT_EQ(list.Count(), 1 + 2 * kSteps);
   std::vector<int> next(2, 0);  // each writer's lines stay in its order
   for (int i = 1; i < list.Count(); ++i) {
-    const std::string& line = list.Entry(i);
+    const std::string line(list.Entry(i));
     const int who = line[0] == 'a' ? 0 : 1;
     EXPECT_EQ(line.substr(1), std::to_string(next[who]++)) << line;
   }

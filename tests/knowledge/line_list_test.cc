@@ -30,7 +30,7 @@ TEST(LineList, AppendAddsOneLinePerPieceBetweenBreaks) {
   for (const Case& c : cases) {
     LineList list;
     list.Append(c.text);
-    EXPECT_EQ(list.lines(), c.lines) << c.name;
+    EXPECT_EQ(list.CopyLines(), c.lines) << c.name;
   }
 }
 
@@ -53,7 +53,7 @@ TEST(LineList, SetTextDropsOnlyTheRemainderAfterAFinalBreak) {
   for (const Case& c : cases) {
     LineList list;
     list.SetText(c.text);
-    EXPECT_EQ(list.lines(), c.lines) << testing::PrintToString(c.text);
+    EXPECT_EQ(list.CopyLines(), c.lines) << testing::PrintToString(c.text);
     EXPECT_EQ(list.Count(), static_cast<int>(c.lines.size()));
   }
 }
@@ -62,9 +62,9 @@ TEST(LineList, SetTextReplacesLongerAndShorterContentWhole) {
   LineList list;
   list.SetText("first long line\r\nsecond\r\nthird\r\n");
   list.SetText("x\r\ny\r\n");
-  EXPECT_EQ(list.lines(), (Lines{"x", "y"}));
+  EXPECT_EQ(list.CopyLines(), (Lines{"x", "y"}));
   list.SetText("1\n2\n3\n4\n");
-  EXPECT_EQ(list.lines(), (Lines{"1", "2", "3", "4"}));
+  EXPECT_EQ(list.CopyLines(), (Lines{"1", "2", "3", "4"}));
   list.SetText("");
   EXPECT_EQ(list.Count(), 0);
 }
@@ -76,9 +76,9 @@ TEST(LineList, IndexesOutOfRangeReadEmptyAndRemoveNothing) {
     EXPECT_EQ(list.Entry(index), "") << index;
     list.Remove(index);
   }
-  EXPECT_EQ(list.lines(), (Lines{"a", "b"}));
+  EXPECT_EQ(list.CopyLines(), (Lines{"a", "b"}));
   list.Remove(0);
-  EXPECT_EQ(list.lines(), (Lines{"b"}));
+  EXPECT_EQ(list.CopyLines(), (Lines{"b"}));
   EXPECT_EQ(list.Entry(0), "b");
 }
 
@@ -90,7 +90,7 @@ TEST(LineList, JoinedTextEndsEveryLineWithCrLf) {
   // Appending a joined text adds its lines and one empty line for its end.
   LineList copy;
   copy.Append(list.JoinedText());
-  EXPECT_EQ(copy.lines(), (Lines{"a", "", "b", ""}));
+  EXPECT_EQ(copy.CopyLines(), (Lines{"a", "", "b", ""}));
 }
 
 // Copies share their lines; a change to one copies them first, whichever
@@ -104,7 +104,13 @@ TEST(LineList, CopiesShareLinesUntilOneChanges) {
   const Case cases[] = {
       {"Append", [](LineList& l) { l.Append("c"); }, {"a", "b", "c"}},
       {"Remove", [](LineList& l) { l.Remove(0); }, {"b"}},
-      {"mutable_lines", [](LineList& l) { l.mutable_lines()[1] = "z"; }, {"a", "z"}},
+      {"a line moved to the end",
+       [](LineList& l) {
+         const std::string line(l.Entry(0));
+         l.Remove(0);
+         l.Append(line + "!");
+       },
+       {"b", "a!"}},
       {"SetText", [](LineList& l) { l.SetText("x\ny"); }, {"x", "y"}},
       {"Clear", [](LineList& l) { l.Clear(); }, {}},
   };
@@ -113,8 +119,8 @@ TEST(LineList, CopiesShareLinesUntilOneChanges) {
     LineList copy = original;
     EXPECT_TRUE(copy.SharesLinesWith(original)) << c.name;
     c.change(copy);
-    EXPECT_EQ(copy.lines(), c.changed) << c.name;
-    EXPECT_EQ(original.lines(), (Lines{"a", "b"})) << c.name;
+    EXPECT_EQ(copy.CopyLines(), c.changed) << c.name;
+    EXPECT_EQ(original.CopyLines(), (Lines{"a", "b"})) << c.name;
     EXPECT_FALSE(copy.SharesLinesWith(original)) << c.name;
   }
 }

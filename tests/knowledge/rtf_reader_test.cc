@@ -36,9 +36,14 @@ class RtfDecoding : public ::testing::TestWithParam<RtfLoop> {
     }
   }
 
+  // The text decoded into a buffer of its own; decoded in place over the
+  // document, it must be the same.
   std::string Decode(std::string_view rtf) const {
     std::string text = "previous text";
     DecodeRtf(rtf, &text, GetParam());
+    std::string in_place(rtf);
+    in_place.resize(DecodeRtfInPlace(in_place.data(), in_place.size(), GetParam()));
+    EXPECT_EQ(in_place, text) << "decoded in place";
     return text;
   }
 
@@ -418,6 +423,24 @@ TEST_P(RtfDecoding, LongTextCrossesTheOutputBuffer) {
   }
   rtf += "}";
   EXPECT_EQ(Decode(rtf), expected);
+}
+
+// Decoded in place, the text stays as far behind the document as the bytes
+// read before it: a short header and then plain text keep it close behind,
+// escapes put it further back. Either way the text is that of a buffer of its
+// own (Decode compares them).
+TEST_P(RtfDecoding, InPlaceCloseBehindTheDocument) {
+  for (const bool escapes_first : {false, true}) {
+    const std::string head = escapes_first ? "{\\rtf1\\'e0\\'e1" : "{\\rtf ";
+    std::string rtf = head;
+    std::string expected = escapes_first ? Cp("аб") : "";
+    for (int i = 0; i < 3000; ++i) {
+      const std::string plain = "plain text " + std::to_string(i) + " ";
+      rtf += plain + (i % 50 == 0 ? "\\'e2" : "") + (i % 20 == 0 ? "\\par " : "");
+      expected += plain + (i % 50 == 0 ? Cp("в") : "") + (i % 20 == 0 ? "\n" : "");
+    }
+    EXPECT_EQ(Decode(rtf + "}"), expected) << head;
+  }
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST(DecodeTextFile, LinesOfEveryFormAreTheSame) {
   for (const std::string& bytes : forms) {
     LineList list;
     list.SetText(DecodeTextFile(bytes));
-    EXPECT_EQ(list.lines(), lines) << bytes;
+    EXPECT_EQ(list.CopyLines(), lines) << bytes;
   }
 }
 

@@ -102,7 +102,7 @@ class LearnMatchesTurnsTest : public CommandsFixture, public ::testing::WithPara
       LineList list;
       EXPECT_TRUE(of.Load(name, &list).ok());
       std::vector<std::string> lines;
-      for (const std::string& line : list.lines()) lines.push_back(Utf(line));
+      for (const std::string& line : list.CopyLines()) lines.push_back(Utf(line));
       files.push_back(lines);
     }
     return files;

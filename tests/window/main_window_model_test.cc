@@ -324,7 +324,7 @@ TEST_F(MainWindowModelTest, FarewellShrinksEightyStepsThenExits) {
   EXPECT_EQ(window.height, 0);
   LineList log;
   ASSERT_TRUE(folder.Load("Base\\Log.Dornel", &log).ok());
-  EXPECT_EQ(Utf(log.lines().back()), std::string(53, '='));
+  EXPECT_EQ(Utf(log.CopyLines().back()), std::string(53, '='));
   EXPECT_TRUE(messages.empty());
 }
 

@@ -79,7 +79,7 @@ class WindowFixture {
   }
   QStringList Transcript() const {
     QStringList lines;
-    for (const std::string& line : conversation.transcript().lines()) {
+    for (const std::string& line : conversation.transcript().CopyLines()) {
       lines << QString::fromStdString(Utf(line));
     }
     return lines;
@@ -90,7 +90,7 @@ class WindowFixture {
     LineList list;
     if (!folder.Load("Base\\" + file, &list).ok()) return {QStringLiteral("<unreadable>")};
     QStringList lines;
-    for (const std::string& line : list.lines()) lines << QString::fromStdString(Utf(line));
+    for (const std::string& line : list.CopyLines()) lines << QString::fromStdString(Utf(line));
     return lines;
   }
 

@@ -106,7 +106,8 @@ class WindowModelsFixture : public ::testing::Test {
 
   std::vector<std::string> Transcript() const {
     std::vector<std::string> lines;
-    for (const std::string& line : conversation.transcript().lines()) lines.push_back(Utf(line));
+    for (const std::string& line : conversation.transcript().CopyLines())
+      lines.push_back(Utf(line));
     return lines;
   }
   std::vector<std::string> Lines() const {
