@@ -87,7 +87,7 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
   };
   if (io.err_is_terminal) {
     options.after_batch = [&](const LearnCounts& counts, int64_t total) {
-      io.err(ProgressLine(counts.phrases_learned, total, SteadyMilliseconds() - start));
+      io.progress(ProgressLine(counts.phrases_learned, total, SteadyMilliseconds() - start));
     };
   }
 
@@ -100,7 +100,7 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
   LearnCounts counts;
   bool stopped = false;
   const Status status = LearnPhrases(folder, phrases, options, &counts, &stopped);
-  if (io.err_is_terminal) io.err(ClearProgressLine());
+  if (io.err_is_terminal) io.progress(ClearProgressLine());
   io.out(Summary(static_cast<int64_t>(phrases.size()), counts));
   if (!status.ok()) return Failure(io, status);
   if (stopped) {

@@ -204,9 +204,11 @@ Status LearnPhrases(const KnowledgeFolder& folder, const PhraseList& phrases,
     while (at < phrases.size() && phrases[at].opens_dialogue) ++at;
     return at < phrases.size();
   };
-  // What reading and saving the files took in the last batch; the first
-  // batch guesses half its time.
-  int64_t file_work_ms = options.batch_ms / 2;
+  // The files are read before the first batch takes the lock: under it a
+  // batch reads again only a file that another copy saved meanwhile, so the
+  // lock is held for learning and the save of what changed.
+  if (!next_to_learn()) return Status::Ok();
+  if (Status s = learner.Refresh(); !s.ok()) return s;
   uint32_t previous = 0;  // the number of phrases[at - 1] once it has been learned
   while (next_to_learn()) {
     LearnCounts batch;
@@ -216,8 +218,9 @@ Status LearnPhrases(const KnowledgeFolder& folder, const PhraseList& phrases,
       const int64_t locked = options.now_ms ? options.now_ms() : 0;
       if (Status s = learner.Refresh(); !s.ok()) return s;
       const int64_t start = options.now_ms ? options.now_ms() : 0;
-      const int64_t learning_ms =
-          std::max(options.min_learning_ms, options.batch_ms - file_work_ms);
+      // Learning ends once the lock has been held batch_ms, a file read
+      // again counted in, but goes on min_learning_ms at least.
+      const int64_t end = std::max(locked + options.batch_ms, start + options.min_learning_ms);
       do {
         if (phrases[at - 1].opens_dialogue) previous = phrases[at - 1].number;
         const uint32_t phrase = phrases[at].number;
@@ -226,14 +229,9 @@ Status LearnPhrases(const KnowledgeFolder& folder, const PhraseList& phrases,
         ++at;
         ++batch.phrases_learned;
         // The clock is read now and then: a phrase takes microseconds.
-        if (options.now_ms && batch.phrases_learned % 256 == 0 &&
-            options.now_ms() - start >= learning_ms) {
-          break;
-        }
+        if (options.now_ms && batch.phrases_learned % 256 == 0 && options.now_ms() >= end) break;
       } while (batch.phrases_learned < options.batch_phrases && next_to_learn());
-      const int64_t learned = options.now_ms ? options.now_ms() : 0;
       if (Status s = learner.Save(); !s.ok()) return s;
-      if (options.now_ms) file_work_ms = (start - locked) + (options.now_ms() - learned);
     }
     Add(counts, batch);
     if (options.after_batch) {

@@ -28,6 +28,7 @@ class CommandsFixture : public ::testing::Test, public FakeKnowledgeFolder {
                  .in_fd = in_fd,
                  .out = [this](std::string_view text) { out += text; },
                  .err = [this](std::string_view text) { err += text; },
+                 .progress = nullptr,
                  .err_is_terminal = false,
                  .stop_requested = nullptr,
                  .handle_interrupts = false,
