@@ -8,6 +8,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/texts.h"
@@ -88,24 +89,32 @@ bool IsWrittenLog(FileSystem& fs, const std::string& path, const ReadLimits& lim
 }
 
 // The new log's bytes: the old log up to its ending, read through one small
-// room, then the block's entries and the ending. Should the old log not give
-// all those bytes (a failing disk, another program cutting it), the source
-// fails, and the save with it.
+// room, then the block's entries and the ending. The old log is closed once
+// read, before the new one is renamed over it (Windows renames over no file
+// held open). Should the old log not give all those bytes (a failing disk,
+// another program cutting it), the source fails, and the save with it.
 class AppendedLog final : public ContentSource {
  public:
-  AppendedLog(FileReader& old_log, uint64_t entries_end, RtfPieces& block)
-      : old_log_(old_log), left_(entries_end), block_(block), room_(new char[kLogPiece]) {}
+  AppendedLog(std::unique_ptr<FileReader> old_log, uint64_t entries_end, RtfPieces& block)
+      : old_log_(std::move(old_log)),
+        left_(entries_end),
+        block_(block),
+        room_(new char[kLogPiece]) {}
 
   std::string_view Next() override {
-    if (left_ == 0) return failure_.ok() ? block_.Next() : std::string_view();
+    if (left_ == 0) {
+      old_log_.reset();
+      return failure_.ok() ? block_.Next() : std::string_view();
+    }
     const size_t want = static_cast<size_t>(std::min<uint64_t>(left_, kLogPiece));
     size_t got = 0;
-    failure_ = old_log_.Read({room_.get(), want}, &got);
+    failure_ = old_log_->Read({room_.get(), want}, &got);
     if (failure_.ok() && got < want) {
       failure_ = Status::IoError("the log ended early", "the file changed while being read");
     }
     if (!failure_.ok()) {
       left_ = 0;
+      old_log_.reset();
       return {};
     }
     left_ -= got;
@@ -115,7 +124,7 @@ class AppendedLog final : public ContentSource {
   Status Failure() const override { return failure_; }
 
  private:
-  FileReader& old_log_;
+  std::unique_ptr<FileReader> old_log_;
   uint64_t left_;  // of the old log's bytes before its ending
   RtfPieces& block_;
   std::unique_ptr<char[]> room_;
@@ -148,7 +157,7 @@ Status AppendToWrittenLog(const KnowledgeFolder& folder, const std::string& path
   }
   RtfPieces pieces(count, entry, kLogPiece);
   pieces.ContinueDocument();
-  AppendedLog appended(*old_log, size - kRtfEnding.size(), pieces);
+  AppendedLog appended(std::move(old_log), size - kRtfEnding.size(), pieces);
   if (Status s = folder.fs().WritePiecesAtomically(path, appended); !s.ok()) {
     return Status::CannotCreate(texts::kDialogueLog).WithReason(s.reason());
   }
