@@ -24,6 +24,7 @@
 #include "knowledge/file_system.h"
 #include "knowledge/knowledge_folder.h"
 #include "knowledge/standard_streams.h"
+#include "knowledge/terminal_text.h"
 #ifdef SOBESEDNIK_WINDOW_PROGRAM
 #include "window/qt/window_app.h"
 #else
@@ -52,9 +53,10 @@ bool HaveDisplay() {
 }
 #endif
 
-// Writes a message of the program's own (UTF-8) to standard error.
+// Writes a message of the program's own (UTF-8) to standard error. What it
+// echoes (arguments, paths) is shown as the terminal may show it.
 void Complain(const std::string& text) {
-  sobesednik::WriteStandardStream(2, "sobesednik: " + text + "\n");
+  sobesednik::WriteStandardStream(2, "sobesednik: " + sobesednik::TerminalText(text) + "\n");
 }
 
 #ifndef SOBESEDNIK_WINDOW_PROGRAM
@@ -163,7 +165,7 @@ int main(int argc, char** argv) {
 #ifdef SOBESEDNIK_WINDOW_PROGRAM
   return RunWindow(conversation, SystemClock(), argc, argv);
 #else
-  WriteStandardStream(2, DescribeDataFolder(data));
+  WriteStandardStream(2, TerminalLines(DescribeDataFolder(data)));
   std::optional<ConsoleExchange> exchange;
   if (options.cpu_cpu) exchange = ConsoleExchange{options.exchange_path, options.interval_ms};
   ConsoleFrontEnd console(conversation, SystemClock(), 0, 1, 2, exchange);

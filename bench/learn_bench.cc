@@ -106,6 +106,7 @@ Run LearnInThisProcess(const std::string& root, const std::string& text_path) {
                .read_input = nullptr,
                .out = [](std::string_view) {},
                .err = [](std::string_view) {},
+               .progress = nullptr,
                .err_is_terminal = false,
                .stop_requested = nullptr,
                .handle_interrupts = false,

@@ -27,7 +27,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -150,6 +153,23 @@ void MeasureExit(size_t log_megabytes) {
 
 // --- the memory of a long run ---------------------------------------------
 
+// A file kept in memory, read from its start. The file stays as it is
+// while it is read.
+class KeptFileReader final : public sobesednik::FileReader {
+ public:
+  explicit KeptFileReader(const std::string& bytes) : bytes_(bytes) {}
+  Status Read(std::span<char> room, size_t* got) override {
+    *got = std::min(room.size(), bytes_.size() - at_);
+    std::copy_n(bytes_.data() + at_, *got, room.data());
+    at_ += *got;
+    return Status::Ok();
+  }
+
+ private:
+  const std::string& bytes_;
+  size_t at_ = 0;
+};
+
 // Files in memory. The dated logs that the dialogue log is renamed to are
 // counted and dropped.
 class MemoryFileSystem final : public sobesednik::FileSystem {
@@ -164,6 +184,25 @@ class MemoryFileSystem final : public sobesednik::FileSystem {
     auto it = files.find(path);
     if (it == files.end()) return Status::IoError("no file " + path);
     contents->Assign(it->second);
+    return Status::Ok();
+  }
+  // A file read a piece at a time is handed out from where it is kept, as
+  // a disk would give it, so that it takes none of the copy's memory.
+  Status ReadFileInPieces(const std::string& path, const sobesednik::ReadLimits&,
+                          const std::function<bool(std::span<char>)>& take) override {
+    auto it = files.find(path);
+    if (it == files.end()) return Status::IoError("no file " + path);
+    constexpr size_t kPiece = 64 * 1024;
+    for (size_t at = 0; at < it->second.size(); at += kPiece) {
+      if (!take({it->second.data() + at, std::min(kPiece, it->second.size() - at)})) break;
+    }
+    return Status::Ok();
+  }
+  Status OpenToRead(const std::string& path, const sobesednik::ReadLimits&,
+                    std::unique_ptr<sobesednik::FileReader>* reader) override {
+    auto it = files.find(path);
+    if (it == files.end()) return Status::IoError("no file " + path);
+    *reader = std::make_unique<KeptFileReader>(it->second);
     return Status::Ok();
   }
   Status WriteFileAtomically(const std::string& path, std::string_view contents) override {

@@ -664,9 +664,10 @@ int StatsProcess(const std::string& root) {
   figures.base_bytes = ResidentBytesNow();
   std::string errors;
   sobesednik::CommandIo io{.fs = sobesednik::DefaultFileSystem(),
-                           .in_fd = 0,
+                           .read_input = nullptr,
                            .out = [](std::string_view) {},
                            .err = [&errors](std::string_view text) { errors += text; },
+                           .progress = nullptr,
                            .err_is_terminal = false,
                            .stop_requested = nullptr,
                            .handle_interrupts = false,

@@ -22,9 +22,16 @@ struct CommandIo {
   // errno on failure). Null: standard input is empty.
   std::function<long(char* buffer, size_t size)> read_input;
   // Standard output (entries, listings, the summary) and standard error
-  // (messages, the progress bar), both UTF-8. Writing never fails.
+  // (messages), both UTF-8. Writing never fails. RunCommand hands the
+  // command writers that show every control character but the line feed
+  // and the tab as U+FFFD (see TerminalLines) on their way to these, so that
+  // nothing read from a file or an argument can drive the terminal.
   std::function<void(std::string_view)> out;
   std::function<void(std::string_view)> err;
+  // Standard error as it is, for the progress line alone, which moves the
+  // cursor with control sequences of its own and shows only figures.
+  // Null: err.
+  std::function<void(std::string_view)> progress;
   // Whether standard error is a terminal, so a progress bar can be drawn.
   bool err_is_terminal = false;
   // Whether the user asked the command to stop (Ctrl+C). Null: never.

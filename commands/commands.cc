@@ -7,6 +7,7 @@
 #include "knowledge/cp1251.h"
 #include "knowledge/knowledge_folder.h"
 #include "knowledge/standard_streams.h"
+#include "knowledge/terminal_text.h"
 
 namespace sobesednik {
 namespace {
@@ -117,7 +118,13 @@ void RemoveLeftovers(const KnowledgeFolder& folder) {
   static_cast<void>(folder.RemoveDeadTemporaries());
 }
 
-int RunCommand(std::string_view name, const std::vector<std::string>& args, CommandIo& io) {
+int RunCommand(std::string_view name, const std::vector<std::string>& args, CommandIo& raw) {
+  // The one way out of a command: whatever it prints, from a file's entry to
+  // an argument echoed in a message, is shown as the terminal may show it.
+  CommandIo io = raw;
+  io.out = [&raw](std::string_view text) { raw.out(TerminalLines(text)); };
+  io.err = [&raw](std::string_view text) { raw.err(TerminalLines(text)); };
+  io.progress = raw.progress ? raw.progress : raw.err;
   const CommandInfo* command = FindCommand(name);
   if (command == nullptr) {
     io.err("sobesednik: unknown command: " + std::string(name) + "\n" + CommandsHelpText());
@@ -141,6 +148,7 @@ int RunCommandProcess(
       .read_input = [](char* buffer, size_t size) { return ReadStandardStream(0, buffer, size); },
       .out = [](std::string_view text) { WriteStandardStream(1, text); },
       .err = [](std::string_view text) { WriteStandardStream(2, text); },
+      .progress = nullptr,
       .err_is_terminal = IsTerminal(2),
       .stop_requested = nullptr,
       .handle_interrupts = true,

@@ -22,7 +22,9 @@ namespace sobesednik {
 bool IsCommandName(std::string_view word);
 
 // Runs the command `name` with `args` (the words after its name) and returns
-// its exit code.
+// its exit code. Everything it prints reaches io.out and io.err with its
+// control characters but the line feed and the tab shown as U+FFFD (see
+// TerminalLines); the progress line alone goes to io.progress as it is.
 int RunCommand(std::string_view name, const std::vector<std::string>& args, CommandIo& io);
 
 // Runs the command that argv[1] names, as the program's process: the

@@ -99,8 +99,8 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
   if (io.err_is_terminal) {
     options.after_batch = [&](const LearnCounts& counts, int64_t) {
       const int64_t elapsed = SteadyMilliseconds() - start;
-      io.err(standard_input ? StreamProgressLine(counts.phrases_learned, elapsed)
-                            : ProgressLine(counts.phrases_learned, files_total, elapsed));
+      io.progress(standard_input ? StreamProgressLine(counts.phrases_learned, elapsed)
+                                 : ProgressLine(counts.phrases_learned, files_total, elapsed));
     };
   }
 
@@ -118,7 +118,7 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
     status = LearnStandardInput(io, learner, stop, &lines_read, &stopped);
   }
   if (status.ok() && !stopped) status = learner.Learn(phrases_after, &stopped);
-  if (io.err_is_terminal) io.err(ClearProgressLine());
+  if (io.err_is_terminal) io.progress(ClearProgressLine());
   io.out(Summary(lines_read, learner.counts()));
   if (!status.ok()) return Failure(io, status);
   if (stopped) {

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "console/terminal_text.h"
 #include "engine/texts.h"
 #include "engine/typed_phrase.h"
 #include "knowledge/cp1251.h"
 #include "knowledge/standard_streams.h"
+#include "knowledge/terminal_text.h"
 
 namespace sobesednik {
 namespace {

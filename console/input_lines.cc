@@ -17,7 +17,7 @@ void InputLines::Feed(std::string_view bytes, std::vector<InputLine>* lines) {
           if (c < least_ || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
             Invalid();
           } else {
-            Take(c);
+            Keep(c);
           }
         }
         continue;
@@ -27,10 +27,9 @@ void InputLines::Feed(std::string_view bytes, std::vector<InputLine>* lines) {
       Invalid();
     }
     if (byte == '\n') {
-      pending_cr_ = false;
       lines->push_back(EndLine());
     } else if (byte < 0x80) {
-      Take(byte);
+      Keep(byte);
     } else if (byte >= 0xC2 && byte <= 0xDF) {
       needed_ = 1, code_point_ = byte & 0x1Fu, least_ = 0x80;
     } else if (byte >= 0xE0 && byte <= 0xEF) {
@@ -49,30 +48,18 @@ std::optional<InputLine> InputLines::Finish() {
     needed_ = 0;
     Invalid();
   }
-  pending_cr_ = false;  // a last line's CR goes as a CR LF's would
   return EndLine();
-}
-
-void InputLines::Take(char32_t c) {
-  if (pending_cr_) {
-    // A CR inside the line is a character like any other.
-    pending_cr_ = false;
-    Keep(U'\r');
-  }
-  if (c == U'\r') {
-    pending_cr_ = true;
-    return;
-  }
-  Keep(c);
 }
 
 void InputLines::Keep(char32_t c) {
   if (line_.invalid) return;
+  // The input field holds no control character but the tab: C0, DEL and C1.
+  const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+  if (control && c != U'\t') return;
   if (AddTypedCharacter(c, &line_.cp1251) == TypedCharacter::kPastLast) line_.cut = true;
 }
 
 void InputLines::Invalid() {
-  pending_cr_ = false;
   line_.invalid = true;
   line_.cp1251.clear();
 }

@@ -3,11 +3,13 @@
 //
 // A phrase holds at most kLongestTypedPhrase characters, all of them
 // characters CP1251 has, so a pasted megabyte or a stray emoji never reaches
-// the knowledge files. Bytes arrive in any pieces; a line ends at LF (a CR
-// before it is dropped) or at the end of input. A line is decoded as UTF-8 as
-// it comes: characters CP1251 cannot hold are dropped, those past the last
-// one a phrase holds are dropped too (the line is marked cut), and a line
-// that is not well-formed UTF-8 is marked invalid, to be refused whole.
+// the knowledge files. Bytes arrive in any pieces; a line ends at LF or at
+// the end of input. A line is decoded as UTF-8 as it comes: control
+// characters other than the tab (C0 with the CR of a CR LF, DEL, C1), which
+// the input field never holds, and characters CP1251 cannot hold are
+// dropped, those past the last one a phrase holds are dropped too (the line
+// is marked cut), and a line that is not well-formed UTF-8 is marked
+// invalid, to be refused whole.
 // However long a line is, no more of it is kept than a phrase holds.
 #pragma once
 
@@ -36,8 +38,6 @@ class InputLines {
   std::optional<InputLine> Finish();
 
  private:
-  // One decoded character of the current line.
-  void Take(char32_t c);
   // A character of the line as the field would keep it, or drop it.
   void Keep(char32_t c);
   void Invalid();
@@ -45,7 +45,6 @@ class InputLines {
 
   InputLine line_;
   bool started_ = false;     // bytes have come since the last line break
-  bool pending_cr_ = false;  // a CR that a LF may yet drop
   int needed_ = 0;           // continuation bytes the character still needs
   char32_t code_point_ = 0;  // the character so far
   char32_t least_ = 0;       // the least code point of its length

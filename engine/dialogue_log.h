@@ -3,9 +3,14 @@
 //
 // A block is an empty line, a line of dashes, the date and time between two
 // rules, the learned-phrase figure, the transcript lines and a line of equals
-// signs. The log is loaded, appended to and saved whole, so that a copy never
-// loses another's block; to keep that cheap however long the program has been
-// used, a log that has grown past kLogHandOnBytes is first renamed, under the
+// signs. The new log replaces the old one whole and atomically, so that a copy
+// never loses another's block: a log as the program writes it is streamed
+// through a small room into the new file, its ending found and the block's
+// entries written after its last one, so an append takes no more memory
+// however large the log is; a log in another form (plain text, another
+// program's RTF) is loaded, appended to and saved whole, after which it has
+// the program's form. To keep appends cheap however long the program has
+// been used, a log that has grown past kLogHandOnBytes is first renamed, under the
 // same lock, to a dated name beside it ("Base\Log-2026-12-15.Dornel", or
 // "Log-2026-12-15-2.Dornel" and so on when that is taken), and the block
 // begins a new log. A block is never split between two files.
@@ -24,11 +29,14 @@ namespace sobesednik {
 inline constexpr uint64_t kLogHandOnBytes = uint64_t{16} << 20;
 
 // Appends the block of `transcript`, dated by `clock`, to the dialogue log
-// under the folder's lock. `log` and `words` are scratch lists (the log and
-// the association file, for the learned-phrase figure). On failure returns
-// the lock's, load's or save's message ("Cannot open file Base\Log.Dornel")
-// and the log keeps its old content; a log that could not be renamed is
-// appended to where it is.
+// under the folder's lock. `log` and `words` are scratch lists (a log in
+// another form than the program's, and the association file, for the
+// learned-phrase figure). The log's bytes are those of the block's lines
+// added to the log's and saved as the folder saves a file. On failure
+// returns the lock's, load's or save's message ("Cannot open file
+// Base\Log.Dornel", "Cannot create file Base\Log.Dornel") and the log keeps
+// its old content; a log that could not be renamed is appended to where it
+// is.
 Status AppendLogBlock(const KnowledgeFolder& folder, Clock& clock, const LineList& transcript,
                       LineList* log, LineList* words);
 

@@ -96,6 +96,25 @@ class ContentSource {
   // The next piece of the bytes; empty once all have been given. A piece
   // stays valid until the next call. Cannot fail.
   virtual std::string_view Next() = 0;
+  // Asked once the last piece has been given: Ok when the pieces were all
+  // the bytes, or, for a source that takes them from elsewhere (another
+  // file) and could not take them all, that failure with its reason. A save
+  // from a source that failed is abandoned and fails so: the old file stays
+  // as it was. This version never fails.
+  virtual Status Failure() const { return Status::Ok(); }
+};
+
+// A file open for reading from its start, read a piece at a time into the
+// caller's room (FileSystem::OpenToRead). Destroying it closes the file.
+class FileReader {
+ public:
+  virtual ~FileReader() = default;
+  // Reads the file's next bytes into `room`, filling it unless the file ends
+  // first, and sets *got to their number: less than the room's size only at
+  // the end of the file, 0 once all has been read. On failure (the disk
+  // fails, the file grows past the limits it was opened with) returns an
+  // IoError with the reason and sets *got to 0.
+  virtual Status Read(std::span<char> room, size_t* got) = 0;
 };
 
 // One file of a save of several: where it goes and the bytes it gets.
@@ -132,6 +151,17 @@ class FileSystem {
     return Status::Ok();
   }
 
+  // Opens the file for reading as ReadFile reads it, within `limits` (a
+  // regular file only, opened without waiting), for the caller to read it
+  // from its start a piece at a time with *reader, so that however large the
+  // file is it takes no more memory than the caller's room. On failure
+  // returns an IoError as ReadFile does and leaves *reader null. This
+  // version reads the whole file with ReadFile at once and hands it over
+  // from memory; the operating system's file system reads the open file as
+  // it is asked.
+  virtual Status OpenToRead(const std::string& path, const ReadLimits& limits,
+                            std::unique_ptr<FileReader>* reader);
+
   // The same into a string: one copy more, for small files.
   Status ReadFile(const std::string& path, const ReadLimits& limits, std::string* contents) {
     FileBytes bytes;
@@ -160,7 +190,9 @@ class FileSystem {
   // left behind.
   virtual Status WriteFileAtomically(const std::string& path, std::string_view contents) = 0;
 
-  // The same with the bytes `source` gives, taken to its end. This version
+  // The same with the bytes `source` gives, taken to its end; when the
+  // source fails (ContentSource::Failure), nothing is replaced and its
+  // failure is returned. This version
   // gathers them and calls WriteFileAtomically; the operating system's file
   // system writes each piece as it comes. Fails as WriteFileAtomically does.
   virtual Status WritePiecesAtomically(const std::string& path, ContentSource& source) {
@@ -168,6 +200,7 @@ class FileSystem {
     for (std::string_view piece = source.Next(); !piece.empty(); piece = source.Next()) {
       bytes.Append(piece);
     }
+    if (Status s = source.Failure(); !s.ok()) return s;
     return WriteFileAtomically(path, bytes.view());
   }
 
@@ -234,6 +267,10 @@ class FileSystemWrapper : public FileSystem {
   Status ReadFileInPieces(const std::string& path, const ReadLimits& limits,
                           const std::function<bool(std::span<char>)>& take) override {
     return inner_.ReadFileInPieces(path, limits, take);
+  }
+  Status OpenToRead(const std::string& path, const ReadLimits& limits,
+                    std::unique_ptr<FileReader>* reader) override {
+    return inner_.OpenToRead(path, limits, reader);
   }
   Status Stat(const std::string& path, FileStat* stat) override { return inner_.Stat(path, stat); }
   Status WriteFileAtomically(const std::string& path, std::string_view contents) override {

@@ -137,6 +137,7 @@ class CountedSource : public ContentSource {
     given_ += piece.size();
     return piece;
   }
+  Status Failure() const override { return inner_.Failure(); }
   uint64_t given() const { return given_; }
 
  private:

@@ -176,6 +176,7 @@ Status WriteTemporary(const std::string& path, ContentSource& source, Written* w
        s.ok() && !piece.empty(); piece = source.Next()) {
     s = WriteAll(created, piece, written->temp);
   }
+  if (s.ok()) s = source.Failure();
   if (!s.ok()) Discard(*written);
   return s;
 }
@@ -243,6 +244,46 @@ Status OpenForReading(const std::string& path, const ReadLimits& limits, int* fd
   *fd = opened.release();
   return Status::Ok();
 }
+
+// An open file read from its start within the limits it was opened with.
+class PosixFileReader final : public FileReader {
+ public:
+  PosixFileReader(int fd, uint64_t size, const ReadLimits& limits, std::string path)
+      : fd_(fd), size_(size), limits_(limits), path_(std::move(path)) {}
+
+  Status Read(std::span<char> room, size_t* got) override {
+    *got = 0;
+    while (*got < room.size()) {
+      size_t want = room.size() - *got;
+      if (limits_.stop_at_size_at_open) {
+        if (given_ >= size_) break;
+        want = static_cast<size_t>(std::min<uint64_t>(want, size_ - given_));
+      }
+      const ssize_t n = ::read(fd_.get(), room.data() + *got, want);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        const Status failed = Errno("cannot read", path_);
+        *got = 0;
+        return failed;
+      }
+      if (n == 0) break;
+      given_ += static_cast<uint64_t>(n);
+      if (given_ > limits_.max_size) {
+        *got = 0;
+        return TooLarge(path_, limits_);
+      }
+      *got += static_cast<size_t>(n);
+    }
+    return Status::Ok();
+  }
+
+ private:
+  Fd fd_;
+  uint64_t size_;  // at opening
+  ReadLimits limits_;
+  std::string path_;
+  uint64_t given_ = 0;
+};
 
 class FolderLock final : public FileLock {
  public:
@@ -317,31 +358,27 @@ class PosixFileSystem final : public FileSystem {
 
   Status ReadFileInPieces(const std::string& path, const ReadLimits& limits,
                           const std::function<bool(std::span<char>)>& take) override {
-    int opened = -1;
-    uint64_t size = 0;
-    if (Status s = OpenForReading(path, limits, &opened, &size); !s.ok()) return s;
-    Fd fd(opened);
+    std::unique_ptr<FileReader> reader;
+    if (Status s = OpenToRead(path, limits, &reader); !s.ok()) return s;
     // One piece's room, used again for every piece: a large file takes no
     // more memory than a small one.
     constexpr size_t kPiece = 64 * 1024;
     const std::unique_ptr<char[]> room(new char[kPiece]);
-    uint64_t given = 0;
     for (;;) {
-      size_t want = kPiece;
-      if (limits.stop_at_size_at_open) {
-        if (given >= size) break;
-        want = static_cast<size_t>(std::min<uint64_t>(want, size - given));
-      }
-      const ssize_t n = ::read(fd.get(), room.get(), want);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return Errno("cannot read", path);
-      }
-      if (n == 0) break;
-      given += static_cast<uint64_t>(n);
-      if (given > limits.max_size) return TooLarge(path, limits);
-      if (!take({room.get(), static_cast<size_t>(n)})) break;
+      size_t n = 0;
+      if (Status s = reader->Read({room.get(), kPiece}, &n); !s.ok()) return s;
+      if (n == 0 || !take({room.get(), n})) break;
     }
+    return Status::Ok();
+  }
+
+  Status OpenToRead(const std::string& path, const ReadLimits& limits,
+                    std::unique_ptr<FileReader>* reader) override {
+    reader->reset();
+    int opened = -1;
+    uint64_t size = 0;
+    if (Status s = OpenForReading(path, limits, &opened, &size); !s.ok()) return s;
+    *reader = std::make_unique<PosixFileReader>(opened, size, limits, path);
     return Status::Ok();
   }
 

@@ -21,7 +21,7 @@ constexpr std::string_view kHeader =
     "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}}\r\n"
     "\\viewkind4\\uc1\\pard\\f0\\fs20 ";
 constexpr std::string_view kEntryEnd = "\\par\r\n";
-constexpr std::string_view kTrailer = "}\r\n";
+constexpr std::string_view kTrailer = kRtfEnding;
 
 struct Escape {
   char text[7];
@@ -161,6 +161,85 @@ std::string_view RtfPieces::Next() {
   }
   size_given_ += static_cast<size_t>(o - start);
   return {start, static_cast<size_t>(o - start)};
+}
+
+void WrittenRtfCheck::Feed(std::string_view bytes) {
+  for (const char c : bytes) {
+    if (state_ == State::kNot) return;
+    Take(static_cast<unsigned char>(c));
+  }
+}
+
+void WrittenRtfCheck::Take(unsigned char byte) {
+  const auto hex_value = [](unsigned char b) {
+    if (b >= '0' && b <= '9') return static_cast<int>(b - '0');
+    if (b >= 'a' && b <= 'f') return static_cast<int>(b - 'a' + 10);
+    return -1;  // the writer's hex digits are lower-case
+  };
+  switch (state_) {
+    case State::kHeader:
+      if (byte != static_cast<unsigned char>(kHeader[header_at_])) break;
+      if (++header_at_ == kHeader.size()) state_ = State::kText;
+      return;
+    case State::kText:
+      if (byte == '\\') {
+        state_ = State::kBackslash;
+        return;
+      }
+      if (byte == '}' && !within_entry_) {
+        state_ = State::kEnding;
+        ending_at_ = 1;
+        return;
+      }
+      // Every other byte the writer leaves as it is: printable ASCII and DEL.
+      if (byte < 0x20 || byte >= 0x80 || byte == '{' || byte == '}') break;
+      within_entry_ = true;
+      return;
+    case State::kBackslash:
+      within_entry_ = true;
+      if (byte == '\\' || byte == '{' || byte == '}') {
+        state_ = State::kText;
+      } else if (byte == '\'') {
+        state_ = State::kHex;
+        hex_digits_ = 0;
+        hex_ = 0;
+      } else if (byte == 't' || byte == 'p') {
+        state_ = State::kWord;
+        word_ = byte == 't' ? std::string_view("\\tab ") : kEntryEnd;
+        word_at_ = 2;
+      } else {
+        break;
+      }
+      return;
+    case State::kHex: {
+      const int digit = hex_value(byte);
+      if (digit < 0) break;
+      hex_ = hex_ * 16 + static_cast<unsigned>(digit);
+      if (++hex_digits_ < 2) return;
+      // Only what the writer escapes so; an escaped line break would split
+      // the entry when read.
+      if (kEscapes[hex_].size != 4 || kEscapes[hex_].text[1] != '\'' || hex_ == '\n' ||
+          hex_ == '\r') {
+        break;
+      }
+      state_ = State::kText;
+      return;
+    }
+    case State::kWord:
+      if (byte != static_cast<unsigned char>(word_[word_at_])) break;
+      if (++word_at_ < word_.size()) return;
+      state_ = State::kText;
+      if (word_ == kEntryEnd) within_entry_ = false;
+      return;
+    case State::kEnding:
+      if (byte != static_cast<unsigned char>(kTrailer[ending_at_])) break;
+      if (++ending_at_ == kTrailer.size()) state_ = State::kDone;
+      return;
+    case State::kDone:
+    case State::kNot:
+      break;
+  }
+  state_ = State::kNot;
 }
 
 }  // namespace sobesednik

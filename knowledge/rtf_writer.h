@@ -47,6 +47,12 @@ class RtfPieces : public ContentSource {
             size_t piece_size = 256 * 1024);
   std::string_view Next() override;
 
+  // Leaves the header out: the pieces are the entries and the document's
+  // ending alone, to follow a document of this writer without its ending
+  // (see WrittenRtfCheck), so that the two are the document of all their
+  // entries. Called before the first piece. Cannot fail.
+  void ContinueDocument() { header_given_ = true; }
+
   // How many bytes of the document the pieces so far have held.
   size_t size_given() const { return size_given_; }
 
@@ -60,6 +66,50 @@ class RtfPieces : public ContentSource {
   bool header_given_ = false;
   bool trailer_given_ = false;
   size_t size_given_ = 0;
+};
+
+// The ending of every document this writer writes, which entries appended
+// to it go before.
+inline constexpr std::string_view kRtfEnding = "}\r\n";
+
+// Tells, from a file's bytes given piece by piece, whether they are exactly
+// the document EncodeRtf writes for the entries they decode to, so that
+// entries can be appended to it without reading it whole: the document
+// without its ending (kRtfEnding), then the pieces of the new entries with
+// RtfPieces::ContinueDocument, are byte for byte the document of the old and
+// the new entries. That holds for the header, the escapes and the entry
+// ends as this writer writes them, with no escaped line feed or carriage
+// return in an entry (which the decoding would make a line break); anything
+// else (plain text, an empty file, another writer's RTF, a document cut
+// short) is not such a document.
+class WrittenRtfCheck {
+ public:
+  // Takes the next bytes. Cannot fail.
+  void Feed(std::string_view bytes);
+  // Whether all the bytes given so far are such a document. Cannot fail.
+  bool Holds() const { return state_ == State::kDone; }
+
+ private:
+  enum class State {
+    kHeader,     // within the header, at header_at_
+    kText,       // within the entries
+    kBackslash,  // after a backslash
+    kHex,        // within a "\'hh" escape, hex_digits_ given
+    kWord,       // within "\tab " or "\par\r\n", at word_at_ of word_
+    kEnding,     // within the ending, at ending_at_
+    kDone,       // the ending given, nothing after it
+    kNot,        // not such a document
+  };
+  void Take(unsigned char byte);
+
+  State state_ = State::kHeader;
+  size_t header_at_ = 0;
+  std::string_view word_;
+  size_t word_at_ = 0;
+  int hex_digits_ = 0;
+  unsigned hex_ = 0;
+  size_t ending_at_ = 0;
+  bool within_entry_ = false;  // an entry has begun and not ended
 };
 
 }  // namespace sobesednik

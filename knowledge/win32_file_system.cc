@@ -201,6 +201,44 @@ Status ReadSome(HANDLE file, char* into, size_t want, size_t* got, const std::st
   return Status::Ok();
 }
 
+// An open file read from its start within the limits it was opened with.
+class Win32FileReader final : public FileReader {
+ public:
+  Win32FileReader(Handle file, uint64_t size, const ReadLimits& limits, std::string path)
+      : file_(std::move(file)), size_(size), limits_(limits), path_(std::move(path)) {}
+
+  Status Read(std::span<char> room, size_t* got) override {
+    *got = 0;
+    while (*got < room.size()) {
+      size_t want = room.size() - *got;
+      if (limits_.stop_at_size_at_open) {
+        if (given_ >= size_) break;
+        want = static_cast<size_t>(std::min<uint64_t>(want, size_ - given_));
+      }
+      size_t n = 0;
+      if (Status s = ReadSome(file_.get(), room.data() + *got, want, &n, path_); !s.ok()) {
+        *got = 0;
+        return s;
+      }
+      if (n == 0) break;
+      given_ += n;
+      if (given_ > limits_.max_size) {
+        *got = 0;
+        return TooLarge(path_, limits_);
+      }
+      *got += n;
+    }
+    return Status::Ok();
+  }
+
+ private:
+  Handle file_;
+  uint64_t size_;  // at opening
+  ReadLimits limits_;
+  std::string path_;
+  uint64_t given_ = 0;
+};
+
 class FolderLock final : public FileLock {
  public:
   explicit FolderLock(Handle file) : file_(std::move(file)) {}
@@ -250,25 +288,25 @@ class Win32FileSystem final : public FileSystem {
 
   Status ReadFileInPieces(const std::string& path, const ReadLimits& limits,
                           const std::function<bool(std::span<char>)>& take) override {
+    std::unique_ptr<FileReader> reader;
+    if (Status s = OpenToRead(path, limits, &reader); !s.ok()) return s;
+    constexpr size_t kPiece = 64 * 1024;
+    const std::unique_ptr<char[]> room(new char[kPiece]);
+    for (;;) {
+      size_t n = 0;
+      if (Status s = reader->Read({room.get(), kPiece}, &n); !s.ok()) return s;
+      if (n == 0 || !take({room.get(), n})) break;
+    }
+    return Status::Ok();
+  }
+
+  Status OpenToRead(const std::string& path, const ReadLimits& limits,
+                    std::unique_ptr<FileReader>* reader) override {
+    reader->reset();
     Handle file;
     uint64_t size = 0;
     if (Status s = OpenForReading(path, limits, &file, &size); !s.ok()) return s;
-    constexpr size_t kPiece = 64 * 1024;
-    const std::unique_ptr<char[]> room(new char[kPiece]);
-    uint64_t given = 0;
-    for (;;) {
-      size_t want = kPiece;
-      if (limits.stop_at_size_at_open) {
-        if (given >= size) break;
-        want = static_cast<size_t>(std::min<uint64_t>(want, size - given));
-      }
-      size_t n = 0;
-      if (Status s = ReadSome(file.get(), room.get(), want, &n, path); !s.ok()) return s;
-      if (n == 0) break;
-      given += n;
-      if (given > limits.max_size) return TooLarge(path, limits);
-      if (!take({room.get(), n})) break;
-    }
+    *reader = std::make_unique<Win32FileReader>(std::move(file), size, limits, path);
     return Status::Ok();
   }
 
@@ -334,6 +372,7 @@ class Win32FileSystem final : public FileSystem {
     for (std::string_view piece = source.Next(); s.ok() && !piece.empty(); piece = source.Next()) {
       s = WriteAll(created.get(), piece, temp);
     }
+    if (s.ok()) s = source.Failure();
     if (s.ok() && !::FlushFileBuffers(created.get())) s = Failed("cannot sync", temp);
     if (!created.Close() && s.ok()) s = Failed("cannot close", temp);
     if (s.ok()) s = MoveOver(wide_temp, target, path);

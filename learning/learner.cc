@@ -208,8 +208,7 @@ struct BatchLearner::Files {
 BatchLearner::BatchLearner(const KnowledgeFolder& folder, LearnOptions options)
     : folder_(folder),
       options_(std::move(options)),
-      files_(std::make_unique<Files>(folder)),
-      file_work_ms_(options_.batch_ms / 2) {}
+      files_(std::make_unique<Files>(folder)) {}
 
 BatchLearner::~BatchLearner() = default;
 
@@ -224,6 +223,11 @@ Status BatchLearner::Learn(const PhraseList& phrases, bool* stopped) {
     while (at < phrases.size() && phrases[at].opens_dialogue) ++at;
     return at < phrases.size();
   };
+  // The files are read before the first batch takes the lock: under it a
+  // batch reads again only a file that another copy saved meanwhile, so the
+  // lock is held for learning and the save of what changed.
+  if (!next_to_learn()) return Status::Ok();
+  if (Status s = learner.Refresh(); !s.ok()) return s;
   uint32_t previous = 0;  // the number of phrases[at - 1] once it has been learned
   while (next_to_learn()) {
     LearnCounts batch;
@@ -233,8 +237,9 @@ Status BatchLearner::Learn(const PhraseList& phrases, bool* stopped) {
       const int64_t locked = options_.now_ms ? options_.now_ms() : 0;
       if (Status s = learner.Refresh(); !s.ok()) return s;
       const int64_t start = options_.now_ms ? options_.now_ms() : 0;
-      const int64_t learning_ms =
-          std::max(options_.min_learning_ms, options_.batch_ms - file_work_ms_);
+      // Learning ends once the lock has been held batch_ms, a file read
+      // again counted in, but goes on min_learning_ms at least.
+      const int64_t end = std::max(locked + options_.batch_ms, start + options_.min_learning_ms);
       do {
         if (phrases[at - 1].opens_dialogue) previous = phrases[at - 1].number;
         const uint32_t phrase = phrases[at].number;
@@ -243,14 +248,9 @@ Status BatchLearner::Learn(const PhraseList& phrases, bool* stopped) {
         ++at;
         ++batch.phrases_learned;
         // The clock is read now and then: a phrase takes microseconds.
-        if (options_.now_ms && batch.phrases_learned % 256 == 0 &&
-            options_.now_ms() - start >= learning_ms) {
-          break;
-        }
+        if (options_.now_ms && batch.phrases_learned % 256 == 0 && options_.now_ms() >= end) break;
       } while (batch.phrases_learned < options_.batch_phrases && next_to_learn());
-      const int64_t learned = options_.now_ms ? options_.now_ms() : 0;
       if (Status s = learner.Save(); !s.ok()) return s;
-      if (options_.now_ms) file_work_ms_ = (start - locked) + (options_.now_ms() - learned);
     }
     Add(&counts_, batch);
     if (options_.after_batch) {

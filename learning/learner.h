@@ -7,12 +7,13 @@
 // previous phrase chooses, the key test and key line, and the answer appended
 // to the previous phrase's key line.
 //
-// Work goes in batches. A batch takes the folder's lock, reads the three
-// files it changes through the knowledge folder (again only when the folder
-// finds them changed since the last save: another copy learned), learns
-// phrases until its line count or time is used up, saves what changed
-// through the folder (each save atomic) and lets the lock go, so that a copy
-// of the program waiting for the lock waits about one batch at most.
+// Work goes in batches. The three files it changes are read through the
+// knowledge folder before the first batch. A batch takes the folder's lock,
+// reads a file again only when the folder finds it changed since the last
+// reading or save (another copy learned), learns phrases until its line
+// count or time is used up, saves what changed through the folder (each save
+// atomic) and lets the lock go, so that a copy of the program waiting for the
+// lock waits about one batch's learning and save at most.
 #pragma once
 
 #include <cstdint>
@@ -40,10 +41,11 @@ struct LearnCounts {
 };
 
 struct LearnOptions {
-  // A batch ends after this many phrases, or once the lock has been held
-  // `batch_ms`, counting the time the last batch took to read and save the
-  // files as what this one will take (at least `min_learning_ms` is left for
-  // learning).
+  // A batch ends its learning after this many phrases, or once it has held
+  // the lock `batch_ms` (reading again a file another copy saved counted
+  // in), having learned `min_learning_ms` at least; then it saves what it
+  // changed and lets the lock go. The lock is held about `batch_ms` and the
+  // save.
   int64_t batch_phrases = INT64_MAX;
   int64_t batch_ms = 700;
   int64_t min_learning_ms = 100;
@@ -85,9 +87,6 @@ class BatchLearner {
   LearnOptions options_;
   std::unique_ptr<Files> files_;
   LearnCounts counts_;
-  // What reading and saving the files took in the last batch; the first
-  // batch guesses half its time.
-  int64_t file_work_ms_;
 };
 
 // Learns `phrases` into `folder`; *counts says what was learned and saved.

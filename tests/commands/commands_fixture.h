@@ -34,6 +34,7 @@ class CommandsFixture : public ::testing::Test, public FakeKnowledgeFolder {
                  .read_input = std::move(read),
                  .out = [this](std::string_view text) { out += text; },
                  .err = [this](std::string_view text) { err += text; },
+                 .progress = nullptr,
                  .err_is_terminal = false,
                  .stop_requested = stop_requested,
                  .handle_interrupts = false,

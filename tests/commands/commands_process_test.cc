@@ -104,6 +104,23 @@ TEST(CommandsProcessTest, HelpListsTheCommandsAndUsageErrorsExit2) {
       << folder.Read("err");
 }
 
+// The program's own messages echo arguments and paths with their control
+// characters shown as U+FFFD: an unknown argument, and the console's line
+// naming a data folder whose name holds an escape sequence.
+TEST(CommandsProcessTest, MessagesShowControlCharactersAsTheStandIn) {
+  TempFolder folder;
+  const std::string escape = "\x1b]0;T\x07", shown = "\uFFFD]0;T\uFFFD";
+  EXPECT_EQ(RunProgram(folder, {"--bogus" + escape}), 2);
+  const std::string err = folder.Read("err");
+  EXPECT_EQ(err.substr(0, err.find('\n') + 1),
+            "sobesednik: unknown argument: --bogus" + shown + "\n");
+  CopyStarter(folder, "d" + escape + "/Base");
+  EXPECT_EQ(RunProgram(folder, {"--console", "--data", "d" + escape}), 0);
+  EXPECT_NE(folder.Read("err").find("d" + shown + " (given with --data)\n"), std::string::npos)
+      << folder.Read("err");
+  EXPECT_EQ(folder.Read("err").find('\x1b'), std::string::npos);
+}
+
 // Every command that reaches the knowledge says first which data folder it
 // uses and why, as the console does; every failure says why it failed.
 TEST(CommandsProcessTest, CommandsNameTheirDataFolderAndTheReasonOfAFailure) {

@@ -200,6 +200,101 @@ TEST_F(CommandsTest, LearnAndForgetRemoveTheLeftoversOfKilledSaves) {
   }
 }
 
+// Whether `text` holds anything that can drive a terminal: a C0 control
+// other than the line feed and the tab, DEL, or a C1 control in UTF-8.
+bool DrivesTheTerminal(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if ((b < 0x20 && b != '\n' && b != '\t') || b == 0x7F) return true;
+    if (b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Control characters in the files and in the arguments never reach the
+// terminal: every string the commands print, from an entry to an argument
+// echoed in a message, shows each as U+FFFD. (In a file U+0098 is the CP1251
+// byte 0x98, which decodes to that C1 control.)
+TEST_F(CommandsTest, ControlCharactersInFilesAndArgumentsArePrintedAsTheStandIn) {
+  const std::string r = "\uFFFD";
+  // A file holds no C1 but U+0098 (CP1251 has no byte for the others) and
+  // no CR inside an entry (a plain text's CR ends a line).
+  const struct {
+    const char* what;
+    std::string control;
+    std::string shown;
+    bool in_files;
+  } cases[] = {
+      {"NUL", std::string(1, '\0'), r, true},
+      {"ESC and BEL", "\x1b]0;T\x07", r + "]0;T" + r, true},
+      {"CSI", "\x1b[2J", r + "[2J", true},
+      {"C1 U+0098", "\xc2\x98", r, true},
+      {"DEL", "\x7f", r, true},
+      {"C1 CSI", "\xc2\x9b", r, false},
+      {"CR", "\r", r, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.in_files) {
+      Put("W1.Dat", {"до" + c.control + "после"});
+      Put("W2.Dat", {"Ясно."});
+      Put("Words.Dat", {"H", "ПРИВЕТ.^Здрав" + c.control + "ствуй.;"});
+      ASSERT_EQ(Run({"show", "W1"}), 0) << err;
+      EXPECT_EQ(out, "0\tдо" + c.shown + "после\n");
+      ASSERT_EQ(Run({"show", "W1", "--grep", "после"}), 0) << err;
+      EXPECT_EQ(out, "0\tдо" + c.shown + "после\n");
+      ASSERT_EQ(Run({"stats"}), 0) << err;
+      EXPECT_NE(out.find("  ПРИВЕТ.\n"), std::string::npos) << out;
+      EXPECT_FALSE(DrivesTheTerminal(out)) << out;
+      ASSERT_EQ(Run({"forget", "--dry-run", "привет"}), 0) << err;
+      EXPECT_EQ(out, "Words.Dat\t1\tПРИВЕТ.^Здрав" + c.shown +
+                         "ствуй.;\nforget: nothing changed (--dry-run)\n");
+      // The stats list a key as it stands in the file.
+      Put("Words.Dat", {"H", "КЛЮЧ" + c.control + "^1;"});
+      ASSERT_EQ(Run({"stats"}), 0) << err;
+      EXPECT_NE(out.find("       1  КЛЮЧ" + c.shown + "\n"), std::string::npos) << out;
+    }
+
+    // Arguments echoed in messages: a text's path, an unknown option, a
+    // phrase that was not learned, the data folder.
+    EXPECT_EQ(Run({"learn", "/x" + c.control}), 1);
+    EXPECT_EQ(err, "Cannot open file /x" + c.shown + ": no such file\n");
+    EXPECT_EQ(Run({"show", "--bogus" + c.control, "W1"}), 2);
+    EXPECT_EQ(err.substr(0, err.find('\n') + 1),
+              "sobesednik show: unknown option: --bogus" + c.shown + "\n");
+    EXPECT_EQ(Run({"forget", "нет" + c.control}), 0) << err;
+    EXPECT_FALSE(DrivesTheTerminal(out)) << out;
+    std::string data_err;
+    CommandIo io{.fs = fs,
+                 .read_input = nullptr,
+                 .out = [](std::string_view) {},
+                 .err = [&data_err](std::string_view text) { data_err += text; },
+                 .progress = nullptr,
+                 .err_is_terminal = false,
+                 .stop_requested = nullptr,
+                 .handle_interrupts = false,
+                 .choose_folder = nullptr};
+    EXPECT_EQ(RunCommand("stats", {"--data", "dir" + c.control}, io), 1);
+    EXPECT_EQ(data_err.substr(0, data_err.find('\n') + 1),
+              "sobesednik: data folder dir" + c.shown + " (given with --data)\n");
+    EXPECT_FALSE(DrivesTheTerminal(data_err)) << data_err;
+  }
+}
+
+// A command that waits for the lock in vain says that the folder is busy.
+TEST_F(CommandsTest, ALockTimeOutSaysTheKnowledgeFolderIsBusy) {
+  fs.files["a.txt"] = "раз\nдва\n";
+  fs.locked.insert("root/Base");
+  EXPECT_EQ(Run({"learn", "a.txt"}), 1);
+  EXPECT_NE(err.find("the knowledge folder is busy\n"), std::string::npos) << err;
+  EXPECT_EQ(Run({"forget", "раз"}), 1);
+  EXPECT_NE(err.find("the knowledge folder is busy\n"), std::string::npos) << err;
+  fs.locked.clear();
+}
+
 TEST(ExportTest, ExportedFilesReadBackAsTheSameEntries) {
   const char* source = std::getenv("SOBESEDNIK_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
@@ -214,6 +309,7 @@ TEST(ExportTest, ExportedFilesReadBackAsTheSameEntries) {
                .read_input = nullptr,
                .out = [](std::string_view) {},
                .err = [&err](std::string_view text) { err += text; },
+               .progress = nullptr,
                .err_is_terminal = false,
                .stop_requested = nullptr,
                .handle_interrupts = false,

@@ -634,7 +634,10 @@ TEST_F(ConsoleTest, LinesAreTakenAsTheInputFieldTakesThem) {
       {"обрыв \xd0", ""},
       {"суррогат \xed\xa0\x80", ""},
       {"переросток \xc0\xaf", ""},
-      {nul_phrase, std::string("До\0после.", 16)},
+      {nul_phrase, "Допосле."},  // control characters but the tab are dropped
+      {"эск\x1b]0;T\x07 \xc2\x9b"
+       "1\x7f",
+       "Эск]0;T 1."},
       {"привет 😀", "Привет ."},
   };
   std::string input;

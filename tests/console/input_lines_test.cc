@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal_text.h"
 #include "knowledge/cp1251.h"
+#include "knowledge/terminal_text.h"
 
 namespace sobesednik {
 namespace {
@@ -50,7 +50,7 @@ TEST(InputLines, LinesAreTheSameHoweverTheBytesArrive) {
       {"", {}},
       {"\n", {{""}}},
       {"привет\r\nпока", {{"привет"}, {"пока"}}},
-      {"a\rb\r\r\n", {{"a\rb\r"}}},  // only the CR before the LF goes
+      {"a\rb\r\r\n", {{"ab"}}},  // a CR is a control character like any other
       {"last\r", {{"last"}}},
       {"😀 ё € \u00a0x\n", {{" ё € \u00a0x"}}},  // emoji dropped, CP1251 letters kept
       {long_line + "\nnext", {{std::string(255, 'a'), true}, {"next"}}},
@@ -60,7 +60,13 @@ TEST(InputLines, LinesAreTheSameHoweverTheBytesArrive) {
       {"\xf4\x90\x80\x80\n", {{"", false, true}}},     // above U+10FFFF
       {"ok\xff\n", {{"", false, true}}},
       {"\xe2\x82", {{"", false, true}}},  // cut by the end of input
-      {std::string("a\0b", 3), {{std::string("a\0b", 3)}}},
+      // Control characters but the tab never reach a phrase: NUL, ESC, BEL,
+      // DEL, C1 (U+009B, and U+0098, which CP1251 would hold as 0x98).
+      {std::string("a\0b", 3), {{"ab"}}},
+      {"\x1b]0;T\x07x\tx\x7f\n", {{"]0;Tx\tx"}}},
+      {"\xc2\x9b"
+       "31m\xc2\x98!\n",
+       {{"31m!"}}},
   };
   for (const auto& c : cases) {
     for (size_t piece : {0, 1, 2, 3}) {
@@ -85,6 +91,14 @@ TEST(TerminalText, ControlCharactersAndBrokenBytesBecomeTheStandIn) {
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(TerminalText(in), out) << in;
   EXPECT_EQ(TerminalTextOfCp1251("\x1b\x98\x9b\xe0"), r + r + "\u203a" + "а");
+}
+
+// Lines for standard output keep their line feeds and tabs, which lay them
+// out, and show every other control character as the stand-in.
+TEST(TerminalText, LinesKeepTheirLineFeedsAndTabsAlone) {
+  const std::string r = "\uFFFD";
+  EXPECT_EQ(TerminalLines(std::string("0\tа\x1b[2J\0\r\x7f\xc2\x9b\n1\tб\n", 19)),
+            "0\tа" + r + "[2J" + r + r + r + r + "\n1\tб\n");
 }
 
 }  // namespace

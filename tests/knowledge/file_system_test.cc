@@ -344,6 +344,20 @@ constexpr ReadLimits kSmallLimits{16, "16 bytes", true, false};
 // What is not a regular file is refused at once, never waited on: a FIFO
 // without a writer, a device, a folder; a link is refused only when links
 // are not followed.
+// The file read with OpenToRead, 7 bytes at a time; fails as the opening
+// or a read does.
+Status ReadThroughReader(const std::string& path, const ReadLimits& limits, std::string* contents) {
+  std::unique_ptr<FileReader> reader;
+  if (Status s = Posix().OpenToRead(path, limits, &reader); !s.ok()) return s;
+  contents->clear();
+  char room[7];
+  for (size_t got = sizeof room; got == sizeof room;) {
+    if (Status s = reader->Read(room, &got); !s.ok()) return s;
+    contents->append(room, got);
+  }
+  return Status::Ok();
+}
+
 TEST(PosixFileSystem, ReadTakesOnlyRegularFilesAndNeverWaits) {
   TempFolder dir;
   dir.Write("Private", "secret");
@@ -368,12 +382,16 @@ TEST(PosixFileSystem, ReadTakesOnlyRegularFilesAndNeverWaits) {
   };
   ReadWatchdog watchdog;
   for (const Case& c : cases) {
-    std::string contents;
-    const Status s = Posix().ReadFile(c.path, c.limits, &contents);
-    EXPECT_EQ(s.ok(), c.reason.empty()) << c.path << " " << c.limits.max_size;
-    EXPECT_EQ(s.reason(), c.reason) << c.path << " " << c.limits.max_size;
-    if (s.ok()) {
-      EXPECT_EQ(contents, "secret") << c.path;
+    // A read whole, and a read a piece at a time through an open reader.
+    for (const bool whole : {true, false}) {
+      std::string contents;
+      const Status s = whole ? Posix().ReadFile(c.path, c.limits, &contents)
+                             : ReadThroughReader(c.path, c.limits, &contents);
+      EXPECT_EQ(s.ok(), c.reason.empty()) << c.path << " " << c.limits.max_size << whole;
+      EXPECT_EQ(s.reason(), c.reason) << c.path << " " << c.limits.max_size << whole;
+      if (s.ok()) {
+        EXPECT_EQ(contents, "secret") << c.path << whole;
+      }
     }
   }
 }
@@ -402,11 +420,14 @@ TEST(PosixFileSystem, ReadStaysWithinItsLimits) {
   };
   ReadWatchdog watchdog;
   for (const Case& c : cases) {
-    std::string contents = "junk";
-    const Status s = Posix().ReadFile(c.path, c.limits, &contents);
-    EXPECT_EQ(s.reason(), c.reason) << c.path;
-    if (s.ok()) {
-      EXPECT_EQ(contents.size(), c.size) << c.path;
+    for (const bool whole : {true, false}) {
+      std::string contents = "junk";
+      const Status s = whole ? Posix().ReadFile(c.path, c.limits, &contents)
+                             : ReadThroughReader(c.path, c.limits, &contents);
+      EXPECT_EQ(s.reason(), c.reason) << c.path << whole;
+      if (s.ok()) {
+        EXPECT_EQ(contents.size(), c.size) << c.path << whole;
+      }
     }
   }
 }

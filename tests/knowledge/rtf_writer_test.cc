@@ -136,5 +136,52 @@ TEST(RtfPieces, JoinedPiecesAreTheWholeDocument) {
   }
 }
 
+// Every document the writer writes is recognised, fed in any pieces, and
+// entries appended after it without its ending make the document of all the
+// entries; a document the writer would not write, or one whose entries would
+// not read back as they are, is not recognised.
+TEST(WrittenRtfCheck, HoldsForTheWritersDocumentsAndAppendingContinuesThem) {
+  const auto holds = [](const std::string& bytes, size_t piece) {
+    WrittenRtfCheck check;
+    for (size_t at = 0; at < bytes.size(); at += piece) {
+      check.Feed(std::string_view(bytes).substr(at, piece));
+    }
+    return check.Holds();
+  };
+  std::mt19937 random(1812);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<std::string> old_entries(random() % 5), new_entries(random() % 4);
+    for (auto* list : {&old_entries, &new_entries}) {
+      for (std::string& entry : *list) {
+        entry.resize(random() % 20);
+        for (char& c : entry) {
+          do c = static_cast<char>(random() % 256);
+          while (c == '\r' || c == '\n');
+        }
+      }
+    }
+    const std::string old_document = EncodeRtf(old_entries);
+    ASSERT_TRUE(holds(old_document, 1 + random() % 50)) << "round " << round;
+    std::vector<std::string> all = old_entries;
+    all.insert(all.end(), new_entries.begin(), new_entries.end());
+    RtfPieces appended(new_entries, 64);
+    appended.ContinueDocument();
+    std::string joined = old_document.substr(0, old_document.size() - kRtfEnding.size());
+    for (std::string_view piece = appended.Next(); !piece.empty(); piece = appended.Next()) {
+      joined += piece;
+    }
+    ASSERT_EQ(joined, EncodeRtf(all)) << "round " << round;
+  }
+  const std::string written = EncodeRtf({"a"});
+  for (const std::string& not_written :
+       {""s, "a\r\n"s, "{\\rtf1 a\\par}"s, written.substr(0, written.size() - 1), written + " ",
+        kHeader + "\\'0d\\par\r\n}\r\n", kHeader + "\\'0a\\par\r\n}\r\n",
+        kHeader + "\\'41\\par\r\n}\r\n", kHeader + "\\'E0\\par\r\n}\r\n",
+        kHeader + "\\'09\\par\r\n}\r\n", kHeader + "a}\r\n", kHeader + "\xe0\\par\r\n}\r\n",
+        kHeader + "\\b a\\par\r\n}\r\n", kHeader + "a\\par\n}\r\n"}) {
+    EXPECT_FALSE(holds(not_written, 7)) << not_written;
+  }
+}
+
 }  // namespace
 }  // namespace sobesednik

@@ -251,5 +251,85 @@ TEST_F(LearnerTest, ListsAfterListsAreLearnedEachByItsOwnBook) {
   EXPECT_EQ(learner.counts().answers_added, 1);
 }
 
+// A file system whose reads and saves take time on the test's clock, and
+// which notes when the folder's lock is taken and let go and when each save
+// begins.
+class TimedFileSystem final : public FileSystemWrapper {
+ public:
+  static constexpr int64_t kReadMs = 2000, kSaveMs = 3000;
+  TimedFileSystem(FileSystem& inner, int64_t& now) : FileSystemWrapper(inner), now_(now) {}
+
+  struct Held {
+    int64_t taken = 0, let_go = -1;
+  };
+  std::vector<Held> locks;
+  std::vector<int64_t> saves;
+
+  using FileSystem::ReadFile;
+  Status ReadFile(const std::string& path, const ReadLimits& limits, FileBytes* contents) override {
+    now_ += kReadMs;
+    return inner().ReadFile(path, limits, contents);
+  }
+  Status WriteFilesAtomically(std::span<const FileToSave> files, size_t* saved) override {
+    saves.push_back(now_);
+    now_ += kSaveMs;
+    return inner().WriteFilesAtomically(files, saved);
+  }
+  Status LockFolder(const std::string& path, std::chrono::milliseconds timeout,
+                    std::unique_ptr<FileLock>* lock) override {
+    std::unique_ptr<FileLock> held;
+    if (Status s = inner().LockFolder(path, timeout, &held); !s.ok()) return s;
+    locks.push_back({now_, -1});
+    *lock = std::make_unique<Noted>(std::move(held), this, locks.size() - 1);
+    return Status::Ok();
+  }
+
+ private:
+  class Noted final : public FileLock {
+   public:
+    Noted(std::unique_ptr<FileLock> held, TimedFileSystem* fs, size_t i)
+        : held_(std::move(held)), fs_(fs), i_(i) {}
+    ~Noted() override { fs_->locks[i_].let_go = fs_->now_; }
+
+   private:
+    std::unique_ptr<FileLock> held_;
+    TimedFileSystem* fs_;
+    size_t i_;
+  };
+  int64_t& now_;
+};
+
+// On a large folder, where reading takes 2 s and a save 3 s: the files are
+// read before the first lock, and every batch learns about 0.7 s under the
+// lock (the clock is read every 256 phrases, 50 ms apart here) and holds it
+// for that and its save, nothing more, however long the saves take.
+TEST_F(LearnerTest, ABatchLearnsAboutBatchMsAndHoldsTheLockForThatAndItsSave) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 12000; ++i) lines.push_back("фраза номер " + std::to_string(i));
+  std::vector<std::string> phrases;
+  for (const std::string& line : lines) phrases.push_back(TypedPhraseFromUtf8(line));
+  int64_t now = 0;
+  TimedFileSystem timed(fs, now);
+  const KnowledgeFolder timed_folder(timed, "root");
+  LearnOptions options;  // batch_ms 700
+  options.now_ms = [&] { return now += 50; };
+  ASSERT_TRUE(LearnDialogues(timed_folder, {Dialogue(phrases.begin(), phrases.end())}, options,
+                             &counts, &stopped)
+                  .ok());
+  EXPECT_EQ(counts.phrases_learned, 11999);
+  ASSERT_GE(timed.locks.size(), 3u);
+  ASSERT_EQ(timed.saves.size(), timed.locks.size());
+  EXPECT_EQ(timed.locks.front().taken, 3 * TimedFileSystem::kReadMs);
+  for (size_t i = 0; i < timed.locks.size(); ++i) {
+    SCOPED_TRACE(i);
+    const int64_t learning = timed.saves[i] - timed.locks[i].taken;
+    if (i + 1 < timed.locks.size()) {
+      EXPECT_GE(learning, options.batch_ms);
+      EXPECT_LE(learning, options.batch_ms + 100);
+    }
+    EXPECT_EQ(timed.locks[i].let_go - timed.locks[i].taken, learning + TimedFileSystem::kSaveMs);
+  }
+}
+
 }  // namespace
 }  // namespace sobesednik

@@ -1,6 +1,6 @@
 // Text for the terminal: a UTF-8 walk that keeps printable characters and
 // replaces control characters and broken sequences with U+FFFD.
-#include "console/terminal_text.h"
+#include "knowledge/terminal_text.h"
 
 #include "knowledge/cp1251.h"
 #include "knowledge/utf8_sequence.h"
@@ -26,15 +26,16 @@ size_t SequenceAt(std::string_view s, char32_t* code_point) {
 
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
-}  // namespace
-
-std::string TerminalText(std::string_view utf8) {
+// `utf8` with every control character but those `kept` allows, and every
+// broken sequence, replaced by the stand-in.
+template <typename Kept>
+std::string Shown(std::string_view utf8, Kept kept) {
   std::string shown;
   shown.reserve(utf8.size());
   while (!utf8.empty()) {
     char32_t c = 0;
     const size_t length = SequenceAt(utf8, &c);
-    if (length == 0 || IsControl(c)) {
+    if (length == 0 || (IsControl(c) && !kept(c))) {
       shown += kStandIn;
       utf8.remove_prefix(length == 0 ? 1 : length);
       continue;
@@ -43,6 +44,16 @@ std::string TerminalText(std::string_view utf8) {
     utf8.remove_prefix(length);
   }
   return shown;
+}
+
+}  // namespace
+
+std::string TerminalText(std::string_view utf8) {
+  return Shown(utf8, [](char32_t) { return false; });
+}
+
+std::string TerminalLines(std::string_view utf8) {
+  return Shown(utf8, [](char32_t c) { return c == U'\n' || c == U'\t'; });
 }
 
 std::string TerminalTextOfCp1251(std::string_view cp1251) {

@@ -1,0 +1,152 @@
+// The dialogue log's append: a log as the program writes it is streamed into
+// the new log with the block after its last entry, and the bytes are those of
+// the log loaded, the block added and the whole saved, whatever the log held;
+// an old log that cannot be read to its end leaves the log as it was.
+#include "engine/dialogue_log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "knowledge/rtf_writer.h"
+#include "knowledge/text_file.h"
+#include "tests/fakes/fake_clock.h"
+#include "tests/fakes/fake_knowledge_folder.h"
+
+namespace sobesednik {
+namespace {
+
+class DialogueLogTest : public ::testing::Test, public FakeKnowledgeFolder {
+ protected:
+  DialogueLogTest() {
+    transcript.Append(Cp("USER:     Привет."));
+    transcript.Append(Cp("CPU:     Ясно."));
+  }
+
+  // The log as loading it, adding the block's lines and saving the whole
+  // made it: the lines the file decodes to, then the block, as RTF.
+  std::string LoadedAndSaved(const std::string& old_log) const {
+    LineList lines;
+    lines.SetText(DecodeTextFile(old_log));
+    std::vector<std::string> entries = lines.lines();
+    for (const char* line :
+         {"", "--------------------------------------------------------------------------------",
+          "                      ______________________________",
+          "                      Дата - 15.12.2026   |   Время -4:05:06",
+          "                      ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~",
+          "//Загружено фраз выученных программой: 0", "USER:     Привет.", "CPU:     Ясно.",
+          "====================================================="}) {
+      entries.push_back(Cp(line));
+    }
+    return EncodeRtf(entries);
+  }
+
+  Status Append() {
+    LineList log, words;
+    return AppendLogBlock(folder, clock, transcript, &log, &words);
+  }
+
+  FakeClock clock;
+  LineList transcript;
+};
+
+// A log of entries written by the program's writer, as long as it can be
+// without passing `bytes` bytes.
+std::string WrittenLog(size_t bytes) {
+  const std::string entry = Cp("USER:     Как дела? Всё хорошо.");
+  const size_t frame = EncodeRtf(std::vector<std::string>{}).size();
+  const size_t each = EncodeRtf({entry}).size() - frame;
+  return EncodeRtf(std::vector<std::string>((bytes - frame) / each, entry));
+}
+
+TEST_F(DialogueLogTest, TheAppendedLogIsWhatLoadingAndSavingItWouldMake) {
+  const std::string header =
+      "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}}\r\n"
+      "\\viewkind4\\uc1\\pard\\f0\\fs20 ";
+  std::string near_cap = WrittenLog(kLogHandOnBytes - 4096);
+  const struct {
+    const char* what;
+    std::string log;
+  } cases[] = {
+      {"empty", ""},
+      {"plain text", Cp("строка\r\n\r\nUSER:     Да.\r\n")},
+      {"written, no entry", EncodeRtf(std::vector<std::string>{})},
+      {"written", EncodeRtf({Cp("старая строка"), "", "a\tb {x} \\y", "\x01\x1b\x7f", "\x98\xff"})},
+      {"written, ending in an empty entry (a trailing \\par)", EncodeRtf({"x", ""})},
+      {"written, an escaped CR in an entry", header + "a\\'0db\\par\r\n}\r\n"},
+      {"written, an escaped LF in an entry", header + "a\\'0ab\\par\r\n}\r\n"},
+      {"another writer's RTF, a trailing \\par", "{\\rtf1 Hi\\par}"},
+      {"another writer's escapes", header + "\\'E0\\par\r\n}\r\n"},
+      {"an escape where the writer writes the byte", header + "\\'41\\par\r\n}\r\n"},
+      {"written, cut short", EncodeRtf({"x", "y"}).substr(0, header.size() + 4)},
+      {"written, a byte after the ending", EncodeRtf({"x"}) + "\r\n"},
+      {"near the size cap", near_cap},
+      {"past the size cap: a new log", near_cap + WrittenLog(8192)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PutDefaultKnowledge();
+    fs.files.erase(PathOf("Log-2026-12-15.Dornel"));
+    fs.files[PathOf("Log.Dornel")] = c.log;
+    const std::string expected =
+        c.log.size() > kLogHandOnBytes ? LoadedAndSaved("") : LoadedAndSaved(c.log);
+    ASSERT_TRUE(Append().ok());
+    EXPECT_TRUE(fs.files[PathOf("Log.Dornel")] == expected)
+        << fs.files[PathOf("Log.Dornel")].size() << " bytes, not " << expected.size();
+    // A second block follows the first as it would have.
+    const std::string once = fs.files[PathOf("Log.Dornel")];
+    ASSERT_TRUE(Append().ok());
+    EXPECT_TRUE(fs.files[PathOf("Log.Dornel")] == LoadedAndSaved(once));
+    EXPECT_TRUE(fs.locked.empty());
+  }
+  // No log: nothing to append to, as a load finds.
+  fs.files.erase(PathOf("Log.Dornel"));
+  EXPECT_EQ(Append().MessageWithReason(), "Cannot open file Base\\Log.Dornel: no such file");
+  EXPECT_EQ(fs.files.count(PathOf("Log.Dornel")), 0u);
+}
+
+// A file system whose readers fail after their first piece, as a failing
+// disk or a log cut meanwhile by another program would.
+class FailingReaders final : public FileSystemWrapper {
+ public:
+  using FileSystemWrapper::FileSystemWrapper;
+  Status OpenToRead(const std::string& path, const ReadLimits& limits,
+                    std::unique_ptr<FileReader>* reader) override {
+    std::unique_ptr<FileReader> inner_reader;
+    if (Status s = inner().OpenToRead(path, limits, &inner_reader); !s.ok()) return s;
+    *reader = std::make_unique<Failing>(std::move(inner_reader));
+    return Status::Ok();
+  }
+
+ private:
+  class Failing final : public FileReader {
+   public:
+    explicit Failing(std::unique_ptr<FileReader> inner) : inner_(std::move(inner)) {}
+    Status Read(std::span<char> room, size_t* got) override {
+      if (reads_++ == 0) return inner_->Read(room, got);
+      *got = 0;
+      return Status::IoError("cannot read", "input/output error");
+    }
+
+   private:
+    std::unique_ptr<FileReader> inner_;
+    int reads_ = 0;
+  };
+};
+
+TEST_F(DialogueLogTest, AnOldLogThatCannotBeReadToItsEndStaysAsItWas) {
+  const std::string old_log = WrittenLog(1 << 20);
+  fs.files[PathOf("Log.Dornel")] = old_log;
+  FailingReaders failing(fs);
+  const KnowledgeFolder failing_folder(failing, "root");
+  LineList log, words;
+  const Status s = AppendLogBlock(failing_folder, clock, transcript, &log, &words);
+  EXPECT_EQ(s.MessageWithReason(), "Cannot create file Base\\Log.Dornel: input/output error");
+  EXPECT_TRUE(fs.files[PathOf("Log.Dornel")] == old_log);
+  EXPECT_TRUE(fs.writes.empty());
+  EXPECT_TRUE(fs.locked.empty());
+}
+
+}  // namespace
+}  // namespace sobesednik
