@@ -206,9 +206,7 @@ struct BatchLearner::Files {
 };
 
 BatchLearner::BatchLearner(const KnowledgeFolder& folder, LearnOptions options)
-    : folder_(folder),
-      options_(std::move(options)),
-      files_(std::make_unique<Files>(folder)) {}
+    : folder_(folder), options_(std::move(options)), files_(std::make_unique<Files>(folder)) {}
 
 BatchLearner::~BatchLearner() = default;
 

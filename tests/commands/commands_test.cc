@@ -349,6 +349,7 @@ TEST(ExportTest, WaitsForTheLockThenSaysTheFolderIsBusy) {
                .read_input = nullptr,
                .out = [](std::string_view) {},
                .err = [&err](std::string_view text) { err += text; },
+               .progress = nullptr,
                .err_is_terminal = false,
                .stop_requested = nullptr,
                .handle_interrupts = false,

@@ -29,7 +29,7 @@ class DialogueLogTest : public ::testing::Test, public FakeKnowledgeFolder {
   std::string LoadedAndSaved(const std::string& old_log) const {
     LineList lines;
     lines.SetText(DecodeTextFile(old_log));
-    std::vector<std::string> entries = lines.lines();
+    std::vector<std::string> entries = lines.CopyLines();
     for (const char* line :
          {"", "--------------------------------------------------------------------------------",
           "                      ______________________________",
