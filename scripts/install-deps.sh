@@ -30,6 +30,7 @@ elif [ "${1:-}" = "--windows" ]; then
     g++-mingw-w64-x86-64-posix  # the cross compiler, with std::thread
     googletest                  # GoogleTest's sources, built with the cross compiler
     wine wine64                 # runs the tests and the program
+    librsvg2-bin icoutils       # rsvg-convert and icotool: the .exe's icon from the drawing
   )
 elif [ $# -gt 0 ]; then
   echo "usage: $0 [--test | --windows]" >&2
