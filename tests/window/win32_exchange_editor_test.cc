@@ -69,7 +69,7 @@ TEST_F(Win32ExchangeEditorTest, EditsAreTheExchangesSettingsAtOnce) {
   Type(editor->path_field(), "обмен😀ā.txt");
   EXPECT_EQ(TextOf(editor->path_field()), "обмен.txt");
   EXPECT_EQ(editor_model->state().path, "обмен.txt");
-  fs.files[Cp("обмен.txt")] = Cp("привет\r\n");
+  fs.files["обмен.txt"] = Cp("привет\r\n");  // the file system takes UTF-8 paths
   // The interval: read at the exchange tick.
   SetInterval("250");
   Click(editor->ok_button());
