@@ -81,6 +81,10 @@ sleep 3  # the start-up load and the first paints
 # A click into the input field gives the window the keyboard.
 xdotool mousemove --window "$window" 200 347 click 1
 sleep 0.5
+# The first key after the keyboard map changes can be lost: a letter typed
+# and taken back readies it.
+xdotool type --delay 300 "п"
+xdotool key BackSpace
 for phrase in "привет" "как дела?" "что делаешь"; do
   # Slowly: xdotool maps each Cyrillic letter onto a spare key code in turn,
   # and Wine reads the changed keyboard map before the key.
