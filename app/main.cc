@@ -26,7 +26,8 @@
 #include "knowledge/standard_streams.h"
 #include "knowledge/terminal_text.h"
 #ifdef SOBESEDNIK_WINDOW_PROGRAM
-#include "window/qt/window_app.h"
+// The view's RunWindow: window/qt/window_app.h or window/win32/window_app.h.
+#include SOBESEDNIK_WINDOW_HEADER
 #else
 #include "commands/commands.h"
 #include "console/console_front_end.h"
@@ -40,18 +41,6 @@
 #endif
 
 namespace {
-
-#ifdef SOBESEDNIK_WINDOW
-// Whether a window can be shown: a display to draw on, or a Qt platform
-// chosen by hand (such as "offscreen").
-bool HaveDisplay() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
-  }
-  return false;
-}
-#endif
 
 // Writes a message of the program's own (UTF-8) to standard error. What it
 // echoes (arguments, paths) is shown as the terminal may show it.
@@ -116,7 +105,7 @@ int main(int argc, char** argv) {
 #ifdef SOBESEDNIK_WINDOW
   // The window program starts from the same command line in the same folder,
   // so nothing may be changed or touched before this point.
-  if (!options.console && HaveDisplay()) {
+  if (!options.console && CanShowWindow()) {
     const Status exec = ExecWindowProgram(argv);
     Complain("cannot start the window: " + exec.message() + "; going on in the console");
   }

@@ -4,10 +4,11 @@
 # includes a Qt header. Prints every offending line and fails if there is one.
 #
 #   knowledge <- exchange <- engine <- {console, learning <- commands, window} <- app
-#                                                 window <- window/qt <- app
+#                                       window <- {window/qt, window/win32} <- app
 #
 # window/ holds the windows' rules and builds without a toolkit; window/qt/
-# is their Qt view, the one folder that includes Qt.
+# is their Qt view, the one folder that includes Qt, and window/win32/ their
+# native Windows view; neither view includes the other.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,8 +21,9 @@ declare -A allowed=(
   [commands]="knowledge exchange engine learning commands"
   [window]="knowledge exchange engine window"
   [window/qt]="knowledge exchange engine window window/qt"
+  [window/win32]="knowledge exchange engine window window/win32"
 )
-qt_free="knowledge exchange engine console learning commands window"
+qt_free="knowledge exchange engine console learning commands window window/win32"
 
 status=0
 for folder in "${!allowed[@]}"; do
@@ -29,7 +31,7 @@ for folder in "${!allowed[@]}"; do
     [ -n "$hit" ] || continue
     rest="${hit#*:}"; rest="${rest#*:}"
     # The folder of the included header: "window/qt" for "window/qt/main_window.h".
-    target="$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([a-z_/]*\)\/[^/"]*".*/\1/p' <<<"$rest")"
+    target="$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([a-z0-9_/]*\)\/[^/"]*".*/\1/p' <<<"$rest")"
     ok=0
     for a in ${allowed[$folder]}; do [ "$target" = "$a" ] && ok=1; done
     if [ "$ok" -eq 0 ]; then

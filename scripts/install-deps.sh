@@ -31,6 +31,7 @@ elif [ "${1:-}" = "--windows" ]; then
     googletest                  # GoogleTest's sources, built with the cross compiler
     wine wine64                 # runs the tests and the program
     nsis                        # makensis, which makes the installer
+    librsvg2-bin icoutils       # rsvg-convert and icotool: the .exe's icon from the drawing
   )
 elif [ $# -gt 0 ]; then
   echo "usage: $0 [--test | --windows]" >&2

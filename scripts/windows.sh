@@ -4,12 +4,13 @@
 # then checks the program under Wine against the Linux one
 # (tests/windows/both_sides.sh), makes the installer with NSIS and installs
 # and uninstalls it under Wine (tests/windows/installer_test.sh). Leaves
-# build/windows/sobesednik.exe, with its starter knowledge in
-# build/windows/starter, and the installer
-# build/windows/sobesednik-VERSION-win64-setup.exe.
+# build/windows/sobesednik.exe and the window program sobesednik-window.exe
+# beside it, with the starter knowledge in build/windows/starter, and the
+# installer build/windows/sobesednik-VERSION-win64-setup.exe.
 #
 # Wine runs in a prefix of its own inside build/windows, made on the first
-# run, without a display; the Linux program for the comparison is
+# run, with its null display driver: the windows' tests create and drive
+# real windows that nothing shows. The Linux program for the comparison is
 # $SOBESEDNIK_LINUX_PROGRAM, or a console-only one built here.
 #
 #   scripts/windows.sh
@@ -30,11 +31,14 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot --init >/dev/null 2>&1 || true
   wineserver --wait
 fi
+if ! grep -q '^"Graphics"="null"' "$WINEPREFIX/user.reg"; then
+  wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+  wineserver --wait
+fi
 
 echo "== cross build for Windows (MinGW-w64)" >&2
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOBESEDNIK_WERROR=ON -DSOBESEDNIK_WINDOW=OFF \
-  -DSOBESEDNIK_BENCH=OFF >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOBESEDNIK_WERROR=ON -DSOBESEDNIK_BENCH=OFF >/dev/null
 cmake --build "$build"
 
 echo "== the tests under Wine" >&2
@@ -55,4 +59,4 @@ cmake --build "$build" --target sobesednik_installer
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
 installer="$build/sobesednik-$version-win64-setup.exe"
 tests/windows/installer_test.sh "$installer" "$build/packaging/windows/staging"
-echo "== built: $build/sobesednik.exe, $installer" >&2
+echo "== built: $build/sobesednik.exe, $build/sobesednik-window.exe, $installer" >&2

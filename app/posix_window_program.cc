@@ -1,16 +1,25 @@
-// Finding the window program beside the running one and handing over to it.
-#include "app/window_program.h"
-
+// The window program on Linux: whether there is a display, finding the
+// window program beside the running one and handing over to it with execv.
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "app/data_folder.h"
+#include "app/window_program.h"
 
 namespace sobesednik {
+
+bool CanShowWindow() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
 
 std::string WindowProgramPath(const std::string& executable) {
   const std::string bin = std::filesystem::path(executable).parent_path().string();

@@ -1,0 +1,422 @@
+// The Win32 main window under Wine (its null display driver): start-up, the
+// input-state refresh, the accelerator keys, the input field's rule, new
+// dialogue, the colour menus, the modes and the exchange, the exit and the
+// close box, the farewell shrink, and the failures' boxes, including real
+// message boxes that leave the timers running.
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "tests/window/win32_window_fixture.h"
+
+namespace sobesednik::win32 {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr COLORREF kSilverColour = RGB(192, 192, 192);
+
+class Win32MainWindowTest : public Win32WindowFixture {};
+
+TEST_F(Win32MainWindowTest, StartupShowsFigureAndTakesPhrases) {
+  PutKnowledgeFile(fs, "Words.Dat", {"Ассоциации", "ЯБЛОКО^Фрукт.;", "ГРУША^Тоже.;"});
+  Create();
+  EXPECT_EQ(Panel(0), "");
+  EXPECT_TRUE(window->timer_armed(MainTimer::kStartupLoad));
+  Tick(MainTimer::kStartupLoad);
+  EXPECT_EQ(Panel(0), "Загрузка окончена");
+  EXPECT_EQ(Panel(1), "Загружено фраз выученных программой: 2");
+  EXPECT_EQ(Panel(2), "Режим Cpu\\User");
+  EXPECT_FALSE(window->timer_armed(MainTimer::kStartupLoad));
+  EXPECT_TRUE(window->timer_armed(MainTimer::kIdleCount));
+  EXPECT_EQ(::GetWindowLongW(window->input(), GWL_STYLE) & ES_READONLY, 0);
+  EXPECT_FALSE(::IsWindowEnabled(window->say_button()));  // the field is empty
+  EXPECT_EQ(TextOf(window->handle()), "Разработчик: Трумлин Дорнел. v1.45");
+  RECT client;
+  ::GetClientRect(window->handle(), &client);
+  EXPECT_EQ(client.right, 587);
+  EXPECT_EQ(client.bottom, 361);
+  EXPECT_EQ(conversation.state().user_colour_code, 2);
+  EXPECT_EQ(conversation.state().cpu_colour_code, 3);
+  EXPECT_TRUE(messages.empty());
+
+  Say("привет");
+  EXPECT_EQ(Shown(), (Lines{"Привет.", "Ясно."}));
+  EXPECT_EQ(window->dialog_view().LineColour(0), RGB(0, 0, 0));
+  EXPECT_EQ(window->dialog_view().LineColour(1), RGB(255, 255, 255));
+  EXPECT_EQ(TextOf(window->input()), "");
+}
+
+TEST_F(Win32MainWindowTest, RefreshFollowsInputAndView) {
+  struct Case {
+    const char* text;
+    int lines;
+    bool say_enabled;
+    bool undo_enabled;
+  };
+  const Case cases[] = {
+      {"", 0, false, false}, {"   ", 0, true, false}, {"привет", 0, true, false},
+      {"", 1, false, true},  {"x", 3, true, true},
+  };
+  CreateLoaded();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("text \"") + c.text + "\", lines " + std::to_string(c.lines));
+    Choose(kNewDialogueItem);
+    for (int i = 0; i < c.lines; ++i) conversation.dialog_view().Add(Cp("строка"));
+    Type(window->input(), c.text);
+    EXPECT_EQ(::IsWindowEnabled(window->say_button()) != FALSE, c.say_enabled);
+    EXPECT_EQ(!Grayed(window->menu(), kSayShortcutItem), c.say_enabled);
+    EXPECT_EQ(::IsWindowEnabled(window->undo_button()) != FALSE, c.undo_enabled);
+    EXPECT_EQ(!Grayed(window->menu(), kUndoShortcutItem), c.undo_enabled);
+    EXPECT_EQ(window->dialog_view().LineCount(), c.lines);
+  }
+}
+
+TEST_F(Win32MainWindowTest, AcceleratorKeysBelongToTheMenuEvenInTheField) {
+  CreateLoaded();
+  // With nothing typed and nothing shown both items are disabled: the keys
+  // are taken from the field and do nothing.
+  EXPECT_TRUE(PressKey(VK_INSERT));
+  EXPECT_TRUE(PressKey('Z', true));
+  EXPECT_EQ(Shown(), Lines{});
+
+  Type(window->input(), "привет");
+  EXPECT_TRUE(PressKey(VK_INSERT));
+  EXPECT_EQ(Shown(), (Lines{"Привет.", "Ясно."}));
+  // Ctrl+Z takes back a line of the view; the field's own undo never runs.
+  Type(window->input(), "abc");
+  EXPECT_TRUE(PressKey('Z', true));
+  EXPECT_EQ(Shown(), Lines{"Привет."});
+  EXPECT_EQ(TextOf(window->input()), "abc");
+  // Shift+Insert is the field's paste, not the menu's key.
+  BYTE keys[256] = {};
+  keys[VK_SHIFT] = 0x80;
+  ::SetKeyboardState(keys);
+  MSG message{window->input(), WM_KEYDOWN, VK_INSERT, 1, 0, {0, 0}};
+  EXPECT_FALSE(::TranslateAcceleratorW(window->handle(), window->accelerators(), &message));
+  EXPECT_EQ(Shown(), Lines{"Привет."});
+
+  // The buttons do what the keys do.
+  Click(window->undo_button());
+  EXPECT_EQ(Shown(), Lines{});
+  Click(window->say_button());
+  EXPECT_EQ(Shown(), (Lines{"abc.", "Ясно."}));
+}
+
+TEST_F(Win32MainWindowTest, InputFieldKeepsCp1251CharactersUpTo255) {
+  CreateLoaded();
+  struct Case {
+    const char* what;
+    std::string text;
+    bool paste;
+    std::string kept;
+  };
+  const std::string long_text(300, 'a');
+  const Case cases[] = {
+      {"typed, a letter CP1251 lacks", "aāb€", false, "ab€"},
+      {"pasted, a character outside the BMP", "при😀вет", true, "привет"},
+      {"pasted, a line break", "раз\r\nдва", true, "раздва"},
+      {"typed, past the 255th", long_text, false, std::string(255, 'a')},
+      {"pasted, past the 255th", long_text, true, std::string(255, 'a')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::SetWindowTextW(window->input(), L"");
+    if (c.paste) {
+      Paste(window->input(), c.text);
+    } else {
+      Type(window->input(), c.text);
+    }
+    EXPECT_EQ(TextOf(window->input()), c.kept);
+  }
+  // The model has the field's text: Insert says it.
+  ::SetWindowTextW(window->input(), L"");
+  Paste(window->input(), "при😀вет");
+  PressKey(VK_INSERT);
+  EXPECT_EQ(Shown(), (Lines{"Привет.", "Ясно."}));
+}
+
+TEST_F(Win32MainWindowTest, NewDialogueClearsViewTranscriptAndInput) {
+  CreateLoaded();
+  Say("привет");
+  Type(window->input(), "недосказано");
+  Choose(kNewDialogueItem);
+  EXPECT_EQ(Shown(), Lines{});
+  EXPECT_TRUE(conversation.transcript().lines().empty());
+  EXPECT_EQ(TextOf(window->input()), "");
+  EXPECT_FALSE(::IsWindowEnabled(window->say_button()));
+  EXPECT_FALSE(::IsWindowEnabled(window->undo_button()));
+}
+
+TEST_F(Win32MainWindowTest, ViewBackgroundIsMarkedAtOnceAndDrawnAtTheNextTick) {
+  CreateLoaded();
+  const HWND view = window->dialog_view().handle();
+  EXPECT_EQ(RichEditBackground(view), kSilverColour);
+  EXPECT_TRUE(Checked(window->menu(), kViewBackgroundItems));
+  const COLORREF colours[] = {kSilverColour, RGB(0, 0, 0), RGB(255, 255, 255)};
+  for (const int item : {1, 2, 0}) {
+    SCOPED_TRACE(item);
+    const COLORREF before = RichEditBackground(view);
+    Choose(kViewBackgroundItems + item);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(Checked(window->menu(), kViewBackgroundItems + i), i == item);
+    }
+    EXPECT_EQ(RichEditBackground(view), before);
+    EXPECT_TRUE(window->timer_armed(MainTimer::kViewBackground));
+    Tick(MainTimer::kViewBackground);
+    EXPECT_EQ(RichEditBackground(view), colours[item]);
+  }
+}
+
+TEST_F(Win32MainWindowTest, WindowColourIsPaintedAtOnce) {
+  CreateLoaded();
+  struct Case {
+    int item;
+    COLORREF colour;
+  };
+  const Case cases[] = {{1, RGB(0, 128, 128)},
+                        {9, ::GetSysColor(COLOR_INFOBK)},  // "Светло-жёлтый"
+                        {19, RGB(192, 220, 192)},
+                        {0, kSilverColour}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    Choose(kWindowColourItems + c.item);
+    EXPECT_EQ(window->window_colour(), c.colour);
+    // Painted: a point of the client area between the two frames' edges.
+    ::RedrawWindow(window->handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC dc = ::GetDC(window->handle());
+    EXPECT_EQ(::GetPixel(dc, 586, 320), c.colour);
+    ::ReleaseDC(window->handle(), dc);
+    // No item of this menu is ever marked.
+    EXPECT_FALSE(Checked(window->menu(), kWindowColourItems + c.item));
+  }
+}
+
+TEST_F(Win32MainWindowTest, FontColoursMarkTheirItemAndColourNewLines) {
+  CreateLoaded();
+  Say("раз");  // two lines in the old colours
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_FALSE(Checked(window->menu(), kUserColourItems + i));
+    EXPECT_FALSE(Checked(window->menu(), kCpuColourItems + i));
+  }
+  Choose(kUserColourItems + 4);  // red
+  Choose(kCpuColourItems + 5);   // blue
+  EXPECT_TRUE(Checked(window->menu(), kUserColourItems + 4));
+  EXPECT_TRUE(Checked(window->menu(), kCpuColourItems + 5));
+  EXPECT_FALSE(Checked(window->menu(), kUserColourItems + 5));
+  EXPECT_EQ(conversation.state().user_colour_code, 5);
+  EXPECT_EQ(conversation.state().cpu_colour_code, 6);
+  Say("two");
+  const COLORREF expected[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 0, 0), RGB(0, 0, 255)};
+  ASSERT_EQ(window->dialog_view().LineCount(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(window->dialog_view().LineColour(i), expected[i]) << i;
+}
+
+TEST_F(Win32MainWindowTest, ModesSwitchTheExchangeTimerAndTheTickAnswersTheFile) {
+  CreateLoaded();
+  EXPECT_TRUE(Checked(window->menu(), kCpuUserItem));
+  EXPECT_FALSE(window->timer_armed(MainTimer::kExchangeTick));
+  Choose(kCpuCpuItem);
+  EXPECT_TRUE(Checked(window->menu(), kCpuCpuItem));
+  EXPECT_FALSE(Checked(window->menu(), kCpuUserItem));
+  EXPECT_EQ(Panel(2), "Режим Cpu\\Cpu");
+  Tick(MainTimer::kRefresh);
+  EXPECT_TRUE(window->timer_armed(MainTimer::kExchangeTick));
+
+  // No exchange file: one box, and the failure after the mode.
+  for (int i = 0; i < 3; ++i) Tick(MainTimer::kExchangeTick);
+  EXPECT_EQ(messages, Lines{"Cannot open file Txt.Dat"});
+  EXPECT_EQ(details, Lines{"no such file"});
+  EXPECT_EQ(Panel(2), "Режим Cpu\\Cpu — Cannot open file Txt.Dat");
+
+  fs.files["Txt.Dat"] = Cp("как дела\r\n");
+  Type(window->input(), "не то");
+  Tick(MainTimer::kExchangeTick);
+  const Lines shown = Shown();
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(Lines(shown.end() - 2, shown.end()), (Lines{"Как дела.", "Ясно."}));
+  EXPECT_EQ(Utf(fs.files["Txt.Dat"]), "Ясно.\r\n");
+  EXPECT_EQ(TextOf(window->input()), "");  // emptied, though not answered
+  EXPECT_EQ(Panel(2), "Режим Cpu\\Cpu");
+
+  Choose(kCpuUserItem);
+  Tick(MainTimer::kRefresh);
+  EXPECT_FALSE(window->timer_armed(MainTimer::kExchangeTick));
+}
+
+TEST_F(Win32MainWindowTest, ExitAppendsTheLogBlockAndCloses) {
+  PutKnowledgeFile(fs, "Log.Dornel", {"старый блок"});
+  CreateLoaded();
+  Say("привет");
+  Choose(kExitItem);
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(window->closed());
+  EXPECT_FALSE(::IsWindowVisible(window->handle()));
+  const Lines log = FileLines("Log.Dornel");
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log.front(), "старый блок");
+  EXPECT_EQ(Lines(log.end() - 3, log.end()),
+            (Lines{"USER:     Привет.", "CPU:     Ясно.", std::string(53, '=')}));
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(Win32MainWindowTest, CloseBoxEndsWithoutALogBlock) {
+  CreateLoaded();
+  Say("привет");
+  ::SendMessageW(window->handle(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(::IsWindowVisible(window->handle()));
+  EXPECT_EQ(FileLines("Log.Dornel"), Lines{});
+}
+
+TEST_F(Win32MainWindowTest, ExitFailureShowsABoxAndKeepsTheWindow) {
+  CreateLoaded();
+  Say("привет");
+  fs.unwritable.insert(FakeKnowledgePath("Log.Dornel"));
+  Choose(kExitItem);
+  EXPECT_EQ(messages, Lines{"Cannot create file Base\\Log.Dornel"});
+  EXPECT_EQ(closes, 0);
+  EXPECT_TRUE(::IsWindowVisible(window->handle()));
+  fs.unwritable.clear();
+  Choose(kExitItem);  // the user can try again
+  EXPECT_EQ(closes, 1);
+}
+
+TEST_F(Win32MainWindowTest, FarewellShrinksEightyStepsThenExits) {
+  CreateLoaded();
+  Say("Пока");
+  EXPECT_EQ(Shown(), (Lines{"Пока.", "Ясно."}));
+  ASSERT_TRUE(window->timer_armed(MainTimer::kFarewellShrink));
+  RECT from;
+  ::GetWindowRect(window->handle(), &from);
+  Tick(MainTimer::kFarewellShrink);
+  RECT now;
+  ::GetWindowRect(window->handle(), &now);
+  // 3 pixels left, 2 up, 10 narrower, 8 shorter.
+  EXPECT_EQ(now.left, from.left - 3);
+  EXPECT_EQ(now.top, from.top - 2);
+  EXPECT_EQ(now.right - now.left, from.right - from.left - 10);
+  EXPECT_EQ(now.bottom - now.top, from.bottom - from.top - 8);
+  for (int step = 1; step < MainWindowModel::kFarewellSteps && closes == 0; ++step) {
+    Tick(MainTimer::kFarewellShrink);
+  }
+  EXPECT_EQ(model->shrink_steps(), 80);
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(window->timer_armed(MainTimer::kFarewellShrink));
+  ::GetWindowRect(window->handle(), &now);
+  EXPECT_LT(now.right - now.left, from.right - from.left - 500);
+  EXPECT_EQ(FileLines("Log.Dornel").back(), std::string(53, '='));
+}
+
+TEST_F(Win32MainWindowTest, FailedLoadRetriesAndBoxesForTicksNeverStack) {
+  fs.unreadable.insert(FakeKnowledgePath("Words.Dat"));
+  fs.unreadable.insert(FakeKnowledgePath("Pause.Dat"));
+  keep_boxes_open = true;
+  Create();
+  EXPECT_EQ(messages, Lines{"Cannot open file Base\\Words.dat"});  // the creation's
+  CloseBoxes();
+  Tick(MainTimer::kStartupLoad);
+  EXPECT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages.back(), "Cannot open file Base\\Words.Dat");
+  EXPECT_EQ(Panel(0), "Идёт загрузка подождите...");
+  EXPECT_NE(::GetWindowLongW(window->input(), GWL_STYLE) & ES_READONLY, 0);
+  EXPECT_FALSE(::IsWindowEnabled(window->say_button()));
+  // The load goes on failing and idle remarks fail behind the open box: no
+  // other box, and the load is armed again at every tick.
+  for (int i = 0; i < 5; ++i) {
+    Tick(MainTimer::kStartupLoad);
+    EXPECT_TRUE(window->timer_armed(MainTimer::kStartupLoad));
+  }
+  for (int i = 0; i < 100; ++i) Tick(MainTimer::kIdleCount);
+  EXPECT_EQ(messages.size(), 2u);
+
+  CloseBoxes();
+  fs.unreadable.erase(FakeKnowledgePath("Words.Dat"));
+  Tick(MainTimer::kStartupLoad);
+  EXPECT_EQ(Panel(0), "Загрузка окончена");
+  EXPECT_FALSE(window->timer_armed(MainTimer::kStartupLoad));
+  for (int i = 0; i < 100; ++i) Tick(MainTimer::kIdleCount);
+  EXPECT_EQ(messages.back(), "Cannot open file Base\\Pause.Dat");
+}
+
+// The program's own message boxes: one opens from the message loop after the
+// failing handler has returned, and while it is up the window's timers keep
+// their pace. A thread of the test closes the box after a while.
+TEST(Win32ErrorBoxesTest, MessageBoxLeavesTheTimersRunning) {
+  LoadControls();
+  FakeFileSystem fs;
+  PutDefaultKnowledge(fs);
+  FakeClock clock;
+  clock.now = SeedForDieRoll(2);
+  KnowledgeFolder folder{fs, "root"};
+  Conversation conversation{folder, clock};
+  fs.unreadable.insert(FakeKnowledgePath("Words.Dat"));  // the start-up load fails
+  // The timers run on the real steady time here, as in the program.
+  MainWindowModel model(conversation, SystemSteadyClock());
+  ErrorBoxes boxes;
+  bool closed = false;
+  MainWindow window(model, boxes, [&] { closed = true; });
+  boxes.SetOwner(window.handle());
+  window.Show();
+  const auto load_attempts = [&] {
+    return std::count(fs.reads.begin(), fs.reads.end(), FakeKnowledgePath("Words.Dat"));
+  };
+
+  // The closer: closes every box that opens among the thread's windows,
+  // the first after a while; the window's thread meanwhile only runs its
+  // message loop.
+  const DWORD thread = ::GetCurrentThreadId();
+  std::atomic<bool> stop{false};
+  std::atomic<int> boxes_closed{0};
+  std::thread closer([&] {
+    while (!stop) {
+      HWND box = nullptr;
+      ::EnumThreadWindows(
+          thread,
+          [](HWND candidate, LPARAM found) {
+            wchar_t name[16] = {};
+            ::GetClassNameW(candidate, name, 16);
+            if (std::wstring(name) == L"#32770") {
+              *reinterpret_cast<HWND*>(found) = candidate;
+              return FALSE;
+            }
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(&box));
+      if (box != nullptr) {
+        if (boxes_closed == 0) std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+        ++boxes_closed;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  const auto run_until = [](const std::function<bool()>& done) {
+    MSG message;
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < 8000 && !done()) {
+      while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+      }
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+  };
+  run_until([&] { return boxes_closed > 0 && !model.box_open(); });
+  // Behind the first box the load went on trying, every 100 ms.
+  EXPECT_GE(load_attempts(), 5);
+  EXPECT_EQ(window.status_bar().PanelText(0), "Идёт загрузка подождите...");
+
+  fs.unreadable.clear();
+  run_until([&] { return model.state().loaded && !model.box_open(); });
+  stop = true;
+  closer.join();
+  EXPECT_GE(boxes_closed, 1);
+  EXPECT_EQ(window.status_bar().PanelText(0), "Загрузка окончена");
+  EXPECT_FALSE(closed);
+}
+
+}  // namespace
+}  // namespace sobesednik::win32

@@ -1,0 +1,127 @@
+// MainWindow: the main window of the conversation, a native Win32 view of
+// MainWindowModel.
+//
+// A RichEdit dialog view, an input row with "Сказать" and "<", a status bar
+// of three panels and the main menu, with Insert and Ctrl+Z in an
+// accelerator table. The window holds no rule of its own: each command,
+// notification and timer message makes one call to the model, and after
+// every change of the model the controls show its state, the requests are
+// carried out (boxes through ErrorBoxes, the focus, the farewell's places)
+// and one SetTimer per model timer is armed for the moment the model says
+// it is due.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "window/main_window_model.h"
+#include "window/win32/dialog_view_control.h"
+#include "window/win32/status_bar.h"
+
+namespace sobesednik::win32 {
+
+class ErrorBoxes;
+
+class MainWindow {
+ public:
+  // The size of the client area (below the menu bar) at 96 DPI.
+  static constexpr SIZE kClientSize{587, 361};
+
+  // The hidden window over `model`; boxes open through `boxes`; `closed`
+  // runs when the window closes (its close box, or the model's exit). The
+  // models must outlive the window; msftedit.dll must be loaded and the
+  // common controls initialised. When the window cannot be created,
+  // handle() is null.
+  MainWindow(MainWindowModel& model, ErrorBoxes& boxes, std::function<void()> closed = {});
+  ~MainWindow();
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  HWND handle() const { return window_; }
+  // Shows the window, centred on its monitor the first time.
+  void Show();
+  // The accelerator table of Insert and Ctrl+Z, for the message loop's
+  // TranslateAccelerator on messages of this window and its controls.
+  HACCEL accelerators() const { return accelerators_; }
+  // Whether the message loop is to translate the keys of `target` with
+  // accelerators(): this window and its controls.
+  bool OwnsKeysOf(HWND target) const;
+
+  // The controls and the menu, as the tests read them.
+  HWND input() const { return input_; }
+  HWND say_button() const { return say_button_; }
+  HWND undo_button() const { return undo_button_; }
+  const DialogViewControl& dialog_view() const { return *dialog_view_; }
+  const StatusBar& status_bar() const { return *status_bar_; }
+  HMENU menu() const { return menu_; }
+  // The colour the window's client area is painted in.
+  COLORREF window_colour() const { return window_colour_; }
+  // The timer of `job` is armed.
+  bool timer_armed(MainTimer job) const { return armed_for_[static_cast<size_t>(job)].has_value(); }
+  // The window has been closed.
+  bool closed() const { return closed_; }
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
+  LRESULT Handle(UINT message, WPARAM w, LPARAM l);
+
+  // Building (main_window.cc).
+  void CreateControls();
+  void CreateMenus();
+  void LayOut();
+  void SetDpi(UINT dpi);
+
+  // Handlers (main_window_handlers.cc): one model call each.
+  void Command(int id, int code, HWND control);
+  void MenuCommand(int id);
+  void Tick(MainTimer job);
+  void InputEdited();
+
+  // Showing the model (main_window_handlers.cc). A change met while showing
+  // one is shown after it.
+  void ShowModel();
+  void ShowState();
+  void CarryOutRequests();
+  void ArmTimers();
+  // The input field takes the keyboard focus, unless a box or a menu has it
+  // or another program is in front.
+  void FocusInput();
+  void Paint();
+  HBRUSH ControlColours(HDC dc, HWND control);
+
+  MainWindowModel& model_;
+  ErrorBoxes& boxes_;
+  std::function<void()> on_closed_;
+
+  HWND window_ = nullptr;
+  HMENU menu_ = nullptr;
+  HACCEL accelerators_ = nullptr;
+  HWND input_ = nullptr;
+  HWND undo_button_ = nullptr;
+  HWND say_button_ = nullptr;
+  HWND tooltips_ = nullptr;
+  std::unique_ptr<DialogViewControl> dialog_view_;
+  std::unique_ptr<StatusBar> status_bar_;
+  HFONT font_ = nullptr;
+  HBRUSH input_brush_ = nullptr;
+  HBRUSH window_brush_ = nullptr;
+  COLORREF window_colour_ = 0;
+  UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+
+  // The moment each model timer's SetTimer is armed for.
+  std::array<std::optional<std::chrono::milliseconds>, kMainTimers> armed_for_{};
+
+  bool centred_ = false;
+  bool showing_ = false;
+  bool show_again_ = false;
+  bool in_menu_ = false;  // a menu of the window is open
+  bool closed_ = false;
+  std::optional<MainWindowState> shown_;  // the state the controls show
+};
+
+}  // namespace sobesednik::win32
