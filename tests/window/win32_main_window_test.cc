@@ -143,7 +143,7 @@ TEST_F(Win32MainWindowTest, NewDialogueClearsViewTranscriptAndInput) {
   Type(window->input(), "недосказано");
   Choose(kNewDialogueItem);
   EXPECT_EQ(Shown(), Lines{});
-  EXPECT_TRUE(conversation.transcript().lines().empty());
+  EXPECT_EQ(conversation.transcript().Count(), 0);
   EXPECT_EQ(TextOf(window->input()), "");
   EXPECT_FALSE(::IsWindowEnabled(window->say_button()));
   EXPECT_FALSE(::IsWindowEnabled(window->undo_button()));

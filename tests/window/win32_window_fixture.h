@@ -173,7 +173,7 @@ class Win32WindowFixture : public ::testing::Test {
     LineList list;
     if (!folder.Load("Base\\" + file, &list).ok()) return {"<unreadable>"};
     std::vector<std::string> lines;
-    for (const std::string& line : list.lines()) lines.push_back(Utf(line));
+    for (int i = 0; i < list.Count(); ++i) lines.push_back(Utf(std::string(list.Entry(i))));
     return lines;
   }
 
