@@ -10,6 +10,7 @@
 
 #include "exchange/interval.h"
 #include "knowledge/win32_utf16.h"
+#include "window/win32/clipboard_text.h"
 #include "window/win32/command_ids.h"
 #include "window/win32/held_field.h"
 #include "window/win32/interval_text.h"
@@ -48,20 +49,6 @@ wchar_t UserDecimalSeparator() {
   wchar_t separator[4] = {};
   if (::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 4) < 2) return L'.';
   return separator[0];
-}
-
-// The text of the clipboard, "" when it holds none.
-std::wstring ClipboardText(HWND owner) {
-  std::wstring text;
-  if (!::OpenClipboard(owner)) return text;
-  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* chars = static_cast<const wchar_t*>(::GlobalLock(data))) {
-      text = chars;
-      ::GlobalUnlock(data);
-    }
-  }
-  ::CloseClipboard();
-  return text;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "knowledge/cp1251.h"
+#include "window/win32/clipboard_text.h"
 #include "window/win32/field_text.h"
 
 namespace sobesednik::win32 {
@@ -17,20 +18,6 @@ constexpr UINT_PTR kSubclass = 4;
 std::wstring Kept(const wchar_t* text, FieldRule rule) {
   const FieldText field{text == nullptr ? L"" : text, 0};
   return (rule == FieldRule::kTypedPhrase ? KeepTypedPhrase(field) : KeepCp1251(field)).text;
-}
-
-// The text of the clipboard, "" when it holds none.
-std::wstring ClipboardText(HWND owner) {
-  std::wstring text;
-  if (!::OpenClipboard(owner)) return text;
-  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* chars = static_cast<const wchar_t*>(::GlobalLock(data))) {
-      text = chars;
-      ::GlobalUnlock(data);
-    }
-  }
-  ::CloseClipboard();
-  return text;
 }
 
 LRESULT CALLBACK HeldProcedure(HWND field, UINT message, WPARAM w, LPARAM l, UINT_PTR,
