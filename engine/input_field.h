@@ -11,8 +11,9 @@
 namespace sobesednik {
 
 // The phrase the input field would hold for the CP1251 text `text`: made one
-// line (see OneLine), every control character but the tab left out (C0 and
-// DEL), and cut to kLongestTypedPhrase characters. Cannot fail.
+// line (see OneLine), every control character but the tab left out (C0, DEL
+// and byte 0x98, the C1 control CP1251 can hold), and cut to
+// kLongestTypedPhrase characters. Cannot fail.
 std::string InputFieldPhrase(std::string_view text);
 
 }  // namespace sobesednik

@@ -353,8 +353,9 @@ TEST_F(Turn, CpuCpuExchangedPhraseFollowsTheInputFieldsRules) {
       {"a line of 65,000 characters", long_line + "\r\n", std::string(255, 'a') + "\r\n"},
       {"controls",
        std::string("a\0b\x1b", 4) + "]0;T\x07"
-                                    "c\x7f\td\r\n",
-       "ab]0;Tc\td\r\n"},
+                                    "c\x7f\td\x98"
+                                    "e\r\n",
+       "ab]0;Tc\tde\r\n"},
       {"several lines", "one\ntwo\rthree\r\n", "one two three\r\n"},
       {"controls before the cut", std::string(300, '\x1b') + "x", "x\r\n"},
   };
