@@ -1,5 +1,6 @@
 // The FileSystem's own version of OpenToRead, for file systems that hold
-// their files in memory: the file read whole, then handed out from memory.
+// their files in memory: the file read whole, then handed out from memory;
+// and the piece-by-piece reading over an OpenToRead that reads as it is asked.
 #include "knowledge/file_system.h"
 
 #include <algorithm>
@@ -34,6 +35,22 @@ Status FileSystem::OpenToRead(const std::string& path, const ReadLimits& limits,
   FileBytes bytes;
   if (Status s = ReadFile(path, limits, &bytes); !s.ok()) return s;
   *reader = std::make_unique<BytesReader>(std::move(bytes));
+  return Status::Ok();
+}
+
+Status FileSystem::ReadInPiecesThroughReader(const std::string& path, const ReadLimits& limits,
+                                             const std::function<bool(std::span<char>)>& take) {
+  std::unique_ptr<FileReader> reader;
+  if (Status s = OpenToRead(path, limits, &reader); !s.ok()) return s;
+  // One piece's room, used again for every piece: a large file takes no
+  // more memory than a small one.
+  constexpr size_t kPiece = 64 * 1024;
+  const std::unique_ptr<char[]> room(new char[kPiece]);
+  for (;;) {
+    size_t n = 0;
+    if (Status s = reader->Read({room.get(), kPiece}, &n); !s.ok()) return s;
+    if (n == 0 || !take({room.get(), n})) break;
+  }
   return Status::Ok();
 }
 

@@ -162,6 +162,14 @@ class FileSystem {
   virtual Status OpenToRead(const std::string& path, const ReadLimits& limits,
                             std::unique_ptr<FileReader>* reader);
 
+ protected:
+  // ReadFileInPieces through OpenToRead: the file read 64 KiB at a time into
+  // one room, for file systems whose OpenToRead reads the open file as it is
+  // asked. Fails as ReadFileInPieces does.
+  Status ReadInPiecesThroughReader(const std::string& path, const ReadLimits& limits,
+                                   const std::function<bool(std::span<char>)>& take);
+
+ public:
   // The same into a string: one copy more, for small files.
   Status ReadFile(const std::string& path, const ReadLimits& limits, std::string* contents) {
     FileBytes bytes;

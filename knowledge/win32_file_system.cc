@@ -288,16 +288,7 @@ class Win32FileSystem final : public FileSystem {
 
   Status ReadFileInPieces(const std::string& path, const ReadLimits& limits,
                           const std::function<bool(std::span<char>)>& take) override {
-    std::unique_ptr<FileReader> reader;
-    if (Status s = OpenToRead(path, limits, &reader); !s.ok()) return s;
-    constexpr size_t kPiece = 64 * 1024;
-    const std::unique_ptr<char[]> room(new char[kPiece]);
-    for (;;) {
-      size_t n = 0;
-      if (Status s = reader->Read({room.get(), kPiece}, &n); !s.ok()) return s;
-      if (n == 0 || !take({room.get(), n})) break;
-    }
-    return Status::Ok();
+    return ReadInPiecesThroughReader(path, limits, take);
   }
 
   Status OpenToRead(const std::string& path, const ReadLimits& limits,
