@@ -164,6 +164,7 @@ class KeptFileReader final : public sobesednik::FileReader {
     at_ += *got;
     return Status::Ok();
   }
+  uint64_t SizeAtOpen() const override { return bytes_.size(); }
 
  private:
   const std::string& bytes_;

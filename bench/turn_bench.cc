@@ -21,7 +21,9 @@
 // peak memory, and the learning turn beside one atomic save
 // of the file; then the memory of `stats` over degenerate pause pools (empty
 // lines, one huge line, RTF of nothing but "\par"). Figures only: nothing
-// here passes or fails on time.
+// here passes or fails on time. `turn_bench --make-folder ROOT` builds the
+// million-line folder at ROOT and leaves it, for profiling the start-up
+// through `turn_bench --startup-walk ROOT`.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -754,6 +756,10 @@ int main(int argc, char** argv) {
     return StartupWalkProcess(argv[2]);
   }
   if (argc == 3 && std::string_view(argv[1]) == "--stats") return StatsProcess(argv[2]);
+  if (argc == 3 && std::string_view(argv[1]) == "--make-folder") {
+    BuildFolderApart(argv[2], kMillion);
+    return 0;
+  }
   std::string parent = "/tmp";
   bool million = false;
   for (int i = 1; i < argc; ++i) {

@@ -2,11 +2,12 @@
 #include "commands/knowledge_files.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "knowledge/ascii_case.h"
 #include "knowledge/cp1251.h"
+#include "knowledge/file_lines.h"
 #include "knowledge/rtf_reader.h"
-#include "knowledge/text_file.h"
 
 namespace sobesednik {
 
@@ -37,15 +38,13 @@ Status ReadEntries(const KnowledgeFolder& folder, std::string_view name_or_path,
   const std::string path =
       known != nullptr ? folder.Resolve(known->name) : std::string(name_or_path);
   const std::string_view name = known != nullptr ? known->name : name_or_path;
-  FileBytes read;
-  if (Status s = folder.fs().ReadFile(path, kKnowledgeFileLimits, &read); !s.ok()) {
+  // The form is told from the bytes before they are decoded.
+  const auto look = [format](std::string_view bytes) { *format = DescribeFormat(bytes); };
+  if (Status s =
+          ReadFileLines(folder.fs(), path, kKnowledgeFileLimits, entries,
+                        format != nullptr ? look : std::function<void(std::string_view)>(), size);
+      !s.ok()) {
     return Status::CannotOpen(name).WithReason(s.reason());
-  }
-  // Taken before the bytes are decoded where they lie.
-  if (format != nullptr) *format = DescribeFormat(read.view());
-  if (size != nullptr) *size = read.size();
-  if (!DecodeTextFileLines(std::move(read), entries)) {
-    return Status::CannotOpen(name).WithReason(kTooManyLinesReason);
   }
   return Status::Ok();
 }

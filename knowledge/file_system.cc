@@ -22,6 +22,8 @@ class BytesReader final : public FileReader {
     return Status::Ok();
   }
 
+  uint64_t SizeAtOpen() const override { return bytes_.size(); }
+
  private:
   FileBytes bytes_;
   size_t at_ = 0;

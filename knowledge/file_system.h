@@ -115,6 +115,9 @@ class FileReader {
   // fails, the file grows past the limits it was opened with) returns an
   // IoError with the reason and sets *got to 0.
   virtual Status Read(std::span<char> room, size_t* got) = 0;
+  // The file's size when it was opened: what the reads will give unless the
+  // file grows or shrinks meanwhile. Cannot fail.
+  virtual uint64_t SizeAtOpen() const = 0;
 };
 
 // One file of a save of several: where it goes and the bytes it gets.

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "knowledge/ascii_case.h"
+#include "knowledge/file_lines.h"
 #include "knowledge/rtf_writer.h"
-#include "knowledge/text_file.h"
 
 namespace sobesednik {
 namespace {
@@ -96,12 +96,8 @@ Status KnowledgeFolder::Load(std::string_view name, LineList* list) const {
 
 Status KnowledgeFolder::ReadLines(std::string_view name, const std::string& path,
                                   LineList* list) const {
-  FileBytes bytes;
-  if (Status s = fs_.ReadFile(path, limits_, &bytes); !s.ok()) {
+  if (Status s = ReadFileLines(fs_, path, limits_, list); !s.ok()) {
     return Status::CannotOpen(name).WithReason(s.reason());
-  }
-  if (!DecodeTextFileLines(std::move(bytes), list)) {
-    return Status::CannotOpen(name).WithReason(kTooManyLinesReason);
   }
   return Status::Ok();
 }

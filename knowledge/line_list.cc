@@ -8,23 +8,17 @@
 #include <functional>
 #include <stdexcept>
 
+#include "knowledge/line_breaks.h"
+
 namespace sobesednik {
 namespace {
 
 constexpr uint64_t kOnes = 0x0101010101010101ull;
 constexpr uint64_t kHighs = 0x8080808080808080ull;
-constexpr uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
 
 // Removed lines may outweigh the live ones by this much before the list
 // packs its lines into a fresh block.
 constexpr uint64_t kPackSlack = 64 * 1024;
-
-// The high bit of every byte of `word` that is zero, and no other bit.
-uint64_t ZeroBytes(uint64_t word) { return ~(((word & kLows) + kLows) | word | kLows); }
-
-// The number of bytes of `mask` whose high bit is set (no other bit is): the
-// bits moved to the bytes' low ends and summed by one multiplication.
-size_t HighBits(uint64_t mask) { return static_cast<size_t>(((mask >> 7) * kOnes) >> 56); }
 
 // The index of the first CR or LF in `text` from `from` on, or its size.
 // Eight bytes at a time: lines are long and breaks are rare.
@@ -40,34 +34,6 @@ size_t NextBreak(std::string_view text, size_t from) {
   }
   while (i < text.size() && text[i] != '\n' && text[i] != '\r') ++i;
   return i;
-}
-
-// The number of line breaks in `text`, CR LF counted once: every LF and
-// every CR, less the CRs followed by an LF. Eight bytes at a time.
-size_t CountBreaks(std::string_view text) {
-  size_t breaks = 0;
-  size_t i = 0;
-  bool cr_before = false;  // the byte before i is a CR
-  for (; i + 8 <= text.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + i, sizeof word);
-    const uint64_t lf = ZeroBytes(word ^ (kOnes * '\n'));
-    const uint64_t cr = ZeroBytes(word ^ (kOnes * '\r'));
-    // Bytes are in memory order from the low end of the word.
-    breaks += HighBits(lf) + HighBits(cr) - HighBits(cr & (lf >> 8));
-    if (cr_before && (lf & 0x80) != 0) --breaks;
-    cr_before = (cr >> 63) != 0;
-  }
-  for (; i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      if (!cr_before) ++breaks;
-      cr_before = false;
-    } else {
-      cr_before = text[i] == '\r';
-      if (cr_before) ++breaks;
-    }
-  }
-  return breaks;
 }
 
 // Calls `emit` for every piece of `text` between line breaks, the piece after
@@ -227,12 +193,10 @@ void LineList::SetText(std::string_view text) {
 
 bool LineList::TakeText(FileBytes text, size_t most_lines) {
   const std::string_view view = text.view();
-  size_t count = 0;
-  if (!view.empty()) {
-    const char last = view.back();
-    // The empty remainder after a final line break is no line.
-    count = CountBreaks(view) + (last == '\r' || last == '\n' ? 0 : 1);
-  }
+  const LineBreaks breaks = CountLineBreaks(view);
+  // The empty remainder after a final line break is no line.
+  const bool open_end = !view.empty() && view.back() != '\r' && view.back() != '\n';
+  const size_t count = breaks.count + (open_end ? 1 : 0);
   if (count > most_lines) return false;
   if (count == 0) {
     state_.reset();
@@ -240,25 +204,18 @@ bool LineList::TakeText(FileBytes text, size_t most_lines) {
   }
   CheckOffset(view.size());
   auto block = std::make_shared<Block>();
-  block->starts.reserve(count + 1);
-  block->starts.push_back(0);
-  uint64_t breaks = 0;  // their bytes
-  size_t start = 0;
-  for (size_t i; (i = NextBreak(view, start)) < view.size(); start = i + 1) {
-    if (view[i] == '\r' && i + 1 < view.size() && view[i + 1] == '\n') {
-      ++i;
-      ++breaks;
-    }
-    ++breaks;
-    block->starts.push_back(static_cast<uint32_t>(i + 1));
-  }
-  if (start < view.size()) block->starts.push_back(static_cast<uint32_t>(view.size()));
+  // The line ends need one offset of room past the last.
+  block->starts.resize(breaks.count + 2);
+  block->starts[0] = 0;
+  uint32_t* end = WriteLineEnds(view, block->starts.data() + 1);
+  if (open_end) *end++ = static_cast<uint32_t>(view.size());
+  block->starts.resize(static_cast<size_t>(end - block->starts.data()));
   text.ShrinkToFit();
   block->text = std::move(text);
 
   auto state = std::make_shared<State>();
   state->count = block->count();
-  state->text_bytes = block->text.size() - breaks;
+  state->text_bytes = block->text.size() - breaks.bytes;
   state->runs.push_back({false, 0, state->count});
   state->run_ends.push_back(state->count);
   state->base = std::move(block);

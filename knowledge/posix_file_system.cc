@@ -12,7 +12,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +32,7 @@
 #include <vector>
 
 #include "knowledge/file_system.h"
+#include "knowledge/memory_advice.h"
 #include "knowledge/save_temporary_name.h"
 
 namespace sobesednik {
@@ -277,6 +277,8 @@ class PosixFileReader final : public FileReader {
     return Status::Ok();
   }
 
+  uint64_t SizeAtOpen() const override { return size_; }
+
  private:
   Fd fd_;
   uint64_t size_;  // at opening
@@ -297,22 +299,6 @@ class FolderLock final : public FileLock {
   int fd_;
 };
 
-// Asks for the room of a large file's bytes in huge pages (2 MiB), where the
-// system gives them on request: the room is written once by the read, and a
-// page fault for every 4 KiB of it costs more than the copy itself. Only
-// whole huge pages inside the room are advised; the advice failing changes
-// nothing.
-void AdviseHugePages(char* data, size_t size) {
-  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
-  if (size < 4 * kHuge) return;
-  const auto start = reinterpret_cast<uintptr_t>(data);
-  const uintptr_t first = (start + kHuge - 1) & ~(kHuge - 1);
-  const uintptr_t last = (start + size) & ~(kHuge - 1);
-  if (last > first) {
-    static_cast<void>(::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE));
-  }
-}
-
 class PosixFileSystem final : public FileSystem {
  public:
   explicit PosixFileSystem(SteadyClock& clock) : clock_(clock) {}
@@ -326,6 +312,8 @@ class PosixFileSystem final : public FileSystem {
     // unless told to stop there, a file that grows meanwhile is read on to its
     // new end through a small probe, never by doubling a large buffer.
     contents->Clear();  // nothing of the old content is worth copying on growth
+    // The room is written once by the read; in huge pages it costs a fault
+    // for every 2 MiB, not every 4 KiB.
     char* const data = contents->Resize(static_cast<size_t>(size));
     AdviseHugePages(data, static_cast<size_t>(size));
     const size_t expected = contents->size();

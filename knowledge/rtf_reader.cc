@@ -251,6 +251,10 @@ constexpr int kCharsetAnsi = 0;
 constexpr bool IsLetter(Byte c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr bool IsDigit(Byte c) { return c >= '0' && c <= '9'; }
 
+}  // namespace
+
+namespace rtf {
+
 class Decoder {
  public:
   Decoder(std::string_view rtf, std::string buffer, RtfLoop loop)
@@ -282,10 +286,35 @@ class Decoder {
     out_end_ = rtf + size;
   }
 
+  // Decodes a document given piece by piece (RtfStreamDecoder): each piece
+  // is decoded by Feed into room of the caller's.
+  explicit Decoder(RtfLoop loop)
+      : p_(nullptr), end_(nullptr), block_loop_(rtf::BlockLoopFor(loop)), fixed_room_(true) {
+    Begin();
+  }
+
+  // Decodes the next piece, appending its text to the `text_size` bytes of
+  // text at `text`, whose room ends at `room_end`: at least the piece's size
+  // and kMinRoom beyond the text. Returns the size of the text.
+  size_t Feed(const char* piece, size_t size, char* text, size_t text_size, char* room_end) {
+    p_ = reinterpret_cast<const Byte*>(piece);
+    end_ = p_ + size;
+    out_begin_ = text;
+    o_ = text + text_size;
+    out_end_ = room_end;
+    // What a "\binN" before this piece left of its data to skip.
+    const uint64_t skipped = std::min<uint64_t>(binary_left_, size);
+    p_ += skipped;
+    binary_left_ -= skipped;
+    return Run();
+  }
+
+  bool done() const { return done_; }
+
   // The size of the text, which starts where the output began.
   size_t Run() {
     while (p_ < end_ && !done_) {
-      if (!in_place_ && out_end_ - o_ < kMinRoom) Grow();
+      if (!in_place_ && !fixed_room_ && out_end_ - o_ < kMinRoom) Grow();
       const GroupState& state = stack_.back();
       if (fallback_ == 0 && state.destination == Destination::kText) {
         // One byte is left for Step. Escapes that go through code page
@@ -317,6 +346,7 @@ class Decoder {
   static constexpr size_t kChunk = 16384;
   static constexpr std::ptrdiff_t kMinRoom = 128;  // a block loop's stores and one byte more
   static_assert(kMinRoom > rtf::kBlockStore);
+  static_assert(kMinRoom <= static_cast<std::ptrdiff_t>(RtfStreamDecoder::kRoomBeyond));
 
   void Begin() {
     stack_.reserve(64);
@@ -460,7 +490,10 @@ class Decoder {
     if (keyword != nullptr && keyword->action == Action::kBinary) {
       // The data is skipped even when "\bin" itself is a fallback character.
       const int64_t available = end_ - p_;
-      p_ += param <= 0 ? 0 : std::min(param, available);
+      const int64_t skipped = param <= 0 ? 0 : std::min(param, available);
+      p_ += skipped;
+      // Data that goes on past a piece is skipped in the pieces after it.
+      binary_left_ = param <= 0 ? 0 : static_cast<uint64_t>(param - skipped);
       NoText();
       return;
     }
@@ -575,7 +608,7 @@ class Decoder {
   }
 
   const Byte* p_;
-  const Byte* const end_;
+  const Byte* end_;
   const rtf::BlockLoop block_loop_;  // null: the byte loop alone
   std::vector<GroupState> stack_;    // stack_[0] is outside every group
   size_t excess_depth_ = 0;          // open groups beyond kMaxDepth
@@ -586,13 +619,15 @@ class Decoder {
   int fallback_ = 0;               // "\uN" fallback characters still to skip
   size_t after_high_surrogate_ = SIZE_MAX;
   const bool in_place_ = false;
+  const bool fixed_room_ = false;  // the caller's room, never grown
+  uint64_t binary_left_ = 0;       // "\binN" data still to skip in later pieces
   std::string out_;
   char* out_begin_ = nullptr;
   char* o_ = nullptr;
   char* out_end_ = nullptr;
 };
 
-}  // namespace
+}  // namespace rtf
 
 bool LooksLikeRtf(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
@@ -600,6 +635,8 @@ bool LooksLikeRtf(std::string_view bytes) {
   if (start == std::string_view::npos) return false;
   return bytes.substr(start, 5) == "{\\rtf";
 }
+
+using rtf::Decoder;
 
 std::string DecodeRtf(std::string_view rtf) {
   Decoder decoder(rtf, std::string(), RtfLoop::kAuto);
@@ -618,5 +655,19 @@ void DecodeRtf(std::string_view rtf, std::string* text, RtfLoop loop) {
 size_t DecodeRtfInPlace(char* rtf, size_t size, RtfLoop loop) {
   return Decoder(rtf, size, loop).Run();
 }
+
+RtfStreamDecoder::RtfStreamDecoder(RtfLoop loop) : decoder_(std::make_unique<Decoder>(loop)) {}
+
+RtfStreamDecoder::~RtfStreamDecoder() = default;
+
+void RtfStreamDecoder::Decode(std::string_view piece, FileBytes* text) {
+  if (piece.empty() || decoder_->done()) return;
+  const size_t before = text->size();
+  char* const room = text->Resize(before + piece.size() + kRoomBeyond);
+  text->Resize(decoder_->Feed(piece.data(), piece.size(), room, before,
+                              room + before + piece.size() + kRoomBeyond));
+}
+
+bool RtfStreamDecoder::done() const { return decoder_->done(); }
 
 }  // namespace sobesednik

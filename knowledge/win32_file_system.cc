@@ -231,6 +231,8 @@ class Win32FileReader final : public FileReader {
     return Status::Ok();
   }
 
+  uint64_t SizeAtOpen() const override { return size_; }
+
  private:
   Handle file_;
   uint64_t size_;  // at opening

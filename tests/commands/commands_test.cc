@@ -379,6 +379,10 @@ class HostileFileSystem final : public FileSystemWrapper {
   Status ReadFile(const std::string& path, const ReadLimits& limits, FileBytes* contents) override {
     return inner().ReadFile(Canonical(path), limits, contents);
   }
+  Status OpenToRead(const std::string& path, const ReadLimits& limits,
+                    std::unique_ptr<FileReader>* reader) override {
+    return inner().OpenToRead(Canonical(path), limits, reader);
+  }
   Status Stat(const std::string& path, FileStat* stat) override {
     return inner().Stat(Canonical(path), stat);
   }

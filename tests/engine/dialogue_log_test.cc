@@ -128,6 +128,7 @@ class FailingReaders final : public FileSystemWrapper {
       *got = 0;
       return Status::IoError("cannot read", "input/output error");
     }
+    uint64_t SizeAtOpen() const override { return inner_->SizeAtOpen(); }
 
    private:
     std::unique_ptr<FileReader> inner_;

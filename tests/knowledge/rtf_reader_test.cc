@@ -37,14 +37,34 @@ class RtfDecoding : public ::testing::TestWithParam<RtfLoop> {
   }
 
   // The text decoded into a buffer of its own; decoded in place over the
-  // document, it must be the same.
+  // document, and decoded piece by piece with the pieces cut after every
+  // line break of the source or after every third, it must be the same.
   std::string Decode(std::string_view rtf) const {
     std::string text = "previous text";
     DecodeRtf(rtf, &text, GetParam());
     std::string in_place(rtf);
     in_place.resize(DecodeRtfInPlace(in_place.data(), in_place.size(), GetParam()));
     EXPECT_EQ(in_place, text) << "decoded in place";
+    for (const int breaks_a_piece : {1, 3}) {
+      EXPECT_EQ(DecodeStreamed(rtf, breaks_a_piece), text)
+          << "decoded in pieces of " << breaks_a_piece << " line breaks";
+    }
     return text;
+  }
+
+  std::string DecodeStreamed(std::string_view rtf, int breaks_a_piece) const {
+    RtfStreamDecoder decoder(GetParam());
+    FileBytes text;
+    size_t start = 0;
+    int breaks = 0;
+    for (size_t i = 0; i < rtf.size(); ++i) {
+      if ((rtf[i] == '\r' || rtf[i] == '\n') && ++breaks % breaks_a_piece == 0) {
+        decoder.Decode(rtf.substr(start, i + 1 - start), &text);
+        start = i + 1;
+      }
+    }
+    decoder.Decode(rtf.substr(start), &text);
+    return std::string(text.view());
   }
 
   void ExpectDecodes(const std::vector<DecodeCase>& cases) const {
@@ -277,6 +297,10 @@ TEST_P(RtfDecoding, BinaryData) {
       {"negative length", "{\\rtf1 a\\bin-5 b}", "ab"},
       {"beyond the end", "{\\rtf1 a\\bin99999999999 xyz}", "a"},
       {"just past the end", "{\\rtf1 a\\bin4 xyz", "a"},
+      // Decoded in pieces, data that holds line breaks goes on into the
+      // pieces after its own.
+      {"holding line breaks", "{\\rtf1 a\\bin8 x\r\ny\n\nz\rb\r\nc}", "abc"},
+      {"holding a brace and a break", "{\\rtf1 a{\\pict\\bin4 }\n{\n}b}", "ab"},
   });
 }
 

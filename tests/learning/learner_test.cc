@@ -270,6 +270,11 @@ class TimedFileSystem final : public FileSystemWrapper {
     now_ += kReadMs;
     return inner().ReadFile(path, limits, contents);
   }
+  Status OpenToRead(const std::string& path, const ReadLimits& limits,
+                    std::unique_ptr<FileReader>* reader) override {
+    now_ += kReadMs;
+    return inner().OpenToRead(path, limits, reader);
+  }
   Status WriteFilesAtomically(std::span<const FileToSave> files, size_t* saved) override {
     saves.push_back(now_);
     now_ += kSaveMs;

@@ -1,0 +1,123 @@
+// Reading a knowledge file's lines: an RTF document decoded piece by piece as
+// it is read, every other file read whole and decoded in place.
+//
+// A piece of an RTF document is decoded up to its last line break; the bytes
+// after it wait at the front of the room for the next read, so no token is
+// ever cut (RtfStreamDecoder). A document whose room holds no line break at
+// all is no document this program wrote: it is read again from the start,
+// whole.
+#include "knowledge/file_lines.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "knowledge/file_bytes.h"
+#include "knowledge/memory_advice.h"
+#include "knowledge/rtf_reader.h"
+#include "knowledge/text_file.h"
+
+namespace sobesednik {
+namespace {
+
+// The room an RTF document passes through: small enough to stay in the
+// processor's cache between the read and the decoding, large enough that a
+// read costs little beside its bytes.
+constexpr size_t kPiece = 256 * 1024;
+
+Status TooManyLines(const std::string& path) {
+  return Status::IoError("cannot read " + path, kTooManyLinesReason);
+}
+
+// The size of `bytes` up to and with its last line break (CR or LF); 0 when
+// it holds none.
+size_t UpToLastBreak(std::string_view bytes) {
+  for (size_t i = bytes.size(); i > 0; --i) {
+    if (bytes[i - 1] == '\n' || bytes[i - 1] == '\r') return i;
+  }
+  return 0;
+}
+
+// The file read to its end into one buffer, `first` (what was read of it
+// already, all of it when `at_end`) at its front, then decoded where it lies.
+Status ReadWhole(FileReader& reader, std::string_view first, bool at_end, const std::string& path,
+                 LineList* list, const std::function<void(std::string_view)>& look,
+                 uint64_t* file_bytes) {
+  FileBytes bytes;
+  const size_t expected =
+      at_end ? first.size()
+             : std::max(first.size(),
+                        static_cast<size_t>(std::min<uint64_t>(reader.SizeAtOpen(), SIZE_MAX)));
+  char* data = bytes.Resize(expected);
+  AdviseHugePages(data, expected);
+  if (!first.empty()) std::memcpy(data, first.data(), first.size());
+  size_t filled = first.size();
+  while (!at_end) {
+    // Room past the expected size tells the end of the file from a file
+    // that grew meanwhile, which is read on to its new end.
+    if (filled == bytes.size()) bytes.Resize(filled + kPiece);
+    const size_t room = bytes.size() - filled;
+    size_t got = 0;
+    if (Status s = reader.Read({bytes.data() + filled, room}, &got); !s.ok()) return s;
+    filled += got;
+    at_end = got < room;
+  }
+  bytes.Resize(filled);
+  if (look) look(bytes.view());
+  if (file_bytes != nullptr) *file_bytes = filled;
+  if (!DecodeTextFileLines(std::move(bytes), list)) return TooManyLines(path);
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status ReadFileLines(FileSystem& fs, const std::string& path, const ReadLimits& limits,
+                     LineList* list, const std::function<void(std::string_view)>& look,
+                     uint64_t* file_bytes) {
+  std::unique_ptr<FileReader> reader;
+  if (Status s = fs.OpenToRead(path, limits, &reader); !s.ok()) return s;
+  // Uninitialised: every byte of it is read into before it is looked at.
+  const std::unique_ptr<char[]> room(new char[kPiece]);
+  size_t held = 0;
+  if (Status s = reader->Read({room.get(), kPiece}, &held); !s.ok()) return s;
+  // A read gives less than its room only at the end of the file.
+  bool at_end = held < kPiece;
+  if (!LooksLikeRtf({room.get(), held})) {
+    return ReadWhole(*reader, {room.get(), held}, at_end, path, list, look, file_bytes);
+  }
+  if (look) look({room.get(), held});
+
+  // The text is never longer than the document: room for all of it is
+  // asked for at once, and only what the text fills takes memory.
+  const uint64_t expected = std::min<uint64_t>(reader->SizeAtOpen(), limits.max_size);
+  FileBytes text;
+  AdviseHugePages(text.Resize(static_cast<size_t>(expected) + RtfStreamDecoder::kRoomBeyond),
+                  static_cast<size_t>(expected));
+  text.Clear();
+  RtfStreamDecoder decoder;
+  uint64_t total = held;
+  for (;;) {
+    // Once the document has ended, what follows is only read to its end.
+    const size_t cut = at_end || decoder.done() ? held : UpToLastBreak({room.get(), held});
+    if (cut == 0 && !at_end) {
+      // A whole room without a line break.
+      std::unique_ptr<FileReader> again;
+      if (Status s = fs.OpenToRead(path, limits, &again); !s.ok()) return s;
+      return ReadWhole(*again, {}, false, path, list, nullptr, file_bytes);
+    }
+    decoder.Decode({room.get(), cut}, &text);
+    held -= cut;
+    if (held > 0) std::memmove(room.get(), room.get() + cut, held);
+    if (at_end) break;
+    size_t got = 0;
+    if (Status s = reader->Read({room.get() + held, kPiece - held}, &got); !s.ok()) return s;
+    total += got;
+    held += got;
+    at_end = held < kPiece;
+  }
+  if (file_bytes != nullptr) *file_bytes = total;
+  if (!list->TakeText(std::move(text), MostLinesFor(total))) return TooManyLines(path);
+  return Status::Ok();
+}
+
+}  // namespace sobesednik

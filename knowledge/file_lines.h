@@ -1,0 +1,36 @@
+// Reading a knowledge file's lines from disk.
+//
+// An RTF document, the form the program saves every file in, is decoded as
+// it is read: its bytes pass a piece at a time through one small room that
+// stays in the processor's cache, and only its text, about a third of the
+// document when the text is Cyrillic, takes fresh memory. Any other file is
+// read whole and decoded where it lies (text_file.h). Either way the lines
+// are those DecodeTextFileLines makes of the file's bytes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "knowledge/file_system.h"
+#include "knowledge/line_list.h"
+#include "knowledge/status.h"
+
+namespace sobesednik {
+
+// Reads the file at `path` through `fs` within `limits` and makes its lines
+// *list, as DecodeTextFileLines makes them of the file's bytes. When `look`
+// is given, it is called once with the bytes before they are decoded: the
+// whole file, or of an RTF document its first piece (DescribeFormat-like
+// tests that look at how a file begins see the same). When `file_bytes` is
+// given it is set to the size of the file as read.
+//
+// On failure leaves *list unchanged and returns an IoError: the file
+// system's, with its reason, or for a file of more lines than
+// MostLinesFor(its size) allows, one whose reason is kTooManyLinesReason.
+Status ReadFileLines(FileSystem& fs, const std::string& path, const ReadLimits& limits,
+                     LineList* list, const std::function<void(std::string_view)>& look = nullptr,
+                     uint64_t* file_bytes = nullptr);
+
+}  // namespace sobesednik

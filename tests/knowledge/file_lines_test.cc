@@ -1,0 +1,187 @@
+// Tests of reading a knowledge file's lines from a file system: documents of
+// several pieces, decoded as they are read, give the lines their bytes give
+// read whole, in every form and shape a file can have; and a file that
+// fails part-way or holds too many lines leaves the list as it was.
+#include "knowledge/file_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "knowledge/cp1251.h"
+#include "knowledge/rtf_reader.h"
+#include "knowledge/rtf_writer.h"
+#include "knowledge/text_file.h"
+#include "tests/fakes/fake_file_system.h"
+
+namespace sobesednik {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr const char* kPath = "root/Base/Words.Dat";
+
+// Lines of Cyrillic text, numbered, `count` of them.
+Lines Numbered(int count) {
+  Lines lines;
+  const std::string text = Utf8ToCp1251("Строка номер ");
+  for (int i = 0; i < count; ++i) lines.push_back(text + std::to_string(i) + "^" + text);
+  return lines;
+}
+
+// The lines the bytes give when decoded whole.
+Lines WholeLines(const std::string& bytes) {
+  LineList list;
+  EXPECT_TRUE(DecodeTextFileLines(FileBytes(bytes), &list));
+  return list.CopyLines();
+}
+
+// A file system whose readers fail the read that would take them past the
+// first `fail_after` bytes.
+class FailingPartWay final : public FileSystemWrapper {
+ public:
+  FailingPartWay(FileSystem& inner, size_t fail_after)
+      : FileSystemWrapper(inner), fail_after_(fail_after) {}
+  Status OpenToRead(const std::string& path, const ReadLimits& limits,
+                    std::unique_ptr<FileReader>* reader) override {
+    std::unique_ptr<FileReader> inner_reader;
+    if (Status s = inner().OpenToRead(path, limits, &inner_reader); !s.ok()) return s;
+    *reader = std::make_unique<Failing>(std::move(inner_reader), fail_after_);
+    return Status::Ok();
+  }
+
+ private:
+  class Failing final : public FileReader {
+   public:
+    Failing(std::unique_ptr<FileReader> inner, size_t fail_after)
+        : inner_(std::move(inner)), left_(fail_after) {}
+    Status Read(std::span<char> room, size_t* got) override {
+      *got = 0;
+      if (room.size() > left_) return Status::IoError("cannot read", "input/output error");
+      left_ -= room.size();
+      return inner_->Read(room, got);
+    }
+    uint64_t SizeAtOpen() const override { return inner_->SizeAtOpen(); }
+
+   private:
+    std::unique_ptr<FileReader> inner_;
+    size_t left_;
+  };
+
+  size_t fail_after_;
+};
+
+TEST(ReadFileLines, EveryFormAndShapeGivesTheLinesOfTheWholeFile) {
+  const Lines lines = Numbered(40000);  // about 1.7 MB of RTF: several pieces
+  std::string plain;
+  for (const std::string& line : lines) plain += line + "\r\n";
+  const std::string rtf = EncodeRtf(lines);
+  std::string lf_only_rtf, cr_only_rtf;
+  for (const char c : rtf) {
+    if (c != '\r') lf_only_rtf += c;
+    if (c != '\n') cr_only_rtf += c;
+  }
+  // "\binN" data that holds line breaks, over the edges of pieces.
+  std::string binary_rtf = "{\\rtf1\\ansi ";
+  for (int i = 0; i < 30000; ++i) {
+    binary_rtf += "\\'e0\\'e1 " + std::to_string(i) + "{\\pict\\bin40 " + std::string(19, '\n') +
+                  "}{" + std::string(19, '\r') + "}\\par\r\n";
+  }
+  binary_rtf += "}";
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"the program's RTF", rtf},
+      {"RTF with LF line breaks", lf_only_rtf},
+      {"RTF with CR line breaks", cr_only_rtf},
+      {"RTF with binary data", binary_rtf},
+      {"RTF with a line longer than a piece",
+       "{\\rtf1 " + std::string(600000, 'a') + "\\par " + std::string(300000, 'b') + "}"},
+      {"RTF followed by bytes without a break", rtf + std::string(700000, 'z') + "{\\rtf1 more}"},
+      {"RTF cut short", rtf.substr(0, 900000)},
+      {"RTF after a byte order mark and white space", "\xEF\xBB\xBF \r\n" + rtf},
+      {"CP1251 text", plain},
+      {"UTF-8 text with a byte order mark", "\xEF\xBB\xBF" + Cp1251ToUtf8(plain)},
+      {"white space longer than a piece, then RTF", std::string(300000, ' ') + rtf},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fs;
+    fs.files[kPath] = c.bytes;
+    LineList list;
+    std::string looked_at;
+    uint64_t size = 0;
+    ASSERT_TRUE(ReadFileLines(
+                    fs, kPath, kKnowledgeFileLimits, &list,
+                    [&](std::string_view bytes) { looked_at = bytes; }, &size)
+                    .ok())
+        << c.name;
+    EXPECT_EQ(list.CopyLines(), WholeLines(c.bytes)) << c.name;
+    EXPECT_EQ(size, c.bytes.size()) << c.name;
+    // The look is at how the file begins: its form shows there.
+    ASSERT_FALSE(looked_at.size() > c.bytes.size()) << c.name;
+    EXPECT_EQ(looked_at, c.bytes.substr(0, looked_at.size())) << c.name;
+    EXPECT_EQ(LooksLikeRtf(looked_at), LooksLikeRtf(c.bytes)) << c.name;
+  }
+}
+
+TEST(ReadFileLines, AFileReadWholeAgainOnlyWhenAPieceHoldsNoLineBreak) {
+  const std::string rtf = EncodeRtf(Numbered(20000));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    size_t reads;
+  };
+  const Case cases[] = {
+      {"the program's RTF", rtf, 1},
+      {"no break after the document's end", rtf + std::string(700000, 'z'), 1},
+      {"a line longer than a piece", "{\\rtf1 " + std::string(600000, 'a') + "\\par\r\n}", 2},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fs;
+    fs.files[kPath] = c.bytes;
+    LineList list;
+    ASSERT_TRUE(ReadFileLines(fs, kPath, kKnowledgeFileLimits, &list).ok()) << c.name;
+    EXPECT_EQ(fs.reads.size(), c.reads) << c.name;
+    EXPECT_EQ(list.CopyLines(), WholeLines(c.bytes)) << c.name;
+  }
+}
+
+TEST(ReadFileLines, AFailureLeavesTheListAsItWas) {
+  const std::string rtf = EncodeRtf(Numbered(20000));
+  std::string plain;
+  for (int i = 0; i < 100000; ++i) plain += "line " + std::to_string(i) + "\r\n";
+  const std::string too_many(size_t{32} << 20, '\n');
+  ASSERT_GT(too_many.size(), MostLinesFor(too_many.size()));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    size_t fail_after;  // bytes read before the reader fails
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"RTF failing in its first piece", rtf, 1000, "input/output error"},
+      {"RTF failing part-way", rtf, 600000, "input/output error"},
+      {"text failing part-way", plain, 600000, "input/output error"},
+      {"more lines than its size allows", too_many, SIZE_MAX, kTooManyLinesReason},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fake;
+    fake.files[kPath] = c.bytes;
+    FailingPartWay fs(fake, c.fail_after);
+    LineList list;
+    list.SetText("kept\r\nlines\r\n");
+    const Status s = ReadFileLines(fs, kPath, kKnowledgeFileLimits, &list);
+    EXPECT_EQ(s.reason(), c.reason) << c.name;
+    EXPECT_EQ(list.CopyLines(), (Lines{"kept", "lines"})) << c.name;
+  }
+  FakeFileSystem empty;
+  LineList list;
+  EXPECT_EQ(ReadFileLines(empty, kPath, kKnowledgeFileLimits, &list).reason(), "no such file");
+}
+
+}  // namespace
+}  // namespace sobesednik
