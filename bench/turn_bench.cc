@@ -18,13 +18,15 @@
 // side by side: a plain read of the association file, the program's start-up
 // plus one turn that walks every key and finds none, each in a process of
 // its own started afresh (this program run with --startup-walk) with its
-// peak memory, and the learning turn beside one atomic save
+// peak memory, the same by the program itself (`sobesednik --console` given
+// the phrase, to its exit), and the learning turn beside one atomic save
 // of the file; then the memory of `stats` over degenerate pause pools (empty
 // lines, one huge line, RTF of nothing but "\par"). Figures only: nothing
 // here passes or fails on time. `turn_bench --make-folder ROOT` builds the
 // million-line folder at ROOT and leaves it, for profiling the start-up
 // through `turn_bench --startup-walk ROOT`.
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,6 +113,36 @@ class CountingFileSystem final : public sobesednik::FileSystemWrapper {
     Status s = inner().ReadFile(path, limits, contents);
     read_seconds += SecondsSince(start);
     if (s.ok()) reads.push_back({path, contents->size()});
+    return s;
+  }
+
+  // A file read a piece at a time, as the folder reads its files: the
+  // opening and every piece are timed, and the bytes noted as the reader
+  // goes.
+  Status OpenToRead(const std::string& path, const sobesednik::ReadLimits& limits,
+                    std::unique_ptr<sobesednik::FileReader>* reader) override {
+    struct Counted final : sobesednik::FileReader {
+      Counted(std::unique_ptr<FileReader> from, CountingFileSystem& counting)
+          : inner(std::move(from)), fs(counting), call(counting.reads.size()) {}
+      Status Read(std::span<char> room, size_t* got) override {
+        const auto start = Steady::now();
+        Status s = inner->Read(room, got);
+        fs.read_seconds += SecondsSince(start);
+        if (call < fs.reads.size()) fs.reads[call].bytes += *got;
+        return s;
+      }
+      uint64_t SizeAtOpen() const override { return inner->SizeAtOpen(); }
+      std::unique_ptr<FileReader> inner;
+      CountingFileSystem& fs;
+      size_t call;
+    };
+    const auto start = Steady::now();
+    std::unique_ptr<sobesednik::FileReader> opened;
+    Status s = inner().OpenToRead(path, limits, &opened);
+    read_seconds += SecondsSince(start);
+    if (!s.ok()) return s;
+    *reader = std::make_unique<Counted>(std::move(opened), *this);
+    reads.push_back({path, 0});
     return s;
   }
 
@@ -383,7 +415,7 @@ struct Row {
   int turns = 0;
   double turn_ms = 0;
   double floor_ms = 0;
-  double read_ms = 0;   // in ReadFile
+  double read_ms = 0;   // in reads
   double write_ms = 0;  // in WriteFileAtomically
   size_t read_bytes = 0;
   size_t written_bytes = 0;
@@ -396,6 +428,9 @@ struct Row {
   double startup_walk_ms = 0;
   double startup_peak_bytes = 0;
   double startup_base_bytes = 0;  // the child's resident size when it began
+  // The same start-up and turn by the program itself, and its exit.
+  double program_ms = 0;
+  double program_peak_bytes = 0;
 };
 
 long PeakResidentKb() {
@@ -494,6 +529,50 @@ void MeasureStartupWalk(const std::string& root, Row* row) {
   row->startup_walk_ms = Median(times);
 }
 
+// The program itself as a user starts it in a terminal: `sobesednik --console
+// --data ROOT` given the topic phrase on standard input, then the input's
+// end, at which it writes its log block and exits. Its wall time from its
+// start to its exit and its peak memory; false when it could not be run or
+// failed.
+bool RunProgram(const std::string& root, double* ms, double* peak_bytes) {
+  int input[2];
+  if (::pipe2(input, O_CLOEXEC) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+  ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::string program = SOBESEDNIK_BINARY, console = "--console", data = "--data", folder = root;
+  char* argv[] = {program.data(), console.data(), data.data(), folder.data(), nullptr};
+  const auto start = Steady::now();
+  pid_t child = -1;
+  const int spawned = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::close(input[0]);
+  const std::string phrase = "хочу кушать\n";
+  const bool written = spawned == 0 && ::write(input[1], phrase.data(), phrase.size()) ==
+                                           static_cast<ssize_t>(phrase.size());
+  ::close(input[1]);
+  if (spawned != 0) return false;
+  int status = 0;
+  rusage usage{};
+  if (::wait4(child, &status, 0, &usage) != child) return false;
+  *ms = SecondsSince(start) * 1e3;
+  *peak_bytes = static_cast<double>(usage.ru_maxrss) * 1024;
+  return written && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void MeasureProgram(const std::string& root, Row* row) {
+  std::vector<double> times;
+  for (int i = 0; i < 5; ++i) {
+    double ms = 0, peak = 0;
+    if (!RunProgram(root, &ms, &peak)) Fail("the program failed on " + root);
+    times.push_back(ms);
+    row->program_peak_bytes = std::max(row->program_peak_bytes, peak);
+  }
+  row->program_ms = Median(times);
+}
+
 Row Measure(const std::string& root, int learned, int turns, CacheRow* keeping) {
   Row row;
   row.line_bytes = BuildFolderApart(root, learned);
@@ -504,6 +583,7 @@ Row Measure(const std::string& root, int learned, int turns, CacheRow* keeping) 
     if (::stat((root + "/Base/Words.Dat").c_str(), &words) != 0) Fail("no Words.Dat in " + root);
     row.plain_read_ms = PlainReadMs(root + "/Base/Words.Dat", static_cast<size_t>(words.st_size));
     MeasureStartupWalk(root, &row);
+    MeasureProgram(root, &row);
   }
   *keeping = MeasureKeeping(root, turns);
   struct stat st {};
@@ -603,7 +683,7 @@ void PrintTable(const std::vector<Row>& rows, const std::vector<CacheRow>& keepi
 
   std::printf("\nWhere the turn's time goes (medians):\n\n");
   std::printf(
-      "| learned lines | in ReadFile | in the saves (encoding as it is written included) | the "
+      "| learned lines | in reads | in the saves (encoding as it is written included) | the "
       "rest (decode, split, scan) |\n");
   std::printf("|---:|---:|---:|---:|\n");
   for (const Row& r : rows) {
@@ -736,6 +816,12 @@ void PrintMillion(const Row& r, const CacheRow& k, const std::vector<DegenerateR
   std::printf("| peak memory of that run | %s (%s at its start) | the file | %.2f x | <= 1.3 x |\n",
               Megabytes(r.startup_peak_bytes).c_str(), Megabytes(r.startup_base_bytes).c_str(),
               r.startup_peak_bytes / file);
+  std::printf(
+      "| the program itself: started, the turn, its exit | %.0f ms | plain read %.1f ms | %.1f x "
+      "| <= 12 x |\n",
+      r.program_ms, r.plain_read_ms, r.program_ms / r.plain_read_ms);
+  std::printf("| peak memory of the program | %s | the file | %.2f x | <= 1.3 x |\n",
+              Megabytes(r.program_peak_bytes).c_str(), r.program_peak_bytes / file);
   std::printf("| a learning turn | %.0f ms | one atomic save %.0f ms | %.2f x | <= 1.5 x |\n",
               r.turn_ms, k.atomic_save_ms, r.turn_ms / k.atomic_save_ms);
   std::printf("\n`stats` over a pause pool of degenerate shape (each in a process started\n");

@@ -17,7 +17,6 @@ namespace sobesednik {
 namespace {
 
 constexpr uint64_t kOnes = 0x0101010101010101ull;
-constexpr uint64_t kHighs = 0x8080808080808080ull;
 constexpr uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
 
 // The high bit of every byte of `word` that is zero, and no other bit.

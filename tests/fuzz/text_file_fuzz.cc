@@ -6,14 +6,19 @@
 // byte-by-byte loop, which alone reads documents in code page 1252. For
 // 7-bit input that escapes no byte above 0x7F the code page changes nothing,
 // so the same body under both headers must give the same text: a mismatch
-// between the two loops aborts. The UTF-8 check and conversion have block
+// between the two loops aborts. Decoded in place or piece by piece, a
+// document gives the text it gives whole, and the line breaks' loops find
+// the same breaks. The UTF-8 check and conversion have block
 // loops too: each one the processor has must give what the byte loop gives.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "knowledge/cp1251.h"
+#include "knowledge/line_breaks.h"
 #include "knowledge/line_list.h"
 #include "knowledge/rtf_reader.h"
 #include "knowledge/text_file.h"
@@ -57,6 +62,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string over(bytes);
   over.resize(DecodeRtfInPlace(over.data(), over.size()));
   if (over != text) std::abort();
+  // Decoded in pieces cut after line breaks (each piece ends at the first
+  // break past a length the input's last byte chooses), the text is the same.
+  const size_t piece = size == 0 ? 1 : 1 + data[size - 1] % 64;
+  RtfStreamDecoder stream;
+  FileBytes streamed;
+  size_t start = 0;
+  for (size_t i = 0; i < size; ++i) {
+    if ((bytes[i] == '\r' || bytes[i] == '\n') && i + 1 - start >= piece) {
+      stream.Decode(bytes.substr(start, i + 1 - start), &streamed);
+      start = i + 1;
+    }
+  }
+  stream.Decode(bytes.substr(start), &streamed);
+  if (streamed.view() != text) std::abort();
   list.SetText(text);
 
   if (SameInBothCodePages(bytes)) {
@@ -64,6 +83,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (DecodeRtf("{\\rtf1\\ansi " + body) != DecodeRtf("{\\rtf1\\ansi\\ansicpg1252 " + body)) {
       std::abort();
     }
+  }
+
+  // The line breaks' two loops agree.
+  const LineBreaks breaks = CountLineBreaks(bytes);
+  if (!(breaks == CountLineBreaksByWords(bytes))) std::abort();
+  std::vector<uint32_t> ends(breaks.count + 1), by_words(breaks.count + 1);
+  if (WriteLineEnds(bytes, ends.data()) - ends.data() !=
+          WriteLineEndsByWords(bytes, by_words.data()) - by_words.data() ||
+      !std::equal(ends.begin(), ends.end() - 1, by_words.begin())) {
+    std::abort();
   }
 
   const std::string cp1251 = Utf8ToCp1251(bytes);
