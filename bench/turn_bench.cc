@@ -794,9 +794,23 @@ std::vector<DegenerateRow> MeasureDegenerate(const std::string& root) {
   }));
   rows.push_back(
       MeasureStats(root, "one line of 16 MiB", k16MiB, [] { return std::string(k16MiB, 'x'); }));
-  rows.push_back(MeasureStats(root, "16 MiB of RTF, nothing but \\par", k16MiB, [] {
+  rows.push_back(MeasureStats(root, "16 MiB of RTF, nothing but \\par, no line break", k16MiB, [] {
     std::string rtf = "{\\rtf1 ";
     while (rtf.size() + 6 <= k16MiB) rtf += "\\par ";
+    rtf.resize(k16MiB - 1, ' ');
+    return rtf + "}";
+  }));
+  // Decoded as it is read: empty paragraphs as the program writes them, and
+  // the densest lines RTF can give, a backslash before each line break.
+  rows.push_back(MeasureStats(root, "16 MiB of RTF, nothing but \\par and CR LF", k16MiB, [] {
+    std::string rtf = "{\\rtf1 ";
+    while (rtf.size() + 7 <= k16MiB) rtf += "\\par\r\n";
+    rtf.resize(k16MiB - 1, ' ');
+    return rtf + "}";
+  }));
+  rows.push_back(MeasureStats(root, "16 MiB of RTF, nothing but \\ and LF", k16MiB, [] {
+    std::string rtf = "{\\rtf1 ";
+    while (rtf.size() + 3 <= k16MiB) rtf += "\\\n";
     rtf.resize(k16MiB - 1, ' ');
     return rtf + "}";
   }));

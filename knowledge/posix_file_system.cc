@@ -172,9 +172,18 @@ Status WriteTemporary(const std::string& path, ContentSource& source, Written* w
   if (created < 0) return Errno("cannot create", temp);
   *written = Written{path, std::move(temp), created};
   Status s = replacing ? KeepModeAndOwner(created, old, written->temp) : Status::Ok();
+  // The disk is set to work on what is written every few megabytes, while
+  // the rest is still being made, so the sync at the end finds little left.
+  constexpr off_t kWriteBack = off_t{8} << 20;
+  off_t given = 0, handed = 0;
   for (std::string_view piece = s.ok() ? source.Next() : std::string_view();
        s.ok() && !piece.empty(); piece = source.Next()) {
     s = WriteAll(created, piece, written->temp);
+    given += static_cast<off_t>(piece.size());
+    if (given - handed >= kWriteBack) {
+      static_cast<void>(::sync_file_range(created, handed, given - handed, SYNC_FILE_RANGE_WRITE));
+      handed = given;
+    }
   }
   if (s.ok()) s = source.Failure();
   if (!s.ok()) Discard(*written);
