@@ -26,7 +26,7 @@ uint64_t ZeroBytes(uint64_t word) { return ~(((word & kLows) + kLows) | word | k
 // bits moved to the bytes' low ends and summed by one multiplication.
 size_t HighBits(uint64_t mask) { return static_cast<size_t>(((mask >> 7) * kOnes) >> 56); }
 
-// The breaks of `text` from `i` on, one byte at a time, added to *breaks;
+// `breaks` with the breaks of `text` from `i` on added, one byte at a time;
 // `cr_before` tells whether the byte before `i` is a CR whose break is
 // counted already.
 LineBreaks CountTail(std::string_view text, size_t i, bool cr_before, LineBreaks breaks) {
