@@ -11,6 +11,7 @@
 
 #include "knowledge/rtf_writer.h"
 #include "knowledge/text_file.h"
+#include "tests/fakes/failing_readers.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_knowledge_folder.h"
 
@@ -106,40 +107,10 @@ TEST_F(DialogueLogTest, TheAppendedLogIsWhatLoadingAndSavingItWouldMake) {
   EXPECT_EQ(fs.files.count(PathOf("Log.Dornel")), 0u);
 }
 
-// A file system whose readers fail after their first piece, as a failing
-// disk or a log cut meanwhile by another program would.
-class FailingReaders final : public FileSystemWrapper {
- public:
-  using FileSystemWrapper::FileSystemWrapper;
-  Status OpenToRead(const std::string& path, const ReadLimits& limits,
-                    std::unique_ptr<FileReader>* reader) override {
-    std::unique_ptr<FileReader> inner_reader;
-    if (Status s = inner().OpenToRead(path, limits, &inner_reader); !s.ok()) return s;
-    *reader = std::make_unique<Failing>(std::move(inner_reader));
-    return Status::Ok();
-  }
-
- private:
-  class Failing final : public FileReader {
-   public:
-    explicit Failing(std::unique_ptr<FileReader> inner) : inner_(std::move(inner)) {}
-    Status Read(std::span<char> room, size_t* got) override {
-      if (reads_++ == 0) return inner_->Read(room, got);
-      *got = 0;
-      return Status::IoError("cannot read", "input/output error");
-    }
-    uint64_t SizeAtOpen() const override { return inner_->SizeAtOpen(); }
-
-   private:
-    std::unique_ptr<FileReader> inner_;
-    int reads_ = 0;
-  };
-};
-
 TEST_F(DialogueLogTest, AnOldLogThatCannotBeReadToItsEndStaysAsItWas) {
   const std::string old_log = WrittenLog(1 << 20);
   fs.files[PathOf("Log.Dornel")] = old_log;
-  FailingReaders failing(fs);
+  FailingReaders failing(fs, 1);  // fails after the first piece
   const KnowledgeFolder failing_folder(failing, "root");
   LineList log, words;
   const Status s = AppendLogBlock(failing_folder, clock, transcript, &log, &words);

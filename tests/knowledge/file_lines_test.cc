@@ -13,6 +13,7 @@
 #include "knowledge/rtf_reader.h"
 #include "knowledge/rtf_writer.h"
 #include "knowledge/text_file.h"
+#include "tests/fakes/failing_readers.h"
 #include "tests/fakes/fake_file_system.h"
 
 namespace sobesednik {
@@ -36,41 +37,6 @@ Lines WholeLines(const std::string& bytes) {
   EXPECT_TRUE(DecodeTextFileLines(FileBytes(bytes), &list));
   return list.CopyLines();
 }
-
-// A file system whose readers fail the read that would take them past the
-// first `fail_after` bytes.
-class FailingPartWay final : public FileSystemWrapper {
- public:
-  FailingPartWay(FileSystem& inner, size_t fail_after)
-      : FileSystemWrapper(inner), fail_after_(fail_after) {}
-  Status OpenToRead(const std::string& path, const ReadLimits& limits,
-                    std::unique_ptr<FileReader>* reader) override {
-    std::unique_ptr<FileReader> inner_reader;
-    if (Status s = inner().OpenToRead(path, limits, &inner_reader); !s.ok()) return s;
-    *reader = std::make_unique<Failing>(std::move(inner_reader), fail_after_);
-    return Status::Ok();
-  }
-
- private:
-  class Failing final : public FileReader {
-   public:
-    Failing(std::unique_ptr<FileReader> inner, size_t fail_after)
-        : inner_(std::move(inner)), left_(fail_after) {}
-    Status Read(std::span<char> room, size_t* got) override {
-      *got = 0;
-      if (room.size() > left_) return Status::IoError("cannot read", "input/output error");
-      left_ -= room.size();
-      return inner_->Read(room, got);
-    }
-    uint64_t SizeAtOpen() const override { return inner_->SizeAtOpen(); }
-
-   private:
-    std::unique_ptr<FileReader> inner_;
-    size_t left_;
-  };
-
-  size_t fail_after_;
-};
 
 TEST(ReadFileLines, EveryFormAndShapeGivesTheLinesOfTheWholeFile) {
   const Lines lines = Numbered(40000);  // about 1.7 MB of RTF: several pieces
@@ -159,19 +125,19 @@ TEST(ReadFileLines, AFailureLeavesTheListAsItWas) {
   struct Case {
     const char* name;
     std::string bytes;
-    size_t fail_after;  // bytes read before the reader fails
+    int good_reads;  // of the file's room, 256 KiB, before a read fails
     std::string reason;
   };
   const Case cases[] = {
-      {"RTF failing in its first piece", rtf, 1000, "input/output error"},
-      {"RTF failing part-way", rtf, 600000, "input/output error"},
-      {"text failing part-way", plain, 600000, "input/output error"},
-      {"more lines than its size allows", too_many, SIZE_MAX, kTooManyLinesReason},
+      {"RTF failing in its first piece", rtf, 0, "input/output error"},
+      {"RTF failing part-way", rtf, 2, "input/output error"},
+      {"text failing after its first piece", plain, 1, "input/output error"},
+      {"more lines than its size allows", too_many, 1000, kTooManyLinesReason},
   };
   for (const Case& c : cases) {
     FakeFileSystem fake;
     fake.files[kPath] = c.bytes;
-    FailingPartWay fs(fake, c.fail_after);
+    FailingReaders fs(fake, c.good_reads);
     LineList list;
     list.SetText("kept\r\nlines\r\n");
     const Status s = ReadFileLines(fs, kPath, kKnowledgeFileLimits, &list);

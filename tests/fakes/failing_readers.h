@@ -1,0 +1,49 @@
+// FailingReaders: a file system whose open files fail part-way, as a failing
+// disk or a file cut meanwhile by another program would.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+
+#include "knowledge/file_system.h"
+
+namespace sobesednik {
+
+// Every file opened with OpenToRead gives its first `good_reads` reads as
+// the file system under it gives them; every read after them fails with
+// the reason "input/output error". Every other call is handed on.
+class FailingReaders final : public FileSystemWrapper {
+ public:
+  FailingReaders(FileSystem& inner, int good_reads)
+      : FileSystemWrapper(inner), good_reads_(good_reads) {}
+
+  Status OpenToRead(const std::string& path, const ReadLimits& limits,
+                    std::unique_ptr<FileReader>* reader) override {
+    std::unique_ptr<FileReader> inner_reader;
+    if (Status s = inner().OpenToRead(path, limits, &inner_reader); !s.ok()) return s;
+    *reader = std::make_unique<Failing>(std::move(inner_reader), good_reads_);
+    return Status::Ok();
+  }
+
+ private:
+  class Failing final : public FileReader {
+   public:
+    Failing(std::unique_ptr<FileReader> inner, int good_reads)
+        : inner_(std::move(inner)), left_(good_reads) {}
+    Status Read(std::span<char> room, size_t* got) override {
+      if (left_-- > 0) return inner_->Read(room, got);
+      *got = 0;
+      return Status::IoError("cannot read", "input/output error");
+    }
+    uint64_t SizeAtOpen() const override { return inner_->SizeAtOpen(); }
+
+   private:
+    std::unique_ptr<FileReader> inner_;
+    int left_;
+  };
+
+  int good_reads_;
+};
+
+}  // namespace sobesednik
