@@ -224,9 +224,11 @@ bool HoldsInterruptBack(pid_t pid) {
 TEST(CommandsProcessTest, CtrlCStopsAfterABatchIsSaved) {
   TempFolder folder;
   CopyStarter(folder);
-  // Far more distinct lines than one batch of about 0.7 s can learn.
+  // Far more distinct lines than one batch of about 0.7 s can learn: a fast
+  // machine learns a million in less.
+  constexpr int kLines = 4000000;
   std::string text;
-  for (int i = 0; i < 1000000; ++i) text += "строка номер " + std::to_string(i) + "\n";
+  for (int i = 0; i < kLines; ++i) text += "строка номер " + std::to_string(i) + "\n";
   folder.Write("big.txt", text);
 
   std::unique_ptr<FileLock> lock;
@@ -246,7 +248,7 @@ TEST(CommandsProcessTest, CtrlCStopsAfterABatchIsSaved) {
   // What was saved is whole, and is part of the text.
   const int learned = Entries(folder, "Base\\Words.Dat");
   EXPECT_GT(learned, 26);
-  EXPECT_LT(learned, 1000000);
+  EXPECT_LT(learned, kLines);
   EXPECT_NE(folder.Read("out").find("lines read"), std::string::npos);
 }
 
