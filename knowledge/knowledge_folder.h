@@ -30,8 +30,8 @@
 // (SaveAll): the folder keeps their identities without their lines.
 //
 // One folder object serves one thread. A file read becomes the lines of the
-// list it was read for, decoded where it lies; a save encodes the lines
-// piece by piece on their way to disk.
+// list it was read for, decoded as it is read (ReadFileLines); a save
+// encodes the lines piece by piece on their way to disk.
 #pragma once
 
 #include <chrono>
