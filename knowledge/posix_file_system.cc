@@ -180,7 +180,7 @@ Status WriteTemporary(const std::string& path, ContentSource& source, Written* w
        s.ok() && !piece.empty(); piece = source.Next()) {
     s = WriteAll(created, piece, written->temp);
     given += static_cast<off_t>(piece.size());
-    if (given - handed >= kWriteBack) {
+    if (s.ok() && given - handed >= kWriteBack) {
       static_cast<void>(::sync_file_range(created, handed, given - handed, SYNC_FILE_RANGE_WRITE));
       handed = given;
     }
