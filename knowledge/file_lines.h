@@ -22,9 +22,9 @@ namespace sobesednik {
 // Reads the file at `path` through `fs` within `limits` and makes its lines
 // *list, as DecodeTextFileLines makes them of the file's bytes. When `look`
 // is given, it is called once with the bytes before they are decoded: the
-// whole file, or of an RTF document its first piece (DescribeFormat-like
-// tests that look at how a file begins see the same). When `file_bytes` is
-// given it is set to the size of the file as read.
+// whole file, or of an RTF document only its first piece, which is enough
+// to tell the file's form. When `file_bytes` is given it is set to the size
+// of the file as read.
 //
 // On failure leaves *list unchanged and returns an IoError: the file
 // system's, with its reason, or for a file of more lines than
