@@ -71,6 +71,12 @@ Status ReadWhole(FileReader& reader, std::string_view first, bool at_end, const 
 
 }  // namespace
 
+bool DecodeTextFileLines(FileBytes bytes, LineList* list) {
+  const size_t file_size = bytes.size();
+  DecodeTextFileInPlace(&bytes);
+  return list->TakeText(std::move(bytes), MostLinesFor(file_size));
+}
+
 Status ReadFileLines(FileSystem& fs, const std::string& path, const ReadLimits& limits,
                      LineList* list, const std::function<void(std::string_view)>& look,
                      uint64_t* file_bytes) {

@@ -19,6 +19,14 @@
 
 namespace sobesednik {
 
+// The lines of a file whose bytes are `bytes`, into *list: the bytes are
+// decoded in place, as DecodeTextFile decodes them, and split as
+// LineList::SetText splits them, the list keeping the decoded text without a
+// copy. When the text holds more lines than MostLinesFor(bytes.size())
+// allows, returns false (kTooManyLinesReason says why) and leaves *list
+// unchanged.
+bool DecodeTextFileLines(FileBytes bytes, LineList* list);
+
 // Reads the file at `path` through `fs` within `limits` and makes its lines
 // *list, as DecodeTextFileLines makes them of the file's bytes. When `look`
 // is given, it is called once with the bytes before they are decoded: the

@@ -171,12 +171,14 @@ Status KnowledgeFolder::SaveAll(std::span<const DocumentToSave> files, size_t* s
 Status KnowledgeFolder::Save(std::string_view name, const LineList& list) const {
   const std::string path = Resolve(name);
   kept_.erase(path);
-  if (!RtfFits(list, limits_.max_size)) {
+  const auto entry = [&list](size_t i) { return list.Entry(static_cast<int>(i)); };
+  const size_t count = static_cast<size_t>(list.Count());
+  if (!RtfFits(count, list.TextBytes(), entry, limits_.max_size)) {
     return Status::CannotCreate(name).WithReason(TooLargeToSave());
   }
   // The document is encoded from the lines piece by piece on its way to
   // disk, into one small buffer: no copy of the whole document is made.
-  RtfPieces document(list);
+  RtfPieces document(count, entry);
   if (Status s = fs_.WritePiecesAtomically(path, document); !s.ok()) {
     return Status::CannotCreate(name).WithReason(s.reason());
   }

@@ -108,22 +108,18 @@ RtfPieces::RtfPieces(const std::vector<std::string>& entries, size_t piece_size)
           entries.size(), [&entries](size_t i) { return std::string_view(entries[i]); },
           piece_size) {}
 
-bool RtfFits(const LineList& lines, uint64_t most) {
+bool RtfFits(size_t count, uint64_t text_bytes,
+             const std::function<std::string_view(size_t)>& entry, uint64_t most) {
   const uint64_t fixed =
-      kHeader.size() + kTrailer.size() + kEntryEnd.size() * static_cast<uint64_t>(lines.Count());
+      kHeader.size() + kTrailer.size() + kEntryEnd.size() * static_cast<uint64_t>(count);
   // A byte takes four bytes at most, a tab five.
-  if (fixed + lines.TextBytes() * 5 <= most) return true;
+  if (fixed + text_bytes * 5 <= most) return true;
   uint64_t size = fixed;
-  for (int i = 0; i < lines.Count() && size <= most; ++i) {
-    for (const char c : lines.Entry(i)) size += kEscapes[static_cast<unsigned char>(c)].size;
+  for (size_t i = 0; i < count && size <= most; ++i) {
+    for (const char c : entry(i)) size += kEscapes[static_cast<unsigned char>(c)].size;
   }
   return size <= most;
 }
-
-RtfPieces::RtfPieces(const LineList& lines, size_t piece_size)
-    : RtfPieces(
-          static_cast<size_t>(lines.Count()),
-          [&lines](size_t i) { return lines.Entry(static_cast<int>(i)); }, piece_size) {}
 
 RtfPieces::RtfPieces(size_t count, std::function<std::string_view(size_t)> entry, size_t piece_size)
     : count_(count),

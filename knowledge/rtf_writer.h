@@ -14,7 +14,6 @@
 
 #include "knowledge/file_bytes.h"
 #include "knowledge/file_system.h"
-#include "knowledge/line_list.h"
 
 namespace sobesednik {
 
@@ -25,10 +24,11 @@ std::string EncodeRtf(const std::vector<std::string>& entries);
 // document. Cannot fail short of running out of memory.
 void EncodeRtf(const std::vector<std::string>& entries, FileBytes* rtf);
 
-// Whether the RTF document of `lines` takes at most `most` bytes. Reads the
-// lines' bytes only when the document could be larger (every byte escaped).
-// Never fails.
-bool RtfFits(const LineList& lines, uint64_t most);
+// Whether the RTF document of `count` entries that `entry(i)` gives, of
+// `text_bytes` bytes in all, takes at most `most` bytes. Reads the entries
+// only when the document could be larger (every byte escaped). Never fails.
+bool RtfFits(size_t count, uint64_t text_bytes,
+             const std::function<std::string_view(size_t)>& entry, uint64_t most);
 
 // The same document given piece by piece for WritePiecesAtomically: every
 // piece is encoded into one buffer of about `piece_size` bytes, used again
@@ -38,9 +38,6 @@ bool RtfFits(const LineList& lines, uint64_t most);
 class RtfPieces : public ContentSource {
  public:
   explicit RtfPieces(const std::vector<std::string>& entries, size_t piece_size = 256 * 1024);
-  // The document of the lines of `lines`, which must outlive the source and
-  // stay unchanged while it is read.
-  explicit RtfPieces(const LineList& lines, size_t piece_size = 256 * 1024);
   // The document of `count` entries that `entry(i)` gives, wherever they are
   // kept; each must stay as it is while the source is read.
   RtfPieces(size_t count, std::function<std::string_view(size_t)> entry,

@@ -40,8 +40,8 @@ void DecodeTextFile(std::string_view bytes, std::string* text) {
   }
 }
 
-bool DecodeTextFileLines(FileBytes bytes, LineList* list) {
-  const size_t file_size = bytes.size();
+void DecodeTextFileInPlace(FileBytes* file) {
+  FileBytes& bytes = *file;
   std::string_view view = bytes.view();
   if (LooksLikeRtf(view)) {
     bytes.Resize(DecodeRtfInPlace(bytes.data(), bytes.size()));
@@ -59,7 +59,6 @@ bool DecodeTextFileLines(FileBytes bytes, LineList* list) {
       bytes.Resize(view.size());
     }
   }
-  return list->TakeText(std::move(bytes), MostLinesFor(file_size));
 }
 
 std::string DecodeTextFile(std::string_view bytes) {

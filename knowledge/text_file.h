@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "knowledge/file_bytes.h"
-#include "knowledge/line_list.h"
 
 namespace sobesednik {
 
@@ -22,12 +21,8 @@ std::string DecodeTextFile(std::string_view bytes);
 // The same into *text, reusing its memory.
 void DecodeTextFile(std::string_view bytes, std::string* text);
 
-// The lines of a file whose bytes are `bytes`, into *list: the bytes are
-// decoded in place, as DecodeTextFile decodes them, and split as
-// LineList::SetText splits them, the list keeping the decoded text without a
-// copy. When the text holds more lines than MostLinesFor(bytes.size())
-// allows, returns false (kTooManyLinesReason says why) and leaves *list
-// unchanged.
-bool DecodeTextFileLines(FileBytes bytes, LineList* list);
+// Decodes *bytes where they lie, as DecodeTextFile decodes them, leaving
+// *bytes the CP1251 text (never longer than the file). Cannot fail.
+void DecodeTextFileInPlace(FileBytes* bytes);
 
 }  // namespace sobesednik

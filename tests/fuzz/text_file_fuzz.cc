@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "knowledge/cp1251.h"
+#include "knowledge/file_lines.h"
 #include "knowledge/line_breaks.h"
 #include "knowledge/line_list.h"
 #include "knowledge/rtf_reader.h"
