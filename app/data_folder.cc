@@ -7,7 +7,7 @@
 
 #include "app/process.h"
 #include "exchange/exchange_file.h"
-#include "knowledge/cp1251.h"
+#include "text/cp1251.h"
 
 namespace sobesednik {
 namespace {

@@ -14,8 +14,8 @@
 
 #include <string>
 
-#include "knowledge/file_system.h"
-#include "knowledge/status.h"
+#include "platform/file_system.h"
+#include "platform/status.h"
 
 namespace sobesednik {
 

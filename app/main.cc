@@ -21,10 +21,10 @@
 #include "app/process.h"
 #include "engine/clock.h"
 #include "engine/conversation.h"
-#include "knowledge/file_system.h"
 #include "knowledge/knowledge_folder.h"
-#include "knowledge/standard_streams.h"
-#include "knowledge/terminal_text.h"
+#include "platform/file_system.h"
+#include "platform/standard_streams.h"
+#include "text/terminal_text.h"
 #ifdef SOBESEDNIK_WINDOW_PROGRAM
 // The view's RunWindow: window/qt/window_app.h or window/win32/window_app.h.
 #include SOBESEDNIK_WINDOW_HEADER

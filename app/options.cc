@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "knowledge/cp1251.h"
+#include "text/cp1251.h"
 
 namespace sobesednik {
 namespace {

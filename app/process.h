@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "knowledge/status.h"
+#include "platform/status.h"
 
 namespace sobesednik {
 

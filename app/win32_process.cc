@@ -11,7 +11,7 @@
 
 #include "app/data_folder.h"
 #include "app/process.h"
-#include "knowledge/win32_utf16.h"
+#include "platform/win32_utf16.h"
 
 namespace sobesednik {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "app/data_folder.h"
 #include "app/window_program.h"
-#include "knowledge/win32_utf16.h"
+#include "platform/win32_utf16.h"
 
 namespace sobesednik {
 namespace {

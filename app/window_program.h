@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "knowledge/status.h"
+#include "platform/status.h"
 
 namespace sobesednik {
 

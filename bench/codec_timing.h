@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "knowledge/codec_loop.h"
+#include "text/codec_loop.h"
 
 namespace bench {
 

@@ -28,11 +28,11 @@
 #include "engine/clock.h"
 #include "engine/conversation.h"
 #include "exchange/exchange_file.h"
-#include "knowledge/cp1251.h"
-#include "knowledge/file_system.h"
 #include "knowledge/knowledge_folder.h"
 #include "knowledge/line_list.h"
-#include "knowledge/rtf_writer.h"
+#include "platform/file_system.h"
+#include "text/cp1251.h"
+#include "text/rtf_writer.h"
 
 namespace {
 

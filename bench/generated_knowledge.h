@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/phrase.h"
-#include "knowledge/cp1251.h"
+#include "text/cp1251.h"
 
 namespace bench {
 

@@ -28,8 +28,8 @@
 #include "commands/commands.h"
 #include "engine/clock.h"
 #include "engine/conversation.h"
-#include "knowledge/file_system.h"
 #include "knowledge/knowledge_folder.h"
+#include "platform/file_system.h"
 
 #ifndef SOBESEDNIK_BINARY
 #error "SOBESEDNIK_BINARY must name the built program"

@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "bench/codec_timing.h"
-#include "knowledge/cp1251.h"
-#include "knowledge/rtf_reader.h"
-#include "knowledge/rtf_writer.h"
-#include "knowledge/text_file.h"
+#include "text/cp1251.h"
+#include "text/rtf_reader.h"
+#include "text/rtf_writer.h"
+#include "text/text_file.h"
 
 namespace {
 

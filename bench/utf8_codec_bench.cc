@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "bench/codec_timing.h"
-#include "knowledge/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "knowledge/file_system.h"
-#include "knowledge/status.h"
+#include "platform/file_system.h"
+#include "platform/status.h"
 
 namespace sobesednik {
 

@@ -8,7 +8,7 @@
 #include "commands/arguments.h"
 #include "commands/command_io.h"
 #include "knowledge/knowledge_folder.h"
-#include "knowledge/status.h"
+#include "platform/status.h"
 
 namespace sobesednik {
 

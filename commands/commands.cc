@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "commands/command_list.h"
-#include "knowledge/cp1251.h"
 #include "knowledge/knowledge_folder.h"
-#include "knowledge/standard_streams.h"
-#include "knowledge/terminal_text.h"
+#include "platform/standard_streams.h"
+#include "text/cp1251.h"
+#include "text/terminal_text.h"
 
 namespace sobesednik {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "commands/command_io.h"
-#include "knowledge/status.h"
+#include "platform/status.h"
 
 namespace sobesednik {
 

@@ -15,10 +15,10 @@
 #include "commands/command_list.h"
 #include "commands/data_folder.h"
 #include "commands/knowledge_files.h"
-#include "knowledge/ascii_case.h"
-#include "knowledge/cp1251.h"
-#include "knowledge/save_temporary_name.h"
-#include "knowledge/system_random.h"
+#include "platform/save_temporary_name.h"
+#include "platform/system_random.h"
+#include "text/ascii_case.h"
+#include "text/cp1251.h"
 
 namespace sobesednik {
 namespace {

@@ -9,8 +9,8 @@
 #include "engine/phrase.h"
 #include "engine/texts.h"
 #include "engine/typed_phrase.h"
-#include "knowledge/cp1251.h"
 #include "knowledge/knowledge_folder.h"
+#include "text/cp1251.h"
 
 namespace sobesednik {
 namespace {

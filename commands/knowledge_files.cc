@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <functional>
 
-#include "knowledge/ascii_case.h"
-#include "knowledge/cp1251.h"
 #include "knowledge/file_lines.h"
-#include "knowledge/rtf_reader.h"
+#include "text/ascii_case.h"
+#include "text/cp1251.h"
+#include "text/rtf_reader.h"
 
 namespace sobesednik {
 

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "knowledge/file_system.h"
 #include "knowledge/knowledge_folder.h"
 #include "knowledge/line_list.h"
-#include "knowledge/status.h"
+#include "platform/file_system.h"
+#include "platform/status.h"
 
 namespace sobesednik {
 

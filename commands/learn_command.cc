@@ -8,11 +8,11 @@
 
 #include "commands/command_list.h"
 #include "commands/data_folder.h"
-#include "commands/interrupt_guard.h"
 #include "commands/progress_bar.h"
 #include "knowledge/knowledge_folder.h"
 #include "learning/dialogue_text.h"
 #include "learning/learner.h"
+#include "platform/interrupt_guard.h"
 
 namespace sobesednik {
 namespace {

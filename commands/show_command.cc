@@ -4,7 +4,7 @@
 #include "commands/knowledge_files.h"
 #include "engine/phrase.h"
 #include "engine/typed_phrase.h"
-#include "knowledge/cp1251.h"
+#include "text/cp1251.h"
 
 namespace sobesednik {
 

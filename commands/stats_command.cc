@@ -8,7 +8,7 @@
 #include "commands/knowledge_files.h"
 #include "engine/association.h"
 #include "engine/texts.h"
-#include "knowledge/cp1251.h"
+#include "text/cp1251.h"
 
 namespace sobesednik {
 namespace {

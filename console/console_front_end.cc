@@ -12,9 +12,9 @@
 
 #include "engine/texts.h"
 #include "engine/typed_phrase.h"
-#include "knowledge/cp1251.h"
-#include "knowledge/standard_streams.h"
-#include "knowledge/terminal_text.h"
+#include "platform/standard_streams.h"
+#include "text/cp1251.h"
+#include "text/terminal_text.h"
 
 namespace sobesednik {
 namespace {

@@ -30,12 +30,12 @@
 #include <string>
 
 #include "console/input_lines.h"
-#include "console/input_stream.h"
 #include "console/periodic_deadline.h"
 #include "engine/conversation.h"
 #include "exchange/exchange_file.h"
 #include "exchange/interval.h"
-#include "knowledge/steady_clock.h"
+#include "platform/input_stream.h"
+#include "platform/steady_clock.h"
 
 namespace sobesednik {
 

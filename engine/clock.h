@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "knowledge/steady_clock.h"
+#include "platform/steady_clock.h"
 
 namespace sobesednik {
 

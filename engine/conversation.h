@@ -18,7 +18,7 @@
 #include "engine/random.h"
 #include "knowledge/knowledge_folder.h"
 #include "knowledge/line_list.h"
-#include "knowledge/status.h"
+#include "platform/status.h"
 
 namespace sobesednik {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/texts.h"
-#include "knowledge/ascii_case.h"
-#include "knowledge/rtf_writer.h"
+#include "text/ascii_case.h"
+#include "text/rtf_writer.h"
 
 namespace sobesednik {
 namespace {

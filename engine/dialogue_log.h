@@ -21,7 +21,7 @@
 #include "engine/clock.h"
 #include "knowledge/knowledge_folder.h"
 #include "knowledge/line_list.h"
-#include "knowledge/status.h"
+#include "platform/status.h"
 
 namespace sobesednik {
 

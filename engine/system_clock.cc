@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "engine/clock.h"
-#include "knowledge/cp1251.h"
+#include "text/cp1251.h"
 
 namespace sobesednik {
 namespace {

@@ -1,7 +1,7 @@
 // The program's fixed texts, converted once from UTF-8 to CP1251.
 #include "engine/texts.h"
 
-#include "knowledge/cp1251.h"
+#include "text/cp1251.h"
 
 namespace sobesednik::texts {
 

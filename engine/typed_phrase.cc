@@ -1,9 +1,9 @@
 // The typed-phrase rule over the CP1251 table and the UTF-8 loops.
 #include "engine/typed_phrase.h"
 
-#include "knowledge/cp1251.h"
-#include "knowledge/utf8_sequence.h"
-#include "knowledge/utf8_text.h"
+#include "text/cp1251.h"
+#include "text/utf8_sequence.h"
+#include "text/utf8_text.h"
 
 namespace sobesednik {
 

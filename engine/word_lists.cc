@@ -3,7 +3,7 @@
 
 #include <initializer_list>
 
-#include "knowledge/cp1251.h"
+#include "text/cp1251.h"
 
 namespace sobesednik {
 namespace {

@@ -1,7 +1,7 @@
 // Reading and writing the exchange file.
 #include "exchange/exchange_file.h"
 
-#include "knowledge/cp1251.h"
+#include "text/cp1251.h"
 
 namespace sobesednik {
 namespace {

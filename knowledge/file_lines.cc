@@ -12,10 +12,10 @@
 #include <cstring>
 #include <memory>
 
-#include "knowledge/file_bytes.h"
-#include "knowledge/memory_advice.h"
-#include "knowledge/rtf_reader.h"
-#include "knowledge/text_file.h"
+#include "platform/file_bytes.h"
+#include "platform/memory_advice.h"
+#include "text/rtf_reader.h"
+#include "text/text_file.h"
 
 namespace sobesednik {
 namespace {

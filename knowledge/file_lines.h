@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "knowledge/file_system.h"
 #include "knowledge/line_list.h"
-#include "knowledge/status.h"
+#include "platform/file_system.h"
+#include "platform/status.h"
 
 namespace sobesednik {
 

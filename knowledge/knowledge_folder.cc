@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "knowledge/ascii_case.h"
 #include "knowledge/file_lines.h"
-#include "knowledge/rtf_writer.h"
+#include "text/ascii_case.h"
+#include "text/rtf_writer.h"
 
 namespace sobesednik {
 namespace {

@@ -43,10 +43,10 @@
 #include <string>
 #include <string_view>
 
-#include "knowledge/file_bytes.h"
-#include "knowledge/file_system.h"
 #include "knowledge/line_list.h"
-#include "knowledge/status.h"
+#include "platform/file_bytes.h"
+#include "platform/file_system.h"
+#include "platform/status.h"
 
 namespace sobesednik {
 

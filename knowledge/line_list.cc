@@ -8,7 +8,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "knowledge/line_breaks.h"
+#include "text/line_breaks.h"
 
 namespace sobesednik {
 namespace {

@@ -30,7 +30,7 @@
 #include <string_view>
 #include <vector>
 
-#include "knowledge/file_bytes.h"
+#include "platform/file_bytes.h"
 
 namespace sobesednik {
 

@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "engine/texts.h"
-#include "knowledge/cp1251.h"
-#include "knowledge/rtf_reader.h"
-#include "knowledge/utf8_text.h"
+#include "text/cp1251.h"
+#include "text/rtf_reader.h"
+#include "text/utf8_text.h"
 
 namespace sobesednik {
 namespace {

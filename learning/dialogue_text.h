@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "engine/typed_phrase.h"
-#include "knowledge/file_bytes.h"
-#include "knowledge/file_system.h"
-#include "knowledge/status.h"
 #include "learning/phrase_list.h"
+#include "platform/file_bytes.h"
+#include "platform/file_system.h"
+#include "platform/status.h"
 
 namespace sobesednik {
 

@@ -7,12 +7,12 @@
 
 #include "engine/learning_rules.h"
 #include "engine/texts.h"
-#include "knowledge/rtf_writer.h"
 #include "learning/association_index.h"
 #include "learning/findings_table.h"
 #include "learning/phrase_book.h"
 #include "learning/pool_index.h"
 #include "learning/text_index.h"
+#include "text/rtf_writer.h"
 
 namespace sobesednik {
 namespace {

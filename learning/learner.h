@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "knowledge/knowledge_folder.h"
-#include "knowledge/status.h"
 #include "learning/phrase_list.h"
+#include "platform/status.h"
 
 namespace sobesednik {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 
-#include "knowledge/system_random.h"
 #include "learning/huge_page_memory.h"
+#include "platform/system_random.h"
 
 namespace sobesednik {
 namespace {

@@ -3,27 +3,34 @@
 # headers and those of the folders below it, and nothing outside window/qt/
 # includes a Qt header. Prints every offending line and fails if there is one.
 #
-#   knowledge <- exchange <- engine <- {console, learning <- commands, window} <- app
-#                                       window <- {window/qt, window/win32} <- app
+#   platform <- text <- knowledge <- exchange <- engine
+#     engine <- {console, learning <- commands, window} <- app
+#     window <- {window/qt, window/win32} <- app
 #
+# platform/ is the operating system, text/ the codecs (its block loops in
+# text/simd/, part of the same layer), knowledge/ the knowledge folder.
 # window/ holds the windows' rules and builds without a toolkit; window/qt/
 # is their Qt view, the one folder that includes Qt, and window/win32/ their
 # native Windows view; neither view includes the other.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+base="platform text knowledge"
 declare -A allowed=(
-  [knowledge]="knowledge"
-  [exchange]="knowledge exchange"
-  [engine]="knowledge exchange engine"
-  [console]="knowledge exchange engine console"
-  [learning]="knowledge exchange engine learning"
-  [commands]="knowledge exchange engine learning commands"
-  [window]="knowledge exchange engine window"
-  [window/qt]="knowledge exchange engine window window/qt"
-  [window/win32]="knowledge exchange engine window window/win32"
+  [platform]="platform"
+  [text]="platform text text/simd"
+  [text/simd]="platform text text/simd"
+  [knowledge]="$base"
+  [exchange]="$base exchange"
+  [engine]="$base exchange engine"
+  [console]="$base exchange engine console"
+  [learning]="$base exchange engine learning"
+  [commands]="$base exchange engine learning commands"
+  [window]="$base exchange engine window"
+  [window/qt]="$base exchange engine window window/qt"
+  [window/win32]="$base exchange engine window window/win32"
 )
-qt_free="knowledge exchange engine console learning commands window window/win32"
+qt_free="platform text text/simd knowledge exchange engine console learning commands window window/win32"
 
 status=0
 for folder in "${!allowed[@]}"; do

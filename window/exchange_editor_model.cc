@@ -8,7 +8,7 @@
 #include "engine/conversation.h"
 #include "exchange/exchange_file.h"
 #include "exchange/interval.h"
-#include "knowledge/cp1251.h"
+#include "text/cp1251.h"
 #include "window/main_window_model.h"
 
 namespace sobesednik {

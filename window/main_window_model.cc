@@ -8,7 +8,7 @@
 
 #include "engine/texts.h"
 #include "exchange/interval.h"
-#include "knowledge/cp1251.h"
+#include "text/cp1251.h"
 
 namespace sobesednik {
 namespace {

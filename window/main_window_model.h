@@ -28,8 +28,8 @@
 
 #include "engine/conversation.h"
 #include "engine/dialog_view.h"
-#include "knowledge/status.h"
-#include "knowledge/steady_clock.h"
+#include "platform/status.h"
+#include "platform/steady_clock.h"
 #include "window/colour_choices.h"
 #include "window/error_streaks.h"
 #include "window/timer_schedule.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "knowledge/cp1251.h"
 #include "tests/fakes/fake_file_system.h"
 #include "tests/fakes/temp_folder.h"
+#include "text/cp1251.h"
 
 namespace sobesednik {
 namespace {

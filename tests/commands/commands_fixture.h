@@ -12,8 +12,8 @@
 
 #include "commands/commands.h"
 #include "knowledge/knowledge_folder.h"
-#include "knowledge/standard_streams.h"
 #include "learning/dialogue_text.h"
+#include "platform/standard_streams.h"
 #include "tests/fakes/fake_knowledge_folder.h"
 
 namespace sobesednik {

@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "knowledge/file_system.h"
 #include "knowledge/knowledge_folder.h"
+#include "platform/file_system.h"
 #include "tests/fakes/temp_folder.h"
 
 #ifndef SOBESEDNIK_BINARY

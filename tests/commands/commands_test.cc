@@ -13,12 +13,12 @@
 #include <map>
 
 #include "commands/progress_bar.h"
-#include "knowledge/ascii_case.h"
 #include "learning/dialogue_text.h"
 #include "tests/commands/commands_fixture.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/temp_folder.h"
 #include "tests/fakes/test_pipe.h"
+#include "text/ascii_case.h"
 
 namespace sobesednik {
 namespace {

@@ -31,11 +31,11 @@
 
 #include "engine/phrase.h"
 #include "exchange/interval.h"
-#include "knowledge/cp1251.h"
-#include "knowledge/file_system.h"
 #include "knowledge/knowledge_folder.h"
 #include "knowledge/line_list.h"
+#include "platform/file_system.h"
 #include "tests/fakes/fake_knowledge_folder.h"
+#include "text/cp1251.h"
 
 #ifndef SOBESEDNIK_BINARY
 #error "SOBESEDNIK_BINARY must name the built program"

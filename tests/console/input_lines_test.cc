@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "knowledge/cp1251.h"
-#include "knowledge/terminal_text.h"
+#include "text/cp1251.h"
+#include "text/terminal_text.h"
 
 namespace sobesednik {
 namespace {

@@ -6,10 +6,10 @@
 #include <random>
 
 #include "engine/conversation.h"
-#include "knowledge/cp1251.h"
 #include "knowledge/knowledge_folder.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/temp_folder.h"
+#include "text/cp1251.h"
 
 namespace sobesednik {
 namespace {

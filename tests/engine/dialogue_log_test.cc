@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "knowledge/rtf_writer.h"
-#include "knowledge/text_file.h"
 #include "tests/fakes/failing_readers.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_knowledge_folder.h"
+#include "text/rtf_writer.h"
+#include "text/text_file.h"
 
 namespace sobesednik {
 namespace {

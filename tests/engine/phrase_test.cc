@@ -5,7 +5,7 @@
 
 #include "engine/random.h"
 #include "engine/step_matcher.h"
-#include "knowledge/cp1251.h"
+#include "text/cp1251.h"
 
 namespace sobesednik {
 namespace {

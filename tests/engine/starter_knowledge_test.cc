@@ -22,11 +22,11 @@
 #include "engine/phrase.h"
 #include "engine/step_matcher.h"
 #include "engine/word_lists.h"
-#include "knowledge/cp1251.h"
 #include "knowledge/knowledge_folder.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_file_system.h"
 #include "tests/fakes/fake_knowledge.h"
+#include "text/cp1251.h"
 
 namespace sobesednik {
 namespace {

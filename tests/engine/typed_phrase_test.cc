@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "knowledge/cp1251.h"
+#include "text/cp1251.h"
 
 namespace sobesednik {
 namespace {

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "knowledge/file_system.h"
+#include "platform/file_system.h"
 
 namespace sobesednik {
 

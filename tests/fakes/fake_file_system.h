@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "knowledge/file_system.h"
+#include "platform/file_system.h"
 
 namespace sobesednik {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/random.h"
-#include "knowledge/cp1251.h"
 #include "tests/fakes/fake_file_system.h"
+#include "text/cp1251.h"
 
 namespace sobesednik {
 

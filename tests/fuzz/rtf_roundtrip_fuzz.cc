@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "knowledge/cp1251.h"
-#include "knowledge/rtf_reader.h"
-#include "knowledge/rtf_writer.h"
+#include "text/cp1251.h"
+#include "text/rtf_reader.h"
+#include "text/rtf_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace sobesednik;

@@ -17,13 +17,13 @@
 #include <string_view>
 #include <vector>
 
-#include "knowledge/cp1251.h"
 #include "knowledge/file_lines.h"
-#include "knowledge/line_breaks.h"
 #include "knowledge/line_list.h"
-#include "knowledge/rtf_reader.h"
-#include "knowledge/text_file.h"
-#include "knowledge/utf8_text.h"
+#include "text/cp1251.h"
+#include "text/line_breaks.h"
+#include "text/rtf_reader.h"
+#include "text/text_file.h"
+#include "text/utf8_text.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "knowledge/cp1251.h"
-#include "knowledge/rtf_reader.h"
-#include "knowledge/rtf_writer.h"
-#include "knowledge/text_file.h"
 #include "tests/fakes/failing_readers.h"
 #include "tests/fakes/fake_file_system.h"
+#include "text/cp1251.h"
+#include "text/rtf_reader.h"
+#include "text/rtf_writer.h"
+#include "text/text_file.h"
 
 namespace sobesednik {
 namespace {

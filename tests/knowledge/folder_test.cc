@@ -26,14 +26,14 @@
 #include <string>
 #include <vector>
 
-#include "knowledge/cp1251.h"
-#include "knowledge/file_system.h"
 #include "knowledge/knowledge_folder.h"
 #include "knowledge/line_list.h"
-#include "knowledge/steady_clock.h"
+#include "platform/file_system.h"
+#include "platform/steady_clock.h"
 #include "tests/fakes/fake_file_system.h"
 #include "tests/fakes/fake_knowledge.h"
 #include "tests/fakes/temp_folder.h"
+#include "text/cp1251.h"
 
 namespace sobesednik {
 namespace {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "knowledge/cp1251.h"
 #include "knowledge/knowledge_folder.h"
 #include "knowledge/line_list.h"
-#include "knowledge/rtf_writer.h"
 #include "tests/fakes/fake_file_system.h"
+#include "text/cp1251.h"
+#include "text/rtf_writer.h"
 
 namespace sobesednik {
 namespace {

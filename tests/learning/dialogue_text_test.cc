@@ -9,10 +9,10 @@
 #include <iterator>
 #include <random>
 
-#include "knowledge/file_system.h"
-#include "knowledge/rtf_writer.h"
+#include "platform/file_system.h"
 #include "tests/fakes/fake_knowledge.h"
 #include "tests/fakes/temp_folder.h"
+#include "text/rtf_writer.h"
 
 namespace sobesednik {
 namespace {

@@ -21,7 +21,7 @@
 
 #include "engine/conversation.h"
 #include "knowledge/knowledge_folder.h"
-#include "knowledge/win32_utf16.h"
+#include "platform/win32_utf16.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_file_system.h"
 #include "tests/fakes/fake_knowledge.h"

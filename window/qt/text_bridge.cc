@@ -2,7 +2,7 @@
 // window needs no codec of Qt's.
 #include "window/qt/text_bridge.h"
 
-#include "knowledge/cp1251.h"
+#include "text/cp1251.h"
 
 namespace sobesednik {
 

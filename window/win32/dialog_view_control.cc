@@ -4,8 +4,8 @@
 
 #include <richedit.h>
 
-#include "knowledge/cp1251.h"
-#include "knowledge/win32_utf16.h"
+#include "platform/win32_utf16.h"
+#include "text/cp1251.h"
 
 namespace sobesednik::win32 {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "knowledge/win32_utf16.h"
+#include "platform/win32_utf16.h"
 
 namespace sobesednik::win32 {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "exchange/interval.h"
-#include "knowledge/win32_utf16.h"
+#include "platform/win32_utf16.h"
 #include "window/win32/clipboard_text.h"
 #include "window/win32/command_ids.h"
 #include "window/win32/held_field.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/typed_phrase.h"
-#include "knowledge/cp1251.h"
+#include "text/cp1251.h"
 
 namespace sobesednik::win32 {
 namespace {

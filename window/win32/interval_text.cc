@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "exchange/interval.h"
-#include "knowledge/win32_utf16.h"
+#include "platform/win32_utf16.h"
 
 namespace sobesednik::win32 {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/typed_phrase.h"
-#include "knowledge/win32_utf16.h"
+#include "platform/win32_utf16.h"
 #include "window/colour_choices.h"
 #include "window/win32/command_ids.h"
 #include "window/win32/control_cursor.h"

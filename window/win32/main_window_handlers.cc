@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "knowledge/win32_utf16.h"
+#include "platform/win32_utf16.h"
 #include "window/colour_choices.h"
 #include "window/win32/command_ids.h"
 #include "window/win32/error_boxes.h"

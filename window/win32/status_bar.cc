@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "knowledge/win32_utf16.h"
+#include "platform/win32_utf16.h"
 
 namespace sobesednik::win32 {
 namespace {

@@ -1,0 +1,59 @@
+// The FileSystem's own version of OpenToRead, for file systems that hold
+// their files in memory: the file read whole, then handed out from memory;
+// and the piece-by-piece reading over an OpenToRead that reads as it is asked.
+#include "platform/file_system.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace sobesednik {
+namespace {
+
+// A file's bytes read whole, handed out a piece at a time.
+class BytesReader final : public FileReader {
+ public:
+  explicit BytesReader(FileBytes bytes) : bytes_(std::move(bytes)) {}
+
+  Status Read(std::span<char> room, size_t* got) override {
+    *got = std::min(room.size(), bytes_.size() - at_);
+    if (*got > 0) std::memcpy(room.data(), bytes_.data() + at_, *got);
+    at_ += *got;
+    return Status::Ok();
+  }
+
+  uint64_t SizeAtOpen() const override { return bytes_.size(); }
+
+ private:
+  FileBytes bytes_;
+  size_t at_ = 0;
+};
+
+}  // namespace
+
+Status FileSystem::OpenToRead(const std::string& path, const ReadLimits& limits,
+                              std::unique_ptr<FileReader>* reader) {
+  reader->reset();
+  FileBytes bytes;
+  if (Status s = ReadFile(path, limits, &bytes); !s.ok()) return s;
+  *reader = std::make_unique<BytesReader>(std::move(bytes));
+  return Status::Ok();
+}
+
+Status FileSystem::ReadInPiecesThroughReader(const std::string& path, const ReadLimits& limits,
+                                             const std::function<bool(std::span<char>)>& take) {
+  std::unique_ptr<FileReader> reader;
+  if (Status s = OpenToRead(path, limits, &reader); !s.ok()) return s;
+  // One piece's room, used again for every piece: a large file takes no
+  // more memory than a small one.
+  constexpr size_t kPiece = 64 * 1024;
+  const std::unique_ptr<char[]> room(new char[kPiece]);
+  for (;;) {
+    size_t n = 0;
+    if (Status s = reader->Read({room.get(), kPiece}, &n); !s.ok()) return s;
+    if (n == 0 || !take({room.get(), n})) break;
+  }
+  return Status::Ok();
+}
+
+}  // namespace sobesednik

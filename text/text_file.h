@@ -1,0 +1,28 @@
+// Turning the bytes of a knowledge file into CP1251 text, whatever form the
+// file was saved in.
+//
+// An RTF document gives its text; any other file is plain text. Plain text is
+// CP1251, except a file that is valid UTF-8 and holds non-ASCII characters (what
+// text editors on this platform save), which is converted to CP1251 with "?"
+// for what CP1251 cannot hold. A UTF-8 byte order mark is dropped.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/file_bytes.h"
+
+namespace sobesednik {
+
+// The CP1251 text of a file's bytes. Line ends are left as they stand (CR LF,
+// a lone CR or a lone LF); the line list splits at any of them.
+std::string DecodeTextFile(std::string_view bytes);
+
+// The same into *text, reusing its memory.
+void DecodeTextFile(std::string_view bytes, std::string* text);
+
+// Decodes *bytes where they lie, as DecodeTextFile decodes them, leaving
+// *bytes the CP1251 text (never longer than the file). Cannot fail.
+void DecodeTextFileInPlace(FileBytes* bytes);
+
+}  // namespace sobesednik
