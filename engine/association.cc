@@ -43,29 +43,41 @@ std::string CopyAnswer(std::string_view line, size_t start) {
 
 size_t KeySeparatorOf(std::string_view line) { return line.size() < 2 ? npos : line.find('^', 1); }
 
+int FindAnsweringLine(const LineList& words, std::string_view phrase_upper, int from) {
+  for (int line_index = std::max(from, 1); line_index < words.Count(); ++line_index) {
+    const std::string_view line = words.Entry(line_index);
+    const size_t key_length = KeySeparatorOf(line);
+    if (key_length == npos || key_length + 1 == line.size()) continue;  // no key, or no answers yet
+    if (StepMatch(line.substr(0, key_length), phrase_upper)) return line_index;
+  }
+  return -1;
+}
+
+int32_t AnswerCount(std::string_view line) {
+  // Every ";" of the line counts, those of the key included. A line without
+  // one still gives its first answer (a draw from 0 and from 1 both give 0).
+  const auto count = static_cast<int32_t>(std::count(line.begin(), line.end(), ';'));
+  return std::max(count, int32_t{1});
+}
+
+std::string AnswerOfLine(std::string_view line, int32_t number) {
+  size_t start = KeySeparatorOf(line) + 1;
+  int32_t seen = 0;
+  for (size_t i = 0; seen < number - 1 && i < line.size(); ++i) {
+    if (line[i] == ';' && ++seen == number - 1) start = i + 1;
+  }
+  return CopyAnswer(line, start);
+}
+
 Status LookupAssociation(const KnowledgeFolder& folder, LineList& scratch, Random& random,
                          ModuleState& state, bool* answered) {
   *answered = false;
   if (Status s = folder.Load(texts::kWordsFile, &scratch); !s.ok()) return s;
-
-  for (int line_index = 1; line_index < scratch.Count(); ++line_index) {
-    const std::string_view line = scratch.Entry(line_index);
-    const size_t key_length = KeySeparatorOf(line);
-    if (key_length == npos || key_length + 1 == line.size()) continue;  // no key, or no answers yet
-    if (!StepMatch(line.substr(0, key_length), state.phrase_upper)) continue;
-
-    // Every ";" of the line counts, those of the key included.
-    const auto count = static_cast<int32_t>(std::count(line.begin(), line.end(), ';'));
-    const int32_t answer_number = random.Next(count) + 1;  // 1-based number of the answer drawn
-    size_t start = key_length + 1;
-    int32_t seen = 0;
-    for (size_t i = 0; seen < answer_number - 1 && i < line.size(); ++i) {
-      if (line[i] == ';' && ++seen == answer_number - 1) start = i + 1;
-    }
-    state.current_reply = CopyAnswer(line, start);
-    *answered = true;
-    return Status::Ok();
-  }
+  const int answering = FindAnsweringLine(scratch, state.phrase_upper);
+  if (answering < 0) return Status::Ok();
+  const std::string_view line = scratch.Entry(answering);
+  state.current_reply = AnswerOfLine(line, random.Next(AnswerCount(line)) + 1);
+  *answered = true;
   return Status::Ok();
 }
 

@@ -7,6 +7,7 @@
 // program's previous reply.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,11 +23,29 @@ namespace sobesednik {
 // line has no key (empty, or no "^" after its first character).
 size_t KeySeparatorOf(std::string_view line);
 
+// The index of the first line of `words`, from line `from` on (1 and up:
+// line 0 never answers), that has answers and whose key the step matcher
+// finds in `phrase_upper`; -1 when none does. The lookup answers with this
+// line; searching again from the line after it gives the lines that the
+// phrase holds the keys of too, which the first one keeps from answering.
+int FindAnsweringLine(const LineList& words, std::string_view phrase_upper, int from = 1);
+
+// How many answers a draw from the association line `line` chooses among:
+// one for every ";" of the line, those of its key included, and at least
+// one. Never fails.
+int32_t AnswerCount(std::string_view line);
+
+// Answer number `number` (1 to AnswerCount) of the association line `line`,
+// as the lookup copies it: from just after the key separator (number 1) or
+// after the (number - 1)-th ";" of the line, its first character whatever it
+// is, up to the next ";" or the end of the line. Never fails.
+std::string AnswerOfLine(std::string_view line, int32_t number);
+
 // Loads the association file into `scratch` and looks for the first line,
 // from line 1 on, that has answers and whose key the step matcher finds in
-// state.phrase_upper. On a find, draws one of its answers into
-// state.current_reply and sets *answered. On failure to load returns
-// "Cannot open file Base\Words.Dat" and changes no reply.
+// state.phrase_upper (FindAnsweringLine). On a find, draws one of its
+// answers into state.current_reply and sets *answered. On failure to load
+// returns "Cannot open file Base\Words.Dat" and changes no reply.
 Status LookupAssociation(const KnowledgeFolder& folder, LineList& scratch, Random& random,
                          ModuleState& state, bool* answered);
 

@@ -8,18 +8,11 @@
 #include "engine/learning_rules.h"
 #include "engine/phrase.h"
 #include "engine/pools.h"
-#include "engine/step_matcher.h"
 #include "engine/texts.h"
 #include "engine/word_lists.h"
 #include "exchange/exchange_file.h"
 
 namespace sobesednik {
-namespace {
-
-// A display phrase of this many characters or more is a long phrase.
-constexpr size_t kLongPhrase = 110;
-
-}  // namespace
 
 Conversation::Conversation(const KnowledgeFolder& folder, Clock& clock)
     : folder_(folder),
@@ -63,26 +56,19 @@ Status Conversation::RunTurn(std::string_view input, TurnResult* result) {
   return Output(display, result);
 }
 
-bool Conversation::FoundIn(const LineList& keys) {
-  for (int line_index = 1; line_index < keys.Count(); ++line_index) {
-    if (StepMatch(keys.Entry(line_index), state_.phrase_upper)) return true;
-  }
-  return false;
-}
-
 Status Conversation::Decide(const std::string& display) {
   // The repeat test reads the view as it stood before this turn adds to it.
   if (display == dialog_view_.Line(dialog_view_.Count() - 2)) {
     return DrawFromPool(folder_, texts::kRepeatPool, file_lines_, random_, &state_.current_reply);
   }
-  if (FoundIn(insult_words_)) {
+  if (FindKeyIn(insult_words_, state_.phrase_upper) >= 0) {
     return DrawFromPool(folder_, texts::kInsultPool, file_lines_, random_, &state_.current_reply);
   }
-  const bool topic = FoundIn(topic_words_);
+  const bool topic = FindKeyIn(topic_words_, state_.phrase_upper) >= 0;
 
   // Four die rolls in six send a long phrase to the long-phrase pool.
   const int32_t roll = random_.Next(6) + 1;
-  if (roll != 2 && roll != 6 && display.size() >= kLongPhrase) {
+  if (DrawsLongPhraseReply(roll, display)) {
     return DrawFromPool(folder_, texts::kLongPhrasePool, file_lines_, random_,
                         &state_.current_reply);
   }

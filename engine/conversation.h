@@ -128,8 +128,6 @@ class Conversation {
   Status AnswerFromPools(const std::string& display);
   // Shows the phrase and the reply, passes the reply on, updates the state.
   Status Output(const std::string& display, TurnResult* result);
-  // Whether a key of `keys` (from line 1 on) is found in the upper phrase.
-  bool FoundIn(const LineList& keys);
   // Whether the upper phrase equals a line of the farewell list.
   bool IsFarewell();
   // Writes the transcript as a log block when it has reached its bounds.

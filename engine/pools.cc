@@ -12,6 +12,10 @@ Status DrawFromPool(const KnowledgeFolder& folder, const char* pool, LineList& s
   return Status::Ok();
 }
 
+bool DrawsLongPhraseReply(int32_t roll, std::string_view display) {
+  return roll != 2 && roll != 6 && display.size() >= kLongPhrase;
+}
+
 bool PoolHolds(const LineList& pool, std::string_view display) {
   for (int i = 1; i < pool.Count(); ++i) {
     if (pool.Entry(i) == display) return true;

@@ -2,6 +2,8 @@
 // question and statement pools also grow with the phrases people say.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,14 @@
 #include "platform/status.h"
 
 namespace sobesednik {
+
+// The length, in characters, from which a display phrase is a long phrase.
+inline constexpr size_t kLongPhrase = 110;
+
+// Whether the die roll `roll` (1 to 6) sends the display phrase `display` to
+// the long-phrase pool: a long phrase on four rolls in six (all but 2 and
+// 6). Never fails.
+bool DrawsLongPhraseReply(int32_t roll, std::string_view display);
 
 // Loads the pool file `pool` into `scratch` and sets *reply to the line at
 // Random(Count), line 0 included, unchanged; the empty string for an empty

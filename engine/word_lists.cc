@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 
+#include "engine/step_matcher.h"
 #include "text/cp1251.h"
 
 namespace sobesednik {
@@ -53,6 +54,13 @@ LineList TopicList() {
       "ПАПОЙ", "ПАПОЧК", "ПАПУ",       "ПАПЫ",    "ПИТЬ", "РОДИТЕЛ",    "РОДСТВЕННИК",
       "СОТРУ", "УДАЛЮ",  "ХОЧУ ЕСТЬ",  "ЧЕЛОВЕК",
   });
+}
+
+int FindKeyIn(const LineList& keys, std::string_view phrase_upper) {
+  for (int line_index = 1; line_index < keys.Count(); ++line_index) {
+    if (StepMatch(keys.Entry(line_index), phrase_upper)) return line_index;
+  }
+  return -1;
 }
 
 }  // namespace sobesednik
