@@ -97,6 +97,22 @@ const std::vector<CommandInfo>& CommandTable() {
        RunExport,
        {"--force"},
        {"--data"}},
+      {"why",
+       "tell how the program would answer a phrase, and why",
+       "Usage: sobesednik why [--data DIR] PHRASE... [--file F]\n"
+       "\n"
+       "Tells, for each PHRASE, how a reply turn would decide on the knowledge as\n"
+       "it stands, and changes nothing: the insult word, the topic word, the\n"
+       "association line that answers (Words.Dat, its entry number as show numbers\n"
+       "it, its key and every answer a draw from it may give) with the later keys\n"
+       "the phrase holds too, which never answer it, or the pool that answers.\n"
+       "A phrase of 110 characters or more is answered from BigString.Dat on four\n"
+       "die rolls in six. --file F takes phrases one a line (UTF-8 or CP1251, \"-\"\n"
+       "for standard input). What depends on the dialogue before (a repeated\n"
+       "phrase, what is learned) cannot be known here.\n",
+       RunWhy,
+       {},
+       {"--data", "--file"}},
   };
   return kCommands;
 }

@@ -1,7 +1,7 @@
-// The knowledge commands: `sobesednik learn`, `show`, `stats`, `forget` and
-// `export`, each run on the data folder the program would choose (--data DIR,
-// else the working folder when it holds "Base", else the user's data folder),
-// which it names on standard error.
+// The knowledge commands: `sobesednik learn`, `show`, `stats`, `forget`,
+// `export`, `why`, `teach` and `check`, each run on the data folder the program would choose
+// (--data DIR, else the working folder when it holds "Base", else the user's data folder), which it
+// names on standard error.
 //
 // Every command takes --help. A usage error exits 2 with the command's usage;
 // a failure exits 1 with its message and reason; `learn` stopped by Ctrl+C exits 130. A
