@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
       command_argv.push_back(const_cast<char*>(argument.c_str()));
     }
     return RunCommandProcess(static_cast<int>(command_argv.size()), command_argv.data(),
-                             ChooseCommandFolder);
+                             ChooseCommandFolder,
+                             DictionaryPath(ProcessDataFolderInputs("").executable));
   }
 #endif
   Options options = ParseOptions(arguments);

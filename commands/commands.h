@@ -28,12 +28,14 @@ bool IsCommandName(std::string_view word);
 int RunCommand(std::string_view name, const std::vector<std::string>& args, CommandIo& io);
 
 // Runs the command that argv[1] names, as the program's process: the
-// system's files, the standard streams, Ctrl+C, and `choose_folder` to find
-// the folder that holds "Base" (see CommandIo). Returns the exit code.
+// system's files, the standard streams, Ctrl+C, `choose_folder` to find
+// the folder that holds "Base" and `dictionary` for `check` (see
+// CommandIo). Returns the exit code.
 int RunCommandProcess(
     int argc, char** argv,
     std::function<Status(const std::optional<std::string>&, std::string*, std::string*)>
-        choose_folder);
+        choose_folder,
+    std::string dictionary);
 
 // The list of commands for the program's --help.
 std::string CommandsHelpText();
