@@ -157,7 +157,9 @@ int main(int argc, char** argv) {
 #else
   WriteStandardStream(2, TerminalLines(DescribeDataFolder(data)));
   std::optional<ConsoleExchange> exchange;
-  if (options.cpu_cpu) exchange = ConsoleExchange{options.exchange_path, options.interval_ms};
+  if (options.cpu_cpu) {
+    exchange = ConsoleExchange{options.exchange_path, options.interval_ms, options.take_turns};
+  }
   ConsoleFrontEnd console(conversation, SystemClock(), 0, 1, 2, exchange);
   return console.Run();
 #endif
