@@ -64,6 +64,12 @@ Status EnterDataFolder(const DataFolderInputs& inputs, DataFolder* chosen,
 // per system (app/process.h).
 std::string StarterKnowledgePath(const std::string& executable);
 
+// The Russian spelling dictionary `sobesednik check` reads, for the program
+// file `executable`: the system's Hunspell dictionary on Linux, the one
+// installed beside the .exe ("dictionary\ru_RU.dic") on Windows. Defined per
+// system (app/process.h).
+std::string DictionaryPath(const std::string& executable);
+
 // The line the console prints on standard error about the choice, UTF-8,
 // ending with a newline.
 std::string DescribeDataFolder(const DataFolder& chosen);

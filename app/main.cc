@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
       command_argv.push_back(const_cast<char*>(argument.c_str()));
     }
     return RunCommandProcess(static_cast<int>(command_argv.size()), command_argv.data(),
-                             ChooseCommandFolder);
+                             ChooseCommandFolder,
+                             DictionaryPath(ProcessDataFolderInputs("").executable));
   }
 #endif
   Options options = ParseOptions(arguments);
@@ -156,7 +157,9 @@ int main(int argc, char** argv) {
 #else
   WriteStandardStream(2, TerminalLines(DescribeDataFolder(data)));
   std::optional<ConsoleExchange> exchange;
-  if (options.cpu_cpu) exchange = ConsoleExchange{options.exchange_path, options.interval_ms};
+  if (options.cpu_cpu) {
+    exchange = ConsoleExchange{options.exchange_path, options.interval_ms, options.take_turns};
+  }
   ConsoleFrontEnd console(conversation, SystemClock(), 0, 1, 2, exchange);
   return console.Run();
 #endif

@@ -71,6 +71,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.console = true;
     } else if (arg == "--cpu-cpu") {
       options.cpu_cpu = true;
+    } else if (arg == "--take-turns") {
+      options.take_turns = true;
+      if (exchange_option == nullptr) exchange_option = "--take-turns";
     } else if (TakeValue(args, &i, "--exchange", &value)) {
       options.exchange_path = ExchangePath(value, &options.error);
       options.exchange_given = true;
@@ -110,6 +113,7 @@ void RefuseKnowledgeExchange(const KnowledgeFolder& folder, Options* options) {
 std::string HelpText() {
   return "Usage: sobesednik [--data DIR] [--console]\n"
          "       sobesednik [--data DIR] --cpu-cpu [--exchange PATH] [--interval MS]\n"
+         "                  [--take-turns]\n"
          "\n"
          "A Russian-language conversation partner that learns from every exchange.\n"
          "Its knowledge is the folder \"Base\" of its data folder, which is, first\n"
@@ -135,10 +139,20 @@ std::string HelpText() {
          "                   file of the folder \"Base\"); with --cpu-cpu only\n"
          "  --interval MS    milliseconds between exchange ticks once the file has\n"
          "                   been read, 1 to 60000 (default 1000); with --cpu-cpu only\n"
+         "  --take-turns     a tick leaves the exchange file alone while it still\n"
+         "                   holds the reply this copy wrote last, so that two\n"
+         "                   copies take turns and each answers only the other's\n"
+         "                   replies (without it a copy answers whatever the file\n"
+         "                   holds, its own reply too); with --cpu-cpu only\n"
          "  --help           show this text\n"
          "  --version        show the version\n"
          "\n"
          "Without a display the program talks in the terminal.\n"
+         "\n"
+         "The knowledge commands (sobesednik COMMAND --help for each): learn, show,\n"
+         "stats, forget, export; why (how a phrase would be answered), teach (write\n"
+         "an association), check (find what keeps the knowledge from answering as\n"
+         "meant).\n"
          "\n"
          "Exit status: 0 when the dialogue ended normally; 1 when the data folder\n"
          "could not be prepared or the dialogue log could not be written; 2 when\n"

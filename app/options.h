@@ -21,16 +21,17 @@ struct Options {
   // working folder); "" when absent.
   std::string data_folder;
   int interval_ms = kInitialExchangeInterval;  // --interval: 1 to 60000
-  bool help = false;                           // --help
-  bool version = false;                        // --version
-  std::string error;                           // not empty: the command line was not understood
+  bool take_turns = false;  // --take-turns: leave the file alone while it holds our own reply
+  bool help = false;        // --help
+  bool version = false;     // --version
+  std::string error;        // not empty: the command line was not understood
 };
 
 // Reads the arguments after the program's name. When the command line is not
 // understood (an unknown argument, an option without its value, a value out
-// of range or not representable in CP1251, an exchange option without
-// --cpu-cpu) `error` is set to a message naming the problem; the other fields
-// are then unspecified.
+// of range or not representable in CP1251, an exchange option (--exchange,
+// --interval, --take-turns) without --cpu-cpu) `error` is set to a message naming the problem; the
+// other fields are then unspecified.
 Options ParseOptions(const std::vector<std::string>& args);
 
 // Sets options->error when the exchange path names a file of `folder`, which

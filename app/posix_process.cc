@@ -32,6 +32,8 @@ std::string StarterKnowledgePath(const std::string& executable) {
   return AbsolutePath(bin, "../share/sobesednik/Base");
 }
 
+std::string DictionaryPath(const std::string&) { return "/usr/share/hunspell/ru_RU.dic"; }
+
 Status EnterFolder(const std::string& path) {
   if (::chdir(path.c_str()) != 0) return Status::IoError(std::strerror(errno));
   return Status::Ok();

@@ -79,6 +79,12 @@ std::string StarterKnowledgePath(const std::string& executable) {
   return AbsolutePath(folder, "starter");
 }
 
+std::string DictionaryPath(const std::string& executable) {
+  const size_t slash = executable.find_last_of("/\\");
+  const std::string folder = slash == std::string::npos ? "." : executable.substr(0, slash);
+  return AbsolutePath(folder, "dictionary/ru_RU.dic");
+}
+
 Status EnterFolder(const std::string& path) {
   if (!::SetCurrentDirectoryW(Utf16Of(path).c_str())) {
     return Status::IoError("Windows error " + std::to_string(::GetLastError()));

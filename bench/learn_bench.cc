@@ -110,7 +110,8 @@ Run LearnInThisProcess(const std::string& root, const std::string& text_path) {
                .err_is_terminal = false,
                .stop_requested = nullptr,
                .handle_interrupts = false,
-               .choose_folder = nullptr};
+               .choose_folder = nullptr,
+               .dictionary = {}};
   if (RunCommand("learn", {text_path, "--data", root}, io) != kExitOk) bench::Fail("learn failed");
   return {MillisecondsSince(start), CpuMilliseconds() - cpu, 0};
 }

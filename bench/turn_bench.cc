@@ -753,7 +753,8 @@ int StatsProcess(const std::string& root) {
                            .err_is_terminal = false,
                            .stop_requested = nullptr,
                            .handle_interrupts = false,
-                           .choose_folder = nullptr};
+                           .choose_folder = nullptr,
+                           .dictionary = {}};
   figures.code = sobesednik::RunCommand("stats", {"--data", root}, io);
   figures.peak_bytes = PeakResidentBytes();
   const size_t cause = errors.find("Pause.Dat");

@@ -47,6 +47,9 @@ struct CommandIo {
   std::function<Status(const std::optional<std::string>& data_option, std::string* folder,
                        std::string* description)>
       choose_folder;
+  // The spelling dictionary `check` reads when given none (a Hunspell
+  // ".dic" file, its ".aff" beside it); empty: none is known.
+  std::string dictionary;
 };
 
 // Exit codes of the commands.

@@ -26,6 +26,9 @@ int RunShow(const CommandArguments& args, CommandIo& io);
 int RunStats(const CommandArguments& args, CommandIo& io);
 int RunForget(const CommandArguments& args, CommandIo& io);
 int RunExport(const CommandArguments& args, CommandIo& io);
+int RunWhy(const CommandArguments& args, CommandIo& io);
+int RunTeach(const CommandArguments& args, CommandIo& io);
+int RunCheck(const CommandArguments& args, CommandIo& io);
 
 const std::vector<CommandInfo>& CommandTable();
 

@@ -97,6 +97,61 @@ const std::vector<CommandInfo>& CommandTable() {
        RunExport,
        {"--force"},
        {"--data"}},
+      {"why",
+       "tell how the program would answer a phrase, and why",
+       "Usage: sobesednik why [--data DIR] PHRASE... [--file F]\n"
+       "\n"
+       "Tells, for each PHRASE, how a reply turn would decide on the knowledge as\n"
+       "it stands, and changes nothing: the insult word, the topic word, the\n"
+       "association line that answers (Words.Dat, its entry number as show numbers\n"
+       "it, its key and every answer a draw from it may give) with the later keys\n"
+       "the phrase holds too, which never answer it, or the pool that answers.\n"
+       "A phrase of 110 characters or more is answered from BigString.Dat on four\n"
+       "die rolls in six. --file F takes phrases one a line (UTF-8 or CP1251, \"-\"\n"
+       "for standard input). What depends on the dialogue before (a repeated\n"
+       "phrase, what is learned) cannot be known here.\n",
+       RunWhy,
+       {},
+       {"--data", "--file"}},
+      {"teach",
+       "write an association: a key and the answers it gives",
+       "Usage: sobesednik teach [--data DIR] KEY ANSWER...\n"
+       "\n"
+       "Writes an association as it is meant: KEY through the program's upper\n"
+       "casing of Russian letters, its blanks as typed, and each ANSWER as typed.\n"
+       "A line whose key is exactly KEY gains the answers where it stands; else a\n"
+       "new line goes first in Words.Dat, so that it answers every phrase that\n"
+       "holds KEY, before any key below it (check tells what it now hides).\n"
+       "\n"
+       "Refuses an empty KEY, one of fewer than three letters, one that holds\n"
+       "\"^\" or \";\", and an ANSWER that is empty, holds \";\" or \"^\", or has more\n"
+       "than 255 characters; then nothing changes. Saved under the knowledge\n"
+       "folder's lock, in one atomic save.\n",
+       RunTeach,
+       {},
+       {"--data"}},
+      {"check",
+       "find what keeps the knowledge from answering as meant",
+       "Usage: sobesednik check [--data DIR] [--dictionary FILE.dic | --no-dictionary]\n"
+       "\n"
+       "Reads the knowledge folder and prints a warning a line (file:entry: key\n"
+       "or line, and what to do) for: a key that never answers (an earlier key or\n"
+       "an insult word is found in every phrase that holds it, the same key above\n"
+       "it, no answer, lower-case letters); a key found inside words of other\n"
+       "meaning (КОТ in «скот», «котлета», «который»; forms of its own word, such\n"
+       "as «кота», are fine), from the Russian spelling dictionary; a key the\n"
+       "matcher misses (a blank at its edge, Ё where people type Е, first letters\n"
+       "that end the word before it); a «;» in a key; an empty answer, one equal\n"
+       "to its key, one over 255 characters; a pool line given twice or over 255\n"
+       "characters. A phrase that an earlier line answers is no fault of a key.\n"
+       "Exits 1 when it warns, 0 when it finds nothing.\n"
+       "\n"
+       "--dictionary FILE.dic names the Hunspell dictionary (its .aff beside it);\n"
+       "by default the Russian one installed with the program. --no-dictionary\n"
+       "leaves out the words a key is found in.\n",
+       RunCheck,
+       {"--no-dictionary"},
+       {"--data", "--dictionary"}},
   };
   return kCommands;
 }
@@ -142,7 +197,8 @@ int RunCommand(std::string_view name, const std::vector<std::string>& args, Comm
 int RunCommandProcess(
     int argc, char** argv,
     std::function<Status(const std::optional<std::string>&, std::string*, std::string*)>
-        choose_folder) {
+        choose_folder,
+    std::string dictionary) {
   CommandIo io{
       .fs = DefaultFileSystem(),
       .read_input = [](char* buffer, size_t size) { return ReadStandardStream(0, buffer, size); },
@@ -152,7 +208,8 @@ int RunCommandProcess(
       .err_is_terminal = IsTerminal(2),
       .stop_requested = nullptr,
       .handle_interrupts = true,
-      .choose_folder = std::move(choose_folder)};
+      .choose_folder = std::move(choose_folder),
+      .dictionary = std::move(dictionary)};
   return RunCommand(argv[1], std::vector<std::string>(argv + 2, argv + argc), io);
 }
 

@@ -73,7 +73,8 @@ void ConsoleFrontEnd::Start() {
     conversation_.ChooseCpuCpu();
     conversation_.SetExchangePath(exchange_->path);
     Note("Режим Cpu\\Cpu: файл обмена " + TerminalTextOfCp1251(exchange_->path) + ", интервал " +
-         std::to_string(exchange_->interval_ms) + " мс\n");
+         std::to_string(exchange_->interval_ms) + " мс" +
+         (exchange_->take_turns ? ", по очереди" : "") + "\n");
   }
 }
 
@@ -143,6 +144,11 @@ bool ConsoleFrontEnd::ExchangeTick() {
   // The exchange starts once the knowledge has been loaded, as the window's
   // exchange timer does.
   Status s = loaded_ ? Status::Ok() : LoadKnowledge();
+  if (s.ok() && exchange_->take_turns && conversation_.ExchangeHoldsOwnReply()) {
+    // The other copy has not answered yet: its turn.
+    exchange_timer_->Restart(clock_.SteadyNow(), Milliseconds(exchange_->interval_ms));
+    return false;
+  }
   if (s.ok()) s = conversation_.ReadExchange();
   if (!s.ok()) {
     // Read failures leave the period as it is: 3 s until the first read.

@@ -17,7 +17,8 @@
 // the file, answers its text and writes the reply back, and prints the reply
 // once it is written. A typed line makes it answer the exchange at once, as
 // the window's "Сказать" does in that mode; the typed text itself is not
-// answered.
+// answered. With take_turns a tick that finds the copy's own last reply
+// still in the file waits for the next one.
 //
 // The time comes from an injected steady clock: Run() waits (InputStream) for
 // input or the next due tick, and Step() does the work of one wake-up at the
@@ -46,6 +47,10 @@ struct ConsoleExchange {
   // The period of the exchange ticks once the file has been read; brought
   // into 1 to 60000 ms.
   int interval_ms = kInitialExchangeInterval;
+  // Whether a tick leaves the file alone while it still holds the reply
+  // this copy wrote last, so that two copies take turns and each answers
+  // only the other's replies. Off: a tick answers whatever the file holds.
+  bool take_turns = false;
 };
 
 class ConsoleFrontEnd {

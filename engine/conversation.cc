@@ -112,8 +112,12 @@ Status Conversation::Output(const std::string& display, TurnResult* result) {
     if (ExchangeIsKnowledge()) {
       return Status::CannotCreate(exchange_path_).WithReason(kKnowledgeExchangeReason);
     }
+    written_exchange_.reset();
     if (Status s = WriteExchangeFile(folder_.fs(), exchange_path_, exchange_buffer_); !s.ok()) {
       return s;
+    }
+    if (FileStat written; folder_.fs().Stat(ExchangeSystemPath(exchange_path_), &written).ok()) {
+      written_exchange_ = written.identity;
     }
   }
 
@@ -185,6 +189,12 @@ void Conversation::ChooseCpuCpu() {
 
 bool Conversation::ExchangeIsKnowledge() const {
   return folder_.HoldsPath(ExchangeSystemPath(exchange_path_));
+}
+
+bool Conversation::ExchangeHoldsOwnReply() const {
+  FileStat now;
+  return written_exchange_ && folder_.fs().Stat(ExchangeSystemPath(exchange_path_), &now).ok() &&
+         now.identity == *written_exchange_;
 }
 
 Status Conversation::ReadExchange() {

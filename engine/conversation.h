@@ -9,6 +9,7 @@
 // what it did before, and returns one Status with the message to show.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -91,6 +92,14 @@ class Conversation {
   // file <path>"): the reason is kKnowledgeExchangeReason.
   Status ReadExchange();
 
+  // Whether the exchange file holds, unchanged, the reply this copy wrote
+  // there last: its identity on disk (FileSystem::Stat) is still the one it
+  // had right after that write. Every write replaces the file with a new
+  // one, so a reply the other copy wrote since, however alike, is not this
+  // copy's. False before the first write, and when the file cannot be
+  // looked at. Cannot fail.
+  bool ExchangeHoldsOwnReply() const;
+
   // The exit log: appends the dated log block with the transcript, that is
   // what earlier blocks have not written, to "Base\Log.Dornel" (see
   // AppendLogBlock). On failure returns the load's or save's message and the
@@ -140,6 +149,8 @@ class Conversation {
   DialogueMode mode_ = DialogueMode::kCpuUser;
   std::string exchange_path_;
   std::string exchange_buffer_;
+  // The exchange file's identity right after this copy's last write to it.
+  std::optional<FileIdentity> written_exchange_;
 
   DialogView dialog_view_;
   // The lines of the file a step loads, changes and saves: the association

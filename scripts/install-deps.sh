@@ -12,6 +12,7 @@ packages=(
   qt6-base-dev            # the window: Qt 6 Widgets and Qt Test
   qt6-translations-l10n   # Qt's own texts (box buttons, context menus) in Russian
   fonts-liberation2       # the window's sans-serif font
+  hunspell-ru             # the Russian dictionary that `sobesednik check` reads
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(
@@ -32,6 +33,7 @@ elif [ "${1:-}" = "--windows" ]; then
     wine wine64                 # runs the tests and the program
     nsis                        # makensis, which makes the installer
     librsvg2-bin icoutils       # rsvg-convert and icotool: the .exe's icon from the drawing
+    hunspell-ru                 # the Russian dictionary, installed beside the .exe for check
   )
 elif [ $# -gt 0 ]; then
   echo "usage: $0 [--test | --windows]" >&2

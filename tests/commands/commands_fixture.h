@@ -38,7 +38,8 @@ class CommandsFixture : public ::testing::Test, public FakeKnowledgeFolder {
                  .err_is_terminal = false,
                  .stop_requested = stop_requested,
                  .handle_interrupts = false,
-                 .choose_folder = nullptr};
+                 .choose_folder = nullptr,
+                 .dictionary = dictionary};
     return RunCommand(name, args, io);
   }
 
@@ -57,6 +58,8 @@ class CommandsFixture : public ::testing::Test, public FakeKnowledgeFolder {
   std::string out, err;
   // The file system the commands reach, when not `fs`.
   FileSystem* command_fs = nullptr;
+  // The spelling dictionary `check` reads when given none.
+  std::string dictionary;
   // Whether Ctrl+C came, asked by the commands. Null: never.
   std::function<bool()> stop_requested;
 };

@@ -276,7 +276,8 @@ TEST_F(CommandsTest, ControlCharactersInFilesAndArgumentsArePrintedAsTheStandIn)
                  .err_is_terminal = false,
                  .stop_requested = nullptr,
                  .handle_interrupts = false,
-                 .choose_folder = nullptr};
+                 .choose_folder = nullptr,
+                 .dictionary = {}};
     EXPECT_EQ(RunCommand("stats", {"--data", "dir" + c.control}, io), 1);
     EXPECT_EQ(data_err.substr(0, data_err.find('\n') + 1),
               "sobesednik: data folder dir" + c.shown + " (given with --data)\n");
@@ -313,7 +314,8 @@ TEST(ExportTest, ExportedFilesReadBackAsTheSameEntries) {
                .err_is_terminal = false,
                .stop_requested = nullptr,
                .handle_interrupts = false,
-               .choose_folder = nullptr};
+               .choose_folder = nullptr,
+               .dictionary = {}};
   ASSERT_EQ(RunCommand("learn", {data / "dialogue.txt", "--data", data.path()}, io), 0);
   ASSERT_EQ(RunCommand("export", {back / "Base", "--data", data.path()}, io), 0);
   // Each command names its data folder, and says nothing else.
@@ -353,7 +355,8 @@ TEST(ExportTest, WaitsForTheLockThenSaysTheFolderIsBusy) {
                .err_is_terminal = false,
                .stop_requested = nullptr,
                .handle_interrupts = false,
-               .choose_folder = nullptr};
+               .choose_folder = nullptr,
+               .dictionary = {}};
   EXPECT_EQ(RunCommand("export", {back / "out", "--data", data.path()}, io), 1);
   EXPECT_EQ(err, "sobesednik: data folder " + data.path() +
                      " (given with --data)\n"

@@ -7,7 +7,9 @@
 // once the file has been read, and a late tick run once, not in a burst.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -273,6 +275,94 @@ TEST_F(ConsoleLoop, FarewellFromTheExchangeEndsTheLoop) {
   EXPECT_EQ(exit_code, 0);
   EXPECT_EQ(exchange_ticks, std::vector<long>{3000});
   EXPECT_EQ(OutLines().size(), 1u) << out;
+}
+
+// --- two copies on one exchange file ---------------------------------------------
+
+// Two copies, each with a knowledge folder of its own and an answer that
+// tells it apart, talk through one exchange file, their ticks interleaved
+// on one fake clock: the faster copy comes round again before the other
+// has answered.
+class TwoCopies : public ::testing::Test {
+ protected:
+  struct Copy {
+    Copy(FakeFileSystem& fs, FakeClock& clock, const std::string& root)
+        : folder(fs, root), conversation(folder, clock) {
+      in.DontWaitOnRead();
+    }
+    KnowledgeFolder folder;
+    Conversation conversation;
+    TestPipe in, out, err;
+    std::optional<ConsoleFrontEnd> front_end;
+
+    // The phrases this copy answered, as its transcript shows them.
+    std::vector<std::string> Answered() const {
+      std::vector<std::string> users;
+      for (const std::string& line : conversation.transcript().CopyLines()) {
+        const std::string text = Utf(line);
+        if (text.starts_with("USER:     ")) users.push_back(text.substr(10));
+      }
+      return users;
+    }
+  };
+
+  // Runs both copies for `duration`, ticking every 200 and 300 ms.
+  void Talk(bool take_turns, milliseconds duration) {
+    clock.steady = kStart;
+    // A phrase said twice in a row draws from the repeat pool: that reply
+    // too tells the copies apart.
+    for (auto [root, name] : {std::pair{"a", "А"}, std::pair{"b", "Б"}}) {
+      const std::string says = std::string("Говорит ") + name;
+      PutKnowledgeFile(fs, "Words.Dat", {"Ассоциации", "ГОВОРИТ^" + says + ".;"});
+      PutKnowledgeFile(fs, "Povtor.Dat", {says + " снова."});
+      for (const char* file : {"Words.Dat", "W1.Dat", "W2.Dat", "Povtor.Dat", "X.Dat",
+                               "BigString.Dat", "Pause.Dat", "Log.Dornel"}) {
+        fs.files[std::string(root) + "/Base/" + file] = fs.files[FakeKnowledgePath(file)];
+      }
+    }
+    fs.files["Txt.Dat"] = Cp("Говорит кто-то третий.") + "\r\n";
+    copies.clear();
+    for (const char* root : {"a", "b"}) copies.push_back(std::make_unique<Copy>(fs, clock, root));
+    int interval = 200;
+    for (auto& copy : copies) {
+      copy->front_end.emplace(copy->conversation, clock, copy->in.read_end(), copy->out.write_end(),
+                              copy->err.write_end(),
+                              ConsoleExchange{"Txt.Dat", interval, take_turns});
+      copy->front_end->Begin();
+      interval += 100;
+    }
+    while (clock.steady < kStart + duration) {
+      milliseconds wait = milliseconds::max();
+      for (auto& copy : copies) wait = std::min(wait, copy->front_end->TimeUntilDue());
+      clock.Advance(wait);
+      for (auto& copy : copies) {
+        if (copy->front_end->TimeUntilDue() == milliseconds(0)) {
+          ASSERT_FALSE(copy->front_end->Step(false).has_value());
+        }
+      }
+    }
+  }
+
+  FakeFileSystem fs;
+  FakeClock clock;
+  std::vector<std::unique_ptr<Copy>> copies;
+};
+
+TEST_F(TwoCopies, TakingTurnsEachAnswersOnlyTheOthersReply) {
+  Talk(true, milliseconds(10000));
+  const std::vector<std::string> a = copies[0]->Answered(), b = copies[1]->Answered();
+  EXPECT_GE(b.size(), 20u);
+  EXPECT_LE(a.size(), b.size() + 1);  // the faster copy waits for the slower one
+  for (const std::string& phrase : a) EXPECT_FALSE(phrase.starts_with("Говорит А")) << phrase;
+  for (const std::string& phrase : b) EXPECT_FALSE(phrase.starts_with("Говорит Б")) << phrase;
+}
+
+TEST_F(TwoCopies, WithoutTakingTurnsTheFasterCopyAnswersItsOwnReply) {
+  Talk(false, milliseconds(10000));
+  const std::vector<std::string> a = copies[0]->Answered();
+  EXPECT_TRUE(std::any_of(a.begin(), a.end(), [](const std::string& phrase) {
+    return phrase.starts_with("Говорит А");
+  }));
 }
 
 }  // namespace

@@ -961,6 +961,7 @@ TEST_F(ConsoleTest, CpuCpuCommandLineErrors) {
        "--exchange: the path has characters that code page 1251 cannot hold: файл😀.dat"},
       {{"--interval", "5"}, "--interval is accepted only with --cpu-cpu"},
       {{"--console", "--exchange", "x.dat"}, "--exchange is accepted only with --cpu-cpu"},
+      {{"--take-turns"}, "--take-turns is accepted only with --cpu-cpu"},
       {{"--cpu-cpu", "--bogus"}, "unknown argument: --bogus"},
       {{"--cpu-cpu", "--exchange", "Base\\Words.Dat"}, kIntoTheFolder + "Base\\Words.Dat"},
       {{"--cpu-cpu", "--exchange=base/words.dat"}, kIntoTheFolder + "base/words.dat"},

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/random.h"
 #include "engine/step_matcher.h"
 #include "text/cp1251.h"
@@ -110,6 +113,32 @@ TEST(StepMatcher, WalksThePhraseOnceWithoutRetrying) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(StepMatch(Cp(c.key), Cp(c.phrase)), c.found) << c.key << " in " << c.phrase;
+  }
+}
+
+// An earlier key keeps a later one from answering when the walk finds it in
+// every phrase that holds the later one. Checked against every phrase of a
+// small alphabet: found in the later key itself is not always enough.
+TEST(StepMatcher, FoundWhereverDecidesAsEveryPhraseWould) {
+  EXPECT_TRUE(FoundWherever(Cp("УТРО"), Cp("ДОБРОЕ УТРО")));
+  EXPECT_FALSE(FoundWherever(Cp("ДОБРОЕ УТРО"), Cp("УТРО")));
+  EXPECT_FALSE(FoundWherever("abb", "babb"));  // "ababb" holds "babb" and misses "abb"
+  EXPECT_FALSE(FoundWherever("", "a"));
+
+  std::vector<std::string> texts = {""};
+  for (size_t i = 0; i < texts.size() && texts.size() < 511; ++i) {
+    for (const char c : {'a', 'b'}) texts.push_back(texts[i] + c);  // up to 8 characters
+  }
+  for (const std::string& found : texts) {
+    if (found.empty() || found.size() > 3) continue;
+    for (const std::string& holder : texts) {
+      if (holder.empty() || holder.size() > 4) continue;
+      bool everywhere = true;
+      for (const std::string& phrase : texts) {
+        if (StepMatch(holder, phrase) && !StepMatch(found, phrase)) everywhere = false;
+      }
+      EXPECT_EQ(FoundWherever(found, holder), everywhere) << found << " in " << holder;
+    }
   }
 }
 
