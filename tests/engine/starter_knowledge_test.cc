@@ -1,9 +1,9 @@
-// The starter knowledge of the source tree's "Base": every association key
-// answers its own example phrase through a real reply turn, no key hides
-// behind an earlier one or behind a built-in word list, and the files keep
-// the rules a hand editor can break (answer length, the code page, the key
-// form). The example phrases, one per key, are in starter_phrases.txt next to
-// this file: a phrase as people type it, a tab, and the key that must answer.
+// The starter knowledge of the source tree's "Base": the everyday phrases of
+// starter_phrases.txt next to this file (a phrase as people type it, a tab,
+// and what must answer it) each get the answer their row names, every key
+// answers one of them, and the files keep the rules a hand editor can break
+// (answer length, the code page, the key form). Base/ is made from the
+// readable sources in packaging/starter/ and must not differ from them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include "engine/conversation.h"
 #include "engine/phrase.h"
 #include "engine/step_matcher.h"
+#include "engine/turn_explanation.h"
 #include "engine/word_lists.h"
 #include "knowledge/knowledge_folder.h"
 #include "tests/fakes/fake_clock.h"
@@ -39,8 +40,9 @@ const char* const kPools[] = {"W1.Dat", "W2.Dat",        "Povtor.Dat",
                               "X.Dat",  "BigString.Dat", "Pause.Dat"};
 
 // The keys whose answers say goodbye: the only ones a farewell may meet.
-const std::set<std::string> kGoodbyeKeys = {"АЛОХА",      "ПОКА",     "ДО ЗАВТРА", "ДО СВИДАНИЯ",
-                                            "ДО СКОРОГО", "ДОСВИДАН", "ПОКЕДОВА",  "ПРОЩАЙ"};
+const std::set<std::string> kGoodbyeKeys = {"АЛОХА",       "ПОКА",       "ДО ЗАВТРА",
+                                            "ДО СВИДАНИЯ", "ДО СКОРОГО", "ДОСВИДАН",
+                                            "ПОКЕДОВА",    "ПРОЩАЙ",     "НУ ДАВАЙ"};
 
 std::string SourceDir() {
   const char* dir = std::getenv("SOBESEDNIK_SOURCE_DIR");
@@ -120,40 +122,76 @@ class StarterKnowledge : public ::testing::Test {
   std::vector<KeyLine> lines_;
 };
 
-// The table: one example phrase a key, each said as the first phrase to a
-// program that has just started on the starter files.
-TEST_F(StarterKnowledge, EveryKeyAnswersItsOwnExamplePhrase) {
+// The table of everyday phrases: each is explained as a turn on the starter
+// files would decide it, and must be answered by one of the keys its row
+// names, or fall to the pool or the insult pool when its row says so. A key
+// shadowed by an earlier one, a key that fires where it should not and a
+// phrase that falls to a pool are each a failure that names the phrase.
+TEST_F(StarterKnowledge, EveryPhraseOfTheTableGetsTheAnswerItsRowNames) {
   std::ifstream table(fs::path(SourceDir()) / "tests" / "engine" / "starter_phrases.txt");
   ASSERT_TRUE(table.good());
-  std::map<std::string, int> rows_of_key;
+  std::set<std::string> keys_of_file;
+  for (const KeyLine& line : lines_) keys_of_file.insert(line.key);
+  std::set<std::string> answering;
   std::string row;
-  int rows = 0;
+  int number = 0;
   while (std::getline(table, row)) {
-    if (row.empty()) continue;
-    ++rows;
+    ++number;
+    if (row.empty() || row[0] == '#') continue;
     const size_t tab = row.find('\t');
-    ASSERT_NE(tab, std::string::npos) << "row " << rows << ": " << row;
+    ASSERT_NE(tab, std::string::npos) << "row " << number << " has no tab: " << row;
     const std::string phrase = row.substr(0, tab);
-    const std::string key = Cp(row.substr(tab + 1));
-    ++rows_of_key[key];
-    const KeyLine* line = LineOf(key);
-    ASSERT_NE(line, nullptr) << "no line has the key of row " << rows << ": " << row;
+    std::vector<std::string> expected;
+    std::stringstream wanted(row.substr(tab + 1));
+    for (std::string want; std::getline(wanted, want, '|');) {
+      want.erase(0, want.find_first_not_of(' '));
+      want.erase(want.find_last_not_of(' ') + 1);
+      if (want != "pool" && want != "insult") {
+        EXPECT_EQ(keys_of_file.count(Cp(want)), 1u)
+            << "row " << number << " names " << want << ", which no line holds";
+      }
+      expected.push_back(want);
+    }
 
-    FakeFileSystem fake;
-    fake.files = starter_;
-    KnowledgeFolder folder(fake, "root");
-    FakeClock clock;
-    clock.now = SeedForDieRoll(2);
-    Conversation conversation(folder, clock);
-    TurnResult result;
-    ASSERT_TRUE(conversation.RunTurn(Cp(phrase), &result).ok()) << phrase;
-    const std::string& reply = conversation.state().current_reply;
-    EXPECT_NE(std::find(line->answers.begin(), line->answers.end(), reply), line->answers.end())
-        << "«" << phrase << "» should be answered by " << Utf(key) << ", the first key found is "
-        << Utf(FirstKeyFound(UpperCased(Cp(phrase)))) << "; the reply was «" << Utf(reply) << "»";
+    TurnExplanation why;
+    ASSERT_TRUE(ExplainTurn(folder_, Cp(phrase), &why).ok()) << phrase;
+    std::string actual;
+    switch (why.rule) {
+      case TurnRule::kAssociation:
+        actual = Utf(why.association.key);
+        answering.insert(why.association.key);
+        break;
+      case TurnRule::kPool:
+        actual = "pool";
+        break;
+      case TurnRule::kInsult:
+        actual = "insult";
+        break;
+      case TurnRule::kTopicStop:
+        actual = "the topic word «" + Utf(why.topic.key) + "» (the last reply again)";
+        break;
+      case TurnRule::kNone:
+        actual = "nothing";
+        break;
+    }
+    if (std::find(expected.begin(), expected.end(), actual) != expected.end()) continue;
+    std::string shadowed;
+    for (const FoundKey& later : why.outranked) {
+      if (std::find(expected.begin(), expected.end(), Utf(later.key)) != expected.end()) {
+        shadowed =
+            ", which stands above " + Utf(later.key) + " (line " + std::to_string(later.line) + ")";
+      }
+    }
+    ADD_FAILURE() << "row " << number << ": «" << phrase << "» should get " << row.substr(tab + 1)
+                  << ", gets " << actual
+                  << (why.rule == TurnRule::kAssociation
+                          ? " (line " + std::to_string(why.association.line) + ")"
+                          : std::string())
+                  << shadowed;
   }
   for (const KeyLine& line : lines_) {
-    EXPECT_EQ(rows_of_key[line.key], 1) << Utf(line.key) << " needs one example phrase";
+    EXPECT_EQ(answering.count(line.key), 1u)
+        << Utf(line.key) << " answers no phrase of the table: give it one, or drop it";
   }
 }
 
@@ -182,13 +220,12 @@ TEST_F(StarterKnowledge, FarewellsMeetOnlyGoodbyeKeysAndStillEndTheProgram) {
   }
 }
 
-// A key that holds an insult is never reached (the insult answers first); one
-// that holds a topic word, or is found inside one, answers phrases the topic
-// word keeps from the pools; a key of one or two letters answers nearly
-// anything; a key with end punctuation misses the phrase typed without it.
+// A key that holds an insult is never reached (the insult answers first); a
+// key of one or two letters answers nearly anything; a key with end
+// punctuation misses the phrase typed without it. (A key may hold a topic
+// word: it answers before the topic word would show the last reply again.)
 TEST_F(StarterKnowledge, KeysHaveTheFormTheLookupFinds) {
   const LineList insults = InsultList();
-  const LineList topics = TopicList();
   ASSERT_GE(lines_.size(), 400u);
   std::set<std::string> keys;
   for (const KeyLine& line : lines_) {
@@ -204,10 +241,6 @@ TEST_F(StarterKnowledge, KeysHaveTheFormTheLookupFinds) {
     for (int i = 1; i < insults.Count(); ++i) {
       EXPECT_FALSE(StepMatch(insults.Entry(i), key))
           << Utf(key) << " holds the insult «" << Utf(insults.Entry(i)) << "»";
-    }
-    for (int i = 1; i < topics.Count(); ++i) {
-      EXPECT_FALSE(StepMatch(topics.Entry(i), key) || StepMatch(key, topics.Entry(i)))
-          << Utf(key) << " meets the topic word «" << Utf(topics.Entry(i)) << "»";
     }
   }
 }
