@@ -1,8 +1,10 @@
 // One hostile text at every door a phrase comes in by learns the same
 // files: a console line, the exchange file, and the input field's text
 // as both views keep it (the field rule, then the window's model), each
-// equal to a plain turn on the phrase the rule makes. The views themselves
-// paste the same texts into their real fields in their own tests.
+// equal to a plain turn on the phrase the rule makes; and `learn` learns
+// from a text holding it what it learns from the text of that phrase. The
+// views themselves paste the same texts into their real fields in their
+// own tests.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,6 +14,8 @@
 #include "console/console_front_end.h"
 #include "engine/conversation.h"
 #include "engine/typed_phrase.h"
+#include "learning/dialogue_text.h"
+#include "learning/learner.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_knowledge.h"
 #include "tests/fakes/fake_knowledge_folder.h"
@@ -91,6 +95,27 @@ std::map<std::string, std::string> ByInputField(const std::string& utf8, std::st
   return LearnedFiles(door.fs);
 }
 
+// What `learn` learns from a text (UTF-8 or CP1251) whose lines are the
+// opening and `line`.
+std::map<std::string, std::string> ByLearn(const std::string& line, bool utf8) {
+  Door door;
+  std::string text = std::string(kOpening) + "\n" + line + "\n";
+  if (!utf8) {
+    std::string cp1251;
+    for (const char32_t c : Characters(text)) {
+      if (const int byte = UnicodeToCp1251(c); byte >= 0) cp1251 += static_cast<char>(byte);
+    }
+    text = cp1251;
+  }
+  TextToLearn texts[] = {{"", "text", FileBytes(text)}};
+  PhraseList phrases;
+  EXPECT_TRUE(MakePhrases(door.fs, texts, &phrases).ok());
+  LearnCounts counts;
+  bool stopped = false;
+  EXPECT_TRUE(LearnPhrases(door.folder, phrases, LearnOptions{}, &counts, &stopped).ok());
+  return LearnedFiles(door.fs);
+}
+
 TEST(TypedPhraseDoors, OneHostileTextLearnsTheSameAtEveryDoor) {
   for (const HostileText& text : HostileTexts()) {
     SCOPED_TRACE(text.what);
@@ -107,6 +132,11 @@ TEST(TypedPhraseDoors, OneHostileTextLearnsTheSameAtEveryDoor) {
     std::string shown;
     EXPECT_EQ(ByInputField(text.utf8, &shown), expected) << "the input field";
     EXPECT_EQ(shown, text.phrase) << "the input field";
+
+    const auto learned = ByLearn(text.phrase, true);
+    ASSERT_NE(learned.at("W2.Dat"), LearnedFiles(Door().fs).at("W2.Dat"));
+    EXPECT_EQ(ByLearn(text.utf8, true), learned) << "learn, UTF-8";
+    EXPECT_EQ(ByLearn(text.utf8, false), learned) << "learn, CP1251";
   }
 }
 
