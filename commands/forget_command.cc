@@ -3,8 +3,8 @@
 // that it is.
 #include <memory>
 
+#include "commands/command_data_folder.h"
 #include "commands/command_list.h"
-#include "commands/data_folder.h"
 #include "engine/association.h"
 #include "engine/phrase.h"
 #include "engine/texts.h"
@@ -97,7 +97,7 @@ int RunForget(const CommandArguments& args, CommandIo& io) {
   if (!dry_run) {
     // Saves killed part-way may have left temporary files; removing them
     // takes the lock for a moment, before the lock of the save is taken.
-    RemoveLeftovers(folder);
+    static_cast<void>(folder.RemoveLeftoverTemporaries());
     if (Status s = folder.LockFor(texts::kWordsFile, &lock); !s.ok()) return Failure(io, s);
   }
   LineList questions, statements, words;

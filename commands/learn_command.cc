@@ -6,8 +6,8 @@
 #include <chrono>
 #include <optional>
 
+#include "commands/command_data_folder.h"
 #include "commands/command_list.h"
-#include "commands/data_folder.h"
 #include "commands/progress_bar.h"
 #include "knowledge/knowledge_folder.h"
 #include "learning/dialogue_text.h"
@@ -109,7 +109,7 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
     return Failure(io, s);
   }
   const KnowledgeFolder folder(io.fs, root);
-  RemoveLeftovers(folder);
+  static_cast<void>(folder.RemoveLeftoverTemporaries());
   BatchLearner learner(folder, options);
   int64_t lines_read = static_cast<int64_t>(phrases_before.size() + phrases_after.size());
   bool stopped = false;

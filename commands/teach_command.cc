@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_data_folder.h"
 #include "commands/command_list.h"
-#include "commands/data_folder.h"
 #include "engine/association.h"
 #include "engine/learning_rules.h"
 #include "engine/phrase.h"
@@ -102,7 +102,7 @@ int RunTeach(const CommandArguments& args, CommandIo& io) {
     return Failure(io, s);
   }
   const KnowledgeFolder folder(io.fs, root);
-  RemoveLeftovers(folder);
+  static_cast<void>(folder.RemoveLeftoverTemporaries());
   std::unique_ptr<KnowledgeFolder::Lock> lock;
   if (Status s = folder.LockFor(texts::kWordsFile, &lock); !s.ok()) return Failure(io, s);
   LineList words;

@@ -213,7 +213,7 @@ TEST_F(StarterKnowledge, FarewellsMeetOnlyGoodbyeKeysAndStillEndTheProgram) {
     EXPECT_TRUE(result.farewell) << Utf(farewell);
     if (!key.empty()) {
       const std::vector<std::string>& goodbyes = LineOf(key)->answers;
-      EXPECT_NE(std::find(goodbyes.begin(), goodbyes.end(), conversation.state().current_reply),
+      EXPECT_NE(std::find(goodbyes.begin(), goodbyes.end(), conversation.memory().current_reply),
                 goodbyes.end())
           << Utf(farewell);
     }
