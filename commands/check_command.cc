@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_data_folder.h"
 #include "commands/command_list.h"
-#include "commands/data_folder.h"
 #include "commands/knowledge_check.h"
 #include "commands/word_forms.h"
 #include "engine/texts.h"

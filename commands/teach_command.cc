@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_data_folder.h"
 #include "commands/command_list.h"
-#include "commands/data_folder.h"
 #include "engine/association.h"
 #include "engine/learning_rules.h"
 #include "engine/phrase.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_data_folder.h"
 #include "commands/command_list.h"
-#include "commands/data_folder.h"
 #include "engine/turn_explanation.h"
 #include "engine/typed_phrase.h"
 #include "learning/dialogue_text.h"

@@ -70,38 +70,38 @@ std::string AnswerOfLine(std::string_view line, int32_t number) {
 }
 
 Status LookupAssociation(const KnowledgeFolder& folder, LineList& scratch, Random& random,
-                         ModuleState& state, bool* answered) {
+                         TurnMemory& memory, bool* answered) {
   *answered = false;
   if (Status s = folder.Load(texts::kWordsFile, &scratch); !s.ok()) return s;
-  const int answering = FindAnsweringLine(scratch, state.phrase_upper);
+  const int answering = FindAnsweringLine(scratch, memory.phrase_upper);
   if (answering < 0) return Status::Ok();
   const std::string_view line = scratch.Entry(answering);
-  state.current_reply = AnswerOfLine(line, random.Next(AnswerCount(line)) + 1);
+  memory.current_reply = AnswerOfLine(line, random.Next(AnswerCount(line)) + 1);
   *answered = true;
   return Status::Ok();
 }
 
 Status LearnAssociation(const KnowledgeFolder& folder, LineList& scratch, std::string_view display,
-                        ModuleState& state) {
+                        TurnMemory& memory) {
   std::unique_ptr<KnowledgeFolder::Lock> lock;
   if (Status s = folder.LockFor(texts::kWordsFile, &lock); !s.ok()) return s;
   if (Status s = folder.Load(texts::kWordsFile, &scratch); !s.ok()) return s;
 
   // The key test compares with the upper phrase as typed, without the end
   // punctuation that the key written below carries.
-  if (FindKeyLine(scratch, state.phrase_upper) >= 0) return Status::Ok();
+  if (FindKeyLine(scratch, memory.phrase_upper) >= 0) return Status::Ok();
 
   // The lines change from here on: the folder's copy is let go, so that they
   // are changed where they are instead of copied.
-  folder.LetGo(texts::kWordsFile);
+  folder.DropFromCache(texts::kWordsFile);
   scratch.Append(NewKeyLine(display));
 
   // The answer goes to the first line whose key is the previous reply, the
   // key line just added among them; that line moves to the end. The new key
   // and the answer reach the file in one save, under the lock taken above,
   // so no other copy ever sees the one without the other.
-  if (!state.last_reply_upper.empty()) {
-    const int answered = FindKeyLine(scratch, state.last_reply_upper);
+  if (!memory.last_reply_upper.empty()) {
+    const int answered = FindKeyLine(scratch, memory.last_reply_upper);
     if (answered >= 0) {
       std::string line(scratch.Entry(answered));
       scratch.Remove(answered);

@@ -46,7 +46,7 @@ class TurnExplanations : public ::testing::Test, public FakeKnowledgeFolder {
       Conversation turn(folder, clock);
       TurnResult result;
       EXPECT_TRUE(turn.RunTurn(Cp(utf8), &result).ok()) << utf8;
-      replies.insert(Utf(turn.state().current_reply));
+      replies.insert(Utf(turn.memory().current_reply));
     }
     fs.files = files;
     return replies;
