@@ -113,6 +113,7 @@ class Checker {
       }
       line.key = text.substr(0, separator);
       line.has_answers = separator + 1 < text.size();
+      if (line.has_answers) first_answering_line_.emplace(line.key, i);
       lines_.push_back(line);
     }
   }
@@ -240,10 +241,22 @@ class Checker {
     }
   }
 
-  // The number of the first line of the file that answers `phrase`, or 0
-  // when none does.
-  int AnsweringLine(std::string_view phrase) const {
-    return std::max(FindAnsweringLine(words_, phrase), 0);
+  // Whether a line above line `line` of the file answers `phrase`. A key
+  // the walk finds in a phrase is a piece of it, so the pieces of the phrase
+  // are looked up among the keys with answers (each at its first line), and
+  // each found is tried with the step matcher: the same answer as
+  // FindAnsweringLine gives, without walking every line for every phrase.
+  bool AnsweredAbove(std::string_view phrase, int line) const {
+    for (size_t start = 0; start < phrase.size(); ++start) {
+      for (size_t length = 1; start + length <= phrase.size(); ++length) {
+        const std::string_view piece = phrase.substr(start, length);
+        const auto it = first_answering_line_.find(piece);
+        if (it != first_answering_line_.end() && it->second < line && StepMatch(piece, phrase)) {
+          return true;
+        }
+      }
+    }
+    return false;
   }
 
   // One letter run of a key looked for in the dictionary's words.
@@ -448,9 +461,7 @@ class Checker {
           dictionary_->Form(dictionary_->FirstFormOf(dictionary_->EntryOf(hit.form)));
       const bool is_own = IsOwn(word, entry_word, own);
       const bool found = StepMatch(key, phrase);
-      const int answering = AnsweringLine(phrase);
-      const bool earlier_answers = answering > 0 && answering < line.line;
-      if (!is_own && found && !earlier_answers) {
+      if (!is_own && found && !AnsweredAbove(phrase, line.line)) {
         // One word of an entry is enough to name it: the entry's own word
         // when it is caught, else its shortest form caught.
         const auto [it, fresh] = caught_of_entry.emplace(dictionary_->EntryOf(hit.form), word);
@@ -467,8 +478,7 @@ class Checker {
       if (probe.edge == Edge::kStart && run.size() <= kShortRun && key[run.size()] == ' ' &&
           !is_own) {
         const std::string before = std::string(word) + " " + std::string(key);
-        const int answers_before = AnsweringLine(before);
-        if (!StepMatch(key, before) && !(answers_before > 0 && answers_before < line.line) &&
+        if (!StepMatch(key, before) && !AnsweredAbove(before, line.line) &&
             slipped_set.insert(word).second) {
           slipped.push_back(before);
         }
@@ -544,6 +554,8 @@ class Checker {
   const LineList& words_;
   const WordForms* dictionary_;
   std::vector<KeyLine> lines_;
+  // Each key of a line with answers, and the first such line's number.
+  std::unordered_map<std::string_view, int> first_answering_line_;
   std::vector<CheckWarning> warnings_;
 };
 

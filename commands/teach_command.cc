@@ -34,18 +34,17 @@ size_t LetterCount(std::string_view text) {
 }
 
 // `utf8` in CP1251, or an empty string and *problem set when CP1251 cannot
-// hold it whole or it holds a line break or another control character.
+// hold it whole or the typed-phrase rule would change it (a line break or
+// another control character).
 std::string Cp1251Text(const std::string& utf8, const char* what, std::string* problem) {
   const std::string text = Utf8ToCp1251(utf8);
   if (Cp1251ToUtf8(text) != utf8) {
     *problem = std::string(what) + " holds a character CP1251 cannot hold";
     return {};
   }
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F') {
-      *problem = std::string(what) + " holds a line break or another control character";
-      return {};
-    }
+  if (!IsPlainTypedText(text)) {
+    *problem = std::string(what) + " holds a line break or another control character";
+    return {};
   }
   return text;
 }

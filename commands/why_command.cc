@@ -100,7 +100,7 @@ int RunWhy(const CommandArguments& args, CommandIo& io) {
   for (const std::string& operand : args.operands) {
     phrases.push_back(TypedPhraseFromUtf8(operand));
     if (phrases.back().empty()) {
-      return UsageError(io, "why", "a PHRASE has no character CP1251 holds");
+      return UsageError(io, "why", "a PHRASE is empty, or holds no character a phrase keeps");
     }
   }
   if (const std::optional<std::string> file = args.Value("--file")) {

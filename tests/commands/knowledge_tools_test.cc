@@ -213,7 +213,7 @@ TEST_F(KnowledgeTools, TeachRefusesWhatWouldBreakALineAndChangesNothing) {
       {"teach", "ключ;", "ответ"},     {"teach", "ключ", ""},
       {"teach", "ключ", long_answer},  {"teach", "ключ", "раз;два"},
       {"teach", "ключ", "раз^два"},    {"teach", "ключ"},
-      {"teach", "ключ\nещё", "ответ"}, {"teach", "ключ", "ответ", "a\tb"},
+      {"teach", "ключ\nещё", "ответ"}, {"teach", "ключ", "ответ", "a\x1b[31mb"},
       {"teach", "ключ", "☃"},
   };
   const auto files = fs.files;

@@ -85,6 +85,21 @@ for what in "show W2" "show X --grep СОБЕСЕДНИК" "stats"; do
   }
 done
 
+# --- why and check tell the same of the same knowledge ---
+for what in "why моя_собака_заболела ты_дура как_твоё_имя" "check"; do
+  # shellcheck disable=SC2086
+  on_linux "$work/linux" ${what//_/ } --data . >"$work/out.linux" 2>&1 && linux_code=0 || linux_code=$?
+  # shellcheck disable=SC2086
+  windows "$work/linux" ${what//_/ } --data . >"$work/out.windows" 2>&1 && windows_code=0 ||
+    windows_code=$?
+  [ "$linux_code" = "$windows_code" ] ||
+    fail "$what exits $linux_code on Linux, $windows_code on Windows"
+  same_output "$work/out.linux" "$work/out.windows" || {
+    fail "$what differs between the sides:"
+    diff "$work/out.linux" "$work/out.windows" | head -20 >&2 || true
+  }
+done
+
 # --- the console, redirected, as the Linux program's ---
 printf 'Привет\nКак дела?\nпока\n' | windows "$work/windows" --console --data . \
   >"$work/console.out" 2>"$work/console.err" || fail "the Windows console failed"
