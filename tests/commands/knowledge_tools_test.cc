@@ -204,7 +204,8 @@ TEST(CheckWithTheRussianDictionary, TellsOtherWordsFromFormsOfTheKeysOwn) {
   for (const char* own : {"КОТА", "КОТОМ", "КОТЫ"}) EXPECT_EQ(caught.count(own), 0u) << own;
 }
 
-// Every refusal of teach leaves the files as they were.
+// Every refusal of teach leaves the files as they were, and so does a
+// folder another copy holds.
 TEST_F(KnowledgeTools, TeachRefusesWhatWouldBreakALineAndChangesNothing) {
   const std::string long_answer(256, 'a');
   const std::vector<std::vector<std::string>> refused = {
@@ -222,6 +223,11 @@ TEST_F(KnowledgeTools, TeachRefusesWhatWouldBreakALineAndChangesNothing) {
     EXPECT_EQ(Run(args), 2) << args[1];
     EXPECT_THAT(err, HasSubstr("Usage: sobesednik teach")) << args[1];
   }
+  // Another copy holds the folder's lock.
+  fs.locked.insert("root/Base");
+  EXPECT_EQ(Run({"teach", "ключ", "ответ"}), 1);
+  EXPECT_THAT(err, HasSubstr("the knowledge folder is busy"));
+  fs.locked.clear();
   EXPECT_EQ(fs.files, files);
   EXPECT_TRUE(fs.writes.empty());
 }
