@@ -127,8 +127,10 @@ TEST_F(KnowledgeTools, CheckWarnsOfEveryKindOfFaultAndExits1) {
                        "ЭХО^Эхо.;",          // 9
                        "ТЫ ДУРАК^Сам.;",     // 10: the insult ДУРА
                        "НЕ ГРУСТНО^Рад.;",  // 11: «мне грустно», «мне не грустно»
-                       "СКОТ^Му.;",   // 12: below КОТ, which it holds
-                       "шум^Тихо.;",  // 13
+                       "СКОТ^Му.;",       // 12: below КОТ, which it holds
+                       "шум^Тихо.;",      // 13
+                       "ЁЖИК^Колючий.;",  // 14: its twin with Е follows
+                       "ЕЖИК^Ёжик!;",
                    });
   Put("W2.Dat", {"Ясно.", "Понятно.", "Ясно."});
   EXPECT_EQ(Run({"check"}), 1) << err;
@@ -141,7 +143,8 @@ TEST_F(KnowledgeTools, CheckWarnsOfEveryKindOfFaultAndExits1) {
       "or answer those words with a line above it",
       "Words.Dat:5: « ИМЯ» begins with a blank: it misses a phrase that begins with «ИМЯ», and a "
       "phrase with two blanks before it",
-      "Words.Dat:6: «ЁЛКА» is written with Ё, and people type Е: it misses «елка»; write Е",
+      "Words.Dat:6: «ЁЛКА» is written with Ё, and people type Е: it misses «елка»; write Е, or "
+      "add a line with «ЕЛКА»",
       "Words.Dat:7: «КОТ» the same key as line 3, which answers first: put the answers of both on "
       "that line",
       "Words.Dat:8: «ПУСТО» has no answer: it never answers; give it one after «^», ended by «;»",
