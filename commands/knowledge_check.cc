@@ -30,9 +30,9 @@ constexpr size_t kWordsNamed = 6;
 // starts a great many words, nearly all of which never stand next to it;
 // the dictionary knows no word's frequency, so for such a run only the
 // common short words of kCommonShortWords are looked at (МНЕ for НЕ, ДА for
-// А). A longer first word is looked at only for the same word with НЕ
-// before it («недоброе утро» for ДОБРОЕ УТРО), which turns its meaning
-// round; the rare words glued to a longer last or first word («утроба»,
+// А). A first word of kLongRun letters or more is looked at only for the
+// same word with НЕ before it («недоброе утро» for ДОБРОЕ УТРО), which
+// turns its meaning round; the rare words glued to a longer last or first word («утроба»,
 // «гимне») are left alone.
 constexpr size_t kShortRun = 2;
 
@@ -46,16 +46,15 @@ bool IsCommonShortWord(std::string_view upper) {
   static const std::unordered_set<std::string> kWords = [] {
     std::unordered_set<std::string> words;
     for (const char* w :
-         {"А",     "И",      "Я",   "В",     "К",    "С",     "У",    "О",    "НО",   "ДА",
-          "НЕ",    "НИ",     "НА",  "ЗА",    "ПО",   "ДО",    "ОТ",   "ИЗ",   "СО",   "КО",
-          "ВО",    "ОБ",     "ЖЕ",  "ЛИ",    "БЫ",   "ТЫ",    "ВЫ",   "МЫ",   "ОН",   "ОНА",
-          "ОНО",   "ОНИ",    "МНЕ", "ТЕБЕ",  "ЕЙ",   "ЕМУ",   "ИМ",   "ИХ",   "ЕГО",  "ЕЁ",
-          "ЕЕ",    "НАС",    "ВАС", "ВНЕ",   "ДНЕ",  "СНЕ",   "ТАК",  "КАК",  "ТАМ",  "ТУТ",
-          "ГДЕ",   "ВСЕ",    "ВСЁ", "УЖЕ",   "ЕЩЕ",  "ЕЩЁ",   "ВОТ",  "ЭТО",  "ТО",   "ЧТО",
-          "КТО",   "НЕТ",    "НУ",  "ОЙ",    "АХ",   "ЭХ",    "АГА",  "УГУ",  "ДЛЯ",  "ПРИ",
-          "БЕЗ",   "ПРО",    "НАД", "ПОД",   "МОЙ",  "ТВОЙ",  "СВОЙ", "МОЯ",  "ТВОЯ", "ОЧЕНЬ",
-          "ТОЖЕ",  "ТОЛЬКО", "ЧЕМ", "ЧТОБЫ", "ЕСЛИ", "КОГДА", "ПОКА", "ВЕДЬ", "ДАЖЕ", "ЗДЕСЬ",
-          "СЕЙЧАС"}) {
+         {"А",    "И",    "Я",    "В",     "К",     "С",      "У",   "О",     "НО",   "ДА",
+          "НЕ",   "НИ",   "НА",   "ЗА",    "ПО",    "ДО",     "ОТ",  "ИЗ",    "СО",   "КО",
+          "ВО",   "ОБ",   "ЖЕ",   "ЛИ",    "БЫ",    "ТЫ",     "ВЫ",  "МЫ",    "ОН",   "ОНА",
+          "ОНО",  "ОНИ",  "МНЕ",  "ТЕБЕ",  "ЕЙ",    "ЕМУ",    "ИМ",  "ИХ",    "ЕГО",  "ЕЁ",
+          "ЕЕ",   "НАС",  "ВАС",  "ТАК",   "КАК",   "ТАМ",    "ТУТ", "ГДЕ",   "ВСЕ",  "ВСЁ",
+          "УЖЕ",  "ЕЩЕ",  "ЕЩЁ",  "ВОТ",   "ЭТО",   "ТО",     "ЧТО", "КТО",   "НЕТ",  "НУ",
+          "ОЙ",   "АХ",   "ЭХ",   "АГА",   "УГУ",   "ПРИ",    "БЕЗ", "ПРО",   "НАД",  "ПОД",
+          "МОЙ",  "ТВОЙ", "СВОЙ", "ОЧЕНЬ", "ТОЖЕ",  "ТОЛЬКО", "ЧЕМ", "ЧТОБЫ", "ЕСЛИ", "КОГДА",
+          "ПОКА", "ВЕДЬ", "ДАЖЕ", "ЗДЕСЬ", "СЕЙЧАС"}) {
       words.insert(Utf8ToCp1251(w));
     }
     return words;
@@ -487,6 +486,30 @@ class Checker {
     return false;
   }
 
+  // Whether `part` is the first part of a compound word, so that what
+  // follows it is a word of its own («психбольница», «послеоперационный»,
+  // «кровопотеря»): one of the common first parts, or three letters or more
+  // ending in the linking О or Е. A part that turns the meaning round
+  // («безболезненный», «нестрашно») is none.
+  static bool IsCombiningPart(std::string_view part) {
+    static const std::vector<std::string> kNegating = {Utf8ToCp1251("НЕ"), Utf8ToCp1251("БЕЗ"),
+                                                       Utf8ToCp1251("БЕС")};
+    static const std::unordered_set<std::string> kParts = [] {
+      std::unordered_set<std::string> parts;
+      for (const char* p : {"ПОСТ", "ПОСЛЕ", "АНТИ", "ПСИХ", "ПРОФ", "ПОЛУ", "СВЕРХ", "СУПЕР",
+                            "ГИПЕР", "МЕГА", "ЭКС", "ВИЦЕ", "МИНИ"}) {
+        parts.insert(Utf8ToCp1251(p));
+      }
+      return parts;
+    }();
+    for (const std::string& negating : kNegating) {
+      if (part.starts_with(negating)) return false;
+    }
+    if (kParts.count(std::string(part)) != 0) return true;
+    const char last = part.empty() ? '\0' : part.back();
+    return part.size() >= 3 && (last == '\xCE' || last == '\xC5');  // О, Е
+  }
+
   // НЕ, which before a word turns its meaning round.
   const std::string kNot = Utf8ToCp1251("НЕ");
 
@@ -508,7 +531,8 @@ class Checker {
           break;
         case Edge::kStart:
           if (hit.at == 0 || hit.at + run.size() != word.size()) continue;
-          if (run.size() > kShortRun && word.substr(0, hit.at) != kNot) continue;
+          if (run.size() > kShortRun && (run.size() < kLongRun || word.substr(0, hit.at) != kNot))
+            continue;
           phrase = std::string(word) + std::string(key.substr(run.size()));
           break;
         case Edge::kEnd:
@@ -518,7 +542,10 @@ class Checker {
       }
       const std::string_view entry_word =
           dictionary_->Form(dictionary_->FirstFormOf(dictionary_->EntryOf(hit.form)));
-      const bool is_own = IsOwn(word, entry_word, own, run.size() >= kLongRun);
+      const bool long_run = run.size() >= kLongRun;
+      const bool is_own = IsOwn(word, entry_word, own, long_run) ||
+                          (long_run && hit.at > 0 && IsCombiningPart(word.substr(0, hit.at)) &&
+                           IsOwn(word.substr(hit.at), word.substr(hit.at), own, long_run, 1));
       const bool found = StepMatch(key, phrase);
       if (!is_own && found && !AnsweredAbove(phrase, line.line)) {
         // One word of an entry is enough to name it: the entry's own word
