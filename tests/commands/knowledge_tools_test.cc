@@ -45,7 +45,13 @@ class KnowledgeTools : public CommandsFixture {
         "ссора/B\n"
         "профессор/A\n"
         "мне\n"
-        "не\n";
+        "не\n"
+        "страшно\n"
+        "нестрашно\n"
+        "голод/A\n"
+        "голодный\n"
+        "больница/B\n"
+        "психбольница/B\n";
   }
 
   // The warnings of `check` as "line: key: the start of the reason".
@@ -165,6 +171,17 @@ TEST_F(KnowledgeTools, CheckWarnsOfEveryKindOfFaultAndExits1) {
       "check: 14 warnings",
   };
   EXPECT_EQ(Warnings(), want);
+
+  // A key of five letters or more is the stem of the words that begin with
+  // it, and the second part of a compound is its own; НЕ before it is not.
+  Put("Words.Dat", {"Ассоциации", "СТРАШНО^Бывает.;", "ГОЛОД^Поешь.;", "БОЛЬНИЦ^Держись.;"});
+  Put("W2.Dat", {"Ясно."});
+  EXPECT_EQ(Run({"check"}), 1) << err;
+  EXPECT_EQ(Warnings(), (std::vector<std::string>{
+                            "Words.Dat:1: «СТРАШНО» is found inside words of other meaning: "
+                            "«нестрашно»; lengthen the key, or answer those words with a line "
+                            "above it",
+                            "check: 1 warning"}));
 
   // An earlier line that answers what a key would catch clears it.
   Put("Words.Dat", {"Ассоциации", "СКОТ^Му.;", "КОТЛЕТ^Вкусно.;", "КОТОРЫЙ^Который?;", "КОТ^Мяу.;",
