@@ -26,10 +26,41 @@ constexpr const char* kWordsName = "Words.Dat";
 // How many words a warning names before it says how many more there are.
 constexpr size_t kWordsNamed = 6;
 
-// A run of one or two letters at an edge of a key ends or starts a great
-// many words; only the words one letter longer (МНЕ for НЕ, ДА for А), which
-// stand next to it in everyday phrases, are looked at for it.
+// A run of one or two letters at an edge of a key of several words ends or
+// starts a great many words, nearly all of which never stand next to it;
+// the dictionary knows no word's frequency, so for such a run only the
+// common short words of kCommonShortWords are looked at (МНЕ for НЕ, ДА for
+// А). A first word of kLongRun letters or more is looked at only for the
+// same word with НЕ before it («недоброе утро» for ДОБРОЕ УТРО), which
+// turns its meaning round; the rare words glued to a longer last or first word («утроба»,
+// «гимне») are left alone.
 constexpr size_t kShortRun = 2;
+
+// From this many letters on a run is the stem of the words that begin with
+// it.
+constexpr size_t kLongRun = 5;
+
+// The short words that stand next to other words in everyday phrases:
+// pronouns, prepositions, conjunctions, particles.
+bool IsCommonShortWord(std::string_view upper) {
+  static const std::unordered_set<std::string> kWords = [] {
+    std::unordered_set<std::string> words;
+    for (const char* w :
+         {"А",    "И",    "Я",    "В",     "К",     "С",      "У",   "О",     "НО",   "ДА",
+          "НЕ",   "НИ",   "НА",   "ЗА",    "ПО",    "ДО",     "ОТ",  "ИЗ",    "СО",   "КО",
+          "ВО",   "ОБ",   "ЖЕ",   "ЛИ",    "БЫ",    "ТЫ",     "ВЫ",  "МЫ",    "ОН",   "ОНА",
+          "ОНО",  "ОНИ",  "МНЕ",  "ТЕБЕ",  "ЕЙ",    "ЕМУ",    "ИМ",  "ИХ",    "ЕГО",  "ЕЁ",
+          "ЕЕ",   "НАС",  "ВАС",  "ТАК",   "КАК",   "ТАМ",    "ТУТ", "ГДЕ",   "ВСЕ",  "ВСЁ",
+          "УЖЕ",  "ЕЩЕ",  "ЕЩЁ",  "ВОТ",   "ЭТО",   "ТО",     "ЧТО", "КТО",   "НЕТ",  "НУ",
+          "ОЙ",   "АХ",   "ЭХ",   "АГА",   "УГУ",   "ПРИ",    "БЕЗ", "ПРО",   "НАД",  "ПОД",
+          "МОЙ",  "ТВОЙ", "СВОЙ", "ОЧЕНЬ", "ТОЖЕ",  "ТОЛЬКО", "ЧЕМ", "ЧТОБЫ", "ЕСЛИ", "КОГДА",
+          "ПОКА", "ВЕДЬ", "ДАЖЕ", "ЗДЕСЬ", "СЕЙЧАС"}) {
+      words.insert(Utf8ToCp1251(w));
+    }
+    return words;
+  }();
+  return kWords.count(std::string(upper)) != 0;
+}
 
 std::string Quoted(std::string_view cp1251) { return "«" + Cp1251ToUtf8(cp1251) + "»"; }
 
@@ -121,6 +152,8 @@ class Checker {
   // What a line says by itself.
   void CheckLines() {
     std::unordered_map<std::string_view, int> first_of_key;  // of the lines with answers
+    std::unordered_set<std::string> keys;
+    for (const KeyLine& line : lines_) keys.emplace(line.key);
     for (KeyLine& line : lines_) {
       const std::string_view key = line.key;
       if (!line.has_answers) {
@@ -158,8 +191,11 @@ class Checker {
         std::string typed(key);
         std::replace(typed.begin(), typed.end(), '\xA8', '\xC5');
         std::replace(typed.begin(), typed.end(), '\xB8', '\xE5');
-        Warn(line, "is written with Ё, and people type Е: it misses " + Quoted(Lower(typed)) +
-                       "; write Е");
+        // A line with the key written with Е beside it answers what this one misses.
+        if (keys.count(typed) == 0) {
+          Warn(line, "is written with Ё, and people type Е: it misses " + Quoted(Lower(typed)) +
+                         "; write Е, or add a line with " + Quoted(typed));
+        }
       }
       CheckAnswers(line);
     }
@@ -341,7 +377,7 @@ class Checker {
           const uint32_t bucket = tables[length - 1][code];
           if (bucket == 0) continue;
           for (const auto& [run, list] : buckets[bucket]) {
-            if (run->size() <= kShortRun && form.size() > run->size() + 1) continue;
+            if (run->size() <= kShortRun && !IsCommonShortWord(form)) continue;
             if (form.compare(at, run->size(), *run) != 0) continue;
             list->push_back({static_cast<uint32_t>(f), static_cast<uint32_t>(at)});
           }
@@ -352,8 +388,9 @@ class Checker {
 
   // The run's own word: the forms and the words of every entry that has
   // the run as a form, when the run is the word of one of them (КОТ); else,
-  // when it is a stem (ГРУСТ) or another form of a word (МЕЧТ), of every
-  // entry that has a form beginning with it.
+  // when it is a stem (ГРУСТ) or another form of a word (МЕЧТ), or has
+  // kLongRun letters or more, of every entry that has a form beginning with
+  // it.
   struct OwnWord {
     std::unordered_set<std::string_view> forms;
     std::vector<std::string_view> words;  // of its entries
@@ -377,6 +414,14 @@ class Checker {
         if (hit.at == 0) entries.insert(dictionary_->EntryOf(hit.form));
       }
     }
+    // A run of kLongRun letters or more is meant as the stem of every word
+    // that begins with it (ГОЛОД: «голодный»); a shorter word may begin a
+    // word of other meaning (КОТ: «котлета», «который»).
+    if (run.size() >= kLongRun) {
+      for (const Hit& hit : hits) {
+        if (hit.at == 0) entries.insert(dictionary_->EntryOf(hit.form));
+      }
+    }
     OwnWord own;
     for (const uint32_t e : entries) {
       own.words.push_back(dictionary_->Form(dictionary_->FirstFormOf(e)));
@@ -394,9 +439,9 @@ class Checker {
   // (ПРИВЕТСТВУЮЩИЙ for ПРИВЕТСТВУЮ, of ПРИВЕТСТВОВАТЬ). A word that goes on
   // past the whole of the own word (КОТЛЕТА past КОТ) is another word, and
   // so are prefixes that turn the meaning round (НЕ, БЕЗ) and those of one
-  // letter (С: СКОТ is no cat).
+  // letter before a shorter run (С: СКОТ is no cat).
   static bool IsOwn(std::string_view word, std::string_view entry_word, const OwnWord& own,
-                    int depth = 0) {
+                    bool long_run, int depth = 0) {
     if (own.forms.count(word) != 0) return true;
     static const std::string kReflexive[] = {Utf8ToCp1251("СЯ"), Utf8ToCp1251("СЬ")};
     for (const std::string& ending : kReflexive) {
@@ -415,22 +460,58 @@ class Checker {
     if (depth == 2) return false;
     static const std::vector<std::string> kPrefixes = [] {
       std::vector<std::string> prefixes;
-      for (const char* p : {"ВЗ",   "ВО",  "ВОЗ", "ВОС", "ВС",  "ВЫ",  "ДО",   "ЗА",  "ИЗ",   "ИС",
-                            "НА",   "НАД", "ОБ",  "ОБО", "ОТ",  "ОТО", "ПЕРЕ", "ПО",  "ПОД",  "ПРЕ",
-                            "ПРЕД", "ПРИ", "ПРО", "РАЗ", "РАС", "СО",  "НИЗ",  "НИС", "ЧЕРЕЗ"}) {
+      for (const char* p :
+           {"ВЗ",  "ВО",  "ВОЗ", "ВОС", "ВС",  "ВЫ",   "ДО",    "ЗА",   "ИЗ",    "ИС",   "НА",
+            "НАД", "ОБ",  "ОБО", "ОТ",  "ОТО", "ПЕРЕ", "ПО",    "ПОД",  "ПРЕ",   "ПРЕД", "ПРИ",
+            "ПРО", "РАЗ", "РАС", "СО",  "НИЗ", "НИС",  "ЧЕРЕЗ", "ПОЛУ", "СВЕРХ", "ПРА"}) {
         prefixes.push_back(Utf8ToCp1251(p));
       }
       return prefixes;
     }();
-    for (const std::string& prefix : kPrefixes) {
-      if (word.size() > prefix.size() && word.starts_with(prefix) &&
-          IsOwn(word.substr(prefix.size()),
-                entry_word.substr(std::min(prefix.size(), entry_word.size())), own, depth + 1)) {
-        return true;
+    // The prefixes of one letter count before a long run only («отяжелеть»
+    // for ТЯЖЕЛ), where no other word can hide behind them.
+    static const std::vector<std::string> kOneLetter = {Utf8ToCp1251("В"), Utf8ToCp1251("О"),
+                                                        Utf8ToCp1251("С"), Utf8ToCp1251("У")};
+    for (const auto* list : {&kPrefixes, &kOneLetter}) {
+      if (list == &kOneLetter && !long_run) break;
+      for (const std::string& prefix : *list) {
+        if (word.size() > prefix.size() && word.starts_with(prefix) &&
+            IsOwn(word.substr(prefix.size()),
+                  entry_word.substr(std::min(prefix.size(), entry_word.size())), own, long_run,
+                  depth + 1)) {
+          return true;
+        }
       }
     }
     return false;
   }
+
+  // Whether `part` is the first part of a compound word, so that what
+  // follows it is a word of its own («психбольница», «послеоперационный»,
+  // «кровопотеря»): one of the common first parts, or three letters or more
+  // ending in the linking О or Е. A part that turns the meaning round
+  // («безболезненный», «нестрашно») is none.
+  static bool IsCombiningPart(std::string_view part) {
+    static const std::vector<std::string> kNegating = {Utf8ToCp1251("НЕ"), Utf8ToCp1251("БЕЗ"),
+                                                       Utf8ToCp1251("БЕС")};
+    static const std::unordered_set<std::string> kParts = [] {
+      std::unordered_set<std::string> parts;
+      for (const char* p : {"ПОСТ", "ПОСЛЕ", "АНТИ", "ПСИХ", "ПРОФ", "ПОЛУ", "СВЕРХ", "СУПЕР",
+                            "ГИПЕР", "МЕГА", "ЭКС", "ВИЦЕ", "МИНИ"}) {
+        parts.insert(Utf8ToCp1251(p));
+      }
+      return parts;
+    }();
+    for (const std::string& negating : kNegating) {
+      if (part.starts_with(negating)) return false;
+    }
+    if (kParts.count(std::string(part)) != 0) return true;
+    const char last = part.empty() ? '\0' : part.back();
+    return part.size() >= 3 && (last == '\xCE' || last == '\xC5');  // О, Е
+  }
+
+  // НЕ, which before a word turns its meaning round.
+  const std::string kNot = Utf8ToCp1251("НЕ");
 
   void Judge(const Probe& probe, const std::vector<Hit>& hits) {
     if (hits.empty()) return;
@@ -450,16 +531,21 @@ class Checker {
           break;
         case Edge::kStart:
           if (hit.at == 0 || hit.at + run.size() != word.size()) continue;
+          if (run.size() > kShortRun && (run.size() < kLongRun || word.substr(0, hit.at) != kNot))
+            continue;
           phrase = std::string(word) + std::string(key.substr(run.size()));
           break;
         case Edge::kEnd:
-          if (hit.at != 0 || word.size() == run.size()) continue;
+          if (hit.at != 0 || word.size() == run.size() || run.size() > kShortRun) continue;
           phrase = std::string(key.substr(0, key.size() - run.size())) + std::string(word);
           break;
       }
       const std::string_view entry_word =
           dictionary_->Form(dictionary_->FirstFormOf(dictionary_->EntryOf(hit.form)));
-      const bool is_own = IsOwn(word, entry_word, own);
+      const bool long_run = run.size() >= kLongRun;
+      const bool is_own = IsOwn(word, entry_word, own, long_run) ||
+                          (long_run && hit.at > 0 && IsCombiningPart(word.substr(0, hit.at)) &&
+                           IsOwn(word.substr(hit.at), word.substr(hit.at), own, long_run, 1));
       const bool found = StepMatch(key, phrase);
       if (!is_own && found && !AnsweredAbove(phrase, line.line)) {
         // One word of an entry is enough to name it: the entry's own word

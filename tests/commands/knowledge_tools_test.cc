@@ -45,7 +45,13 @@ class KnowledgeTools : public CommandsFixture {
         "ссора/B\n"
         "профессор/A\n"
         "мне\n"
-        "не\n";
+        "не\n"
+        "страшно\n"
+        "нестрашно\n"
+        "голод/A\n"
+        "голодный\n"
+        "больница/B\n"
+        "психбольница/B\n";
   }
 
   // The warnings of `check` as "line: key: the start of the reason".
@@ -127,8 +133,10 @@ TEST_F(KnowledgeTools, CheckWarnsOfEveryKindOfFaultAndExits1) {
                        "ЭХО^Эхо.;",          // 9
                        "ТЫ ДУРАК^Сам.;",     // 10: the insult ДУРА
                        "НЕ ГРУСТНО^Рад.;",  // 11: «мне грустно», «мне не грустно»
-                       "СКОТ^Му.;",   // 12: below КОТ, which it holds
-                       "шум^Тихо.;",  // 13
+                       "СКОТ^Му.;",       // 12: below КОТ, which it holds
+                       "шум^Тихо.;",      // 13
+                       "ЁЖИК^Колючий.;",  // 14: its twin with Е follows
+                       "ЕЖИК^Ёжик!;",
                    });
   Put("W2.Dat", {"Ясно.", "Понятно.", "Ясно."});
   EXPECT_EQ(Run({"check"}), 1) << err;
@@ -141,7 +149,8 @@ TEST_F(KnowledgeTools, CheckWarnsOfEveryKindOfFaultAndExits1) {
       "or answer those words with a line above it",
       "Words.Dat:5: « ИМЯ» begins with a blank: it misses a phrase that begins with «ИМЯ», and a "
       "phrase with two blanks before it",
-      "Words.Dat:6: «ЁЛКА» is written with Ё, and people type Е: it misses «елка»; write Е",
+      "Words.Dat:6: «ЁЛКА» is written with Ё, and people type Е: it misses «елка»; write Е, or "
+      "add a line with «ЕЛКА»",
       "Words.Dat:7: «КОТ» the same key as line 3, which answers first: put the answers of both on "
       "that line",
       "Words.Dat:8: «ПУСТО» has no answer: it never answers; give it one after «^», ended by «;»",
@@ -162,6 +171,17 @@ TEST_F(KnowledgeTools, CheckWarnsOfEveryKindOfFaultAndExits1) {
       "check: 14 warnings",
   };
   EXPECT_EQ(Warnings(), want);
+
+  // A key of five letters or more is the stem of the words that begin with
+  // it, and the second part of a compound is its own; НЕ before it is not.
+  Put("Words.Dat", {"Ассоциации", "СТРАШНО^Бывает.;", "ГОЛОД^Поешь.;", "БОЛЬНИЦ^Держись.;"});
+  Put("W2.Dat", {"Ясно."});
+  EXPECT_EQ(Run({"check"}), 1) << err;
+  EXPECT_EQ(Warnings(), (std::vector<std::string>{
+                            "Words.Dat:1: «СТРАШНО» is found inside words of other meaning: "
+                            "«нестрашно»; lengthen the key, or answer those words with a line "
+                            "above it",
+                            "check: 1 warning"}));
 
   // An earlier line that answers what a key would catch clears it.
   Put("Words.Dat", {"Ассоциации", "СКОТ^Му.;", "КОТЛЕТ^Вкусно.;", "КОТОРЫЙ^Который?;", "КОТ^Мяу.;",
@@ -204,7 +224,8 @@ TEST(CheckWithTheRussianDictionary, TellsOtherWordsFromFormsOfTheKeysOwn) {
   for (const char* own : {"КОТА", "КОТОМ", "КОТЫ"}) EXPECT_EQ(caught.count(own), 0u) << own;
 }
 
-// Every refusal of teach leaves the files as they were.
+// Every refusal of teach leaves the files as they were, and so does a
+// folder another copy holds.
 TEST_F(KnowledgeTools, TeachRefusesWhatWouldBreakALineAndChangesNothing) {
   const std::string long_answer(256, 'a');
   const std::vector<std::vector<std::string>> refused = {
@@ -222,6 +243,11 @@ TEST_F(KnowledgeTools, TeachRefusesWhatWouldBreakALineAndChangesNothing) {
     EXPECT_EQ(Run(args), 2) << args[1];
     EXPECT_THAT(err, HasSubstr("Usage: sobesednik teach")) << args[1];
   }
+  // Another copy holds the folder's lock.
+  fs.locked.insert("root/Base");
+  EXPECT_EQ(Run({"teach", "ключ", "ответ"}), 1);
+  EXPECT_THAT(err, HasSubstr("the knowledge folder is busy"));
+  fs.locked.clear();
   EXPECT_EQ(fs.files, files);
   EXPECT_TRUE(fs.writes.empty());
 }
