@@ -30,10 +30,10 @@ constexpr size_t kWordsNamed = 6;
 // starts a great many words, nearly all of which never stand next to it;
 // the dictionary knows no word's frequency, so for such a run only the
 // common short words of kCommonShortWords are looked at (МНЕ for НЕ, ДА for
-// А). A first word of kLongRun letters or more is looked at only for the
-// same word with НЕ before it («недоброе утро» for ДОБРОЕ УТРО), which
-// turns its meaning round; the rare words glued to a longer last or first word («утроба»,
-// «гимне») are left alone.
+// А), and МНЕ only before a word that can follow it. The words glued to a
+// longer first or last word («утроба», «гимне», «несколько» before СКОЛЬКО
+// ТЕБЕ) are left alone: a key of several words is a set phrase, and what
+// such a glued word makes of it is no phrase anybody types.
 constexpr size_t kShortRun = 2;
 
 // From this many letters on a run is the stem of the words that begin with
@@ -60,6 +60,72 @@ bool IsCommonShortWord(std::string_view upper) {
     return words;
   }();
   return kWords.count(std::string(upper)) != 0;
+}
+
+// Whether `word`, the word after МНЕ, can stand there: a word in -О
+// («грустно», «до»), ОЧЕНЬ, a verb of the third person or an infinitive
+// («хочется», «хватает», «спать»), or a preposition of one or two letters
+// («с кем»). A verb of the first person, in the past or bidding, and a short
+// adjective need «я» or «ты» («мне не хочу», «мне не устал», «мне не рад» are
+// no phrases).
+bool CanFollowMne(std::string_view word) {
+  static const std::vector<std::string> kEndings = [] {
+    std::vector<std::string> endings;
+    for (const char* e : {"О", "ЧЕНЬ", "ТСЯ", "ТЬСЯ", "ТЬ", "ЕТ", "ЁТ"}) {
+      endings.push_back(Utf8ToCp1251(e));
+    }
+    return endings;
+  }();
+  if (word.size() <= 2) return true;
+  return std::any_of(kEndings.begin(), kEndings.end(),
+                     [&](const std::string& e) { return word.ends_with(e); });
+}
+
+// Whether the common short word `glued` can stand right before `next`, the
+// key's word after its first one: МНЕ only before what CanFollowMne allows;
+// a preposition or a pronoun that names who does something never before
+// such a pronoun («за ты», «она ты» are no phrases).
+bool CanStandBefore(std::string_view glued, std::string_view next) {
+  static const std::unordered_set<std::string> kWho = [] {
+    std::unordered_set<std::string> words;
+    for (const char* w : {"Я", "ТЫ", "ОН", "ОНА", "ОНО", "МЫ", "ВЫ", "ОНИ"}) {
+      words.insert(Utf8ToCp1251(w));
+    }
+    return words;
+  }();
+  static const std::unordered_set<std::string> kPrepositions = [] {
+    std::unordered_set<std::string> words;
+    for (const char* w : {"В",  "К",  "С",  "У",  "О",  "НА",  "ЗА",  "ПО",  "ДО",  "ОТ",
+                          "ИЗ", "СО", "КО", "ВО", "ОБ", "ПРИ", "БЕЗ", "ПРО", "НАД", "ПОД"}) {
+      words.insert(Utf8ToCp1251(w));
+    }
+    return words;
+  }();
+  if (glued == Utf8ToCp1251("МНЕ")) return CanFollowMne(next);
+  const std::string g(glued);
+  if (kWho.count(std::string(next)) != 0 && (kWho.count(g) != 0 || kPrepositions.count(g) != 0)) {
+    return false;
+  }
+  return true;
+}
+
+// The endings that make a word of the same root from a word of four letters
+// or fewer: МАМА of МАМ, УЖИНАТЬ of УЖИН, КОТИК and КОТЁНОК of КОТ. What
+// else goes on past the word is another word («котлета», «который»).
+bool IsDerivingEnding(std::string_view rest) {
+  static const std::unordered_set<std::string> kEndings = [] {
+    std::unordered_set<std::string> endings;
+    for (const char* e :
+         {"А",     "Я",     "О",    "Е",     "Ь",     "Ы",     "И",     "ТЬ",   "АТЬ",
+          "ЯТЬ",   "ЕТЬ",   "ИТЬ",  "ОВАТЬ", "ЕВАТЬ", "АТЬСЯ", "ИТЬСЯ", "ИК",   "ОК",
+          "ЕК",    "ЧИК",   "ОЧЕК", "ИШКА",  "УШКА",  "ЮШКА",  "ЁНОК",  "ОНОК", "ЕНОК",
+          "ЕНЬКА", "ОНЬКА", "ОЧКА", "ЕЧКА",  "УЛЯ",   "НЫЙ",   "НОЙ",   "НИЙ",  "ОВЫЙ",
+          "ЕВЫЙ",  "ОВОЙ",  "ИНЫЙ", "СКИЙ",  "НИК",   "ЩИК"}) {
+      endings.insert(Utf8ToCp1251(e));
+    }
+    return endings;
+  }();
+  return kEndings.count(std::string(rest)) != 0;
 }
 
 std::string Quoted(std::string_view cp1251) { return "«" + Cp1251ToUtf8(cp1251) + "»"; }
@@ -414,6 +480,18 @@ class Checker {
         if (hit.at == 0) entries.insert(dictionary_->EntryOf(hit.form));
       }
     }
+    // A short word means the words made from it with a deriving ending too
+    // (УЖИН: «ужинать»; МАМ: «мама»).
+    if (is_word) {
+      for (const Hit& hit : hits) {
+        const uint32_t e = dictionary_->EntryOf(hit.form);
+        const std::string_view form = dictionary_->Form(hit.form);
+        if (hit.at == 0 && dictionary_->FirstFormOf(e) == hit.form &&
+            IsDerivingEnding(form.substr(run.size()))) {
+          entries.insert(e);
+        }
+      }
+    }
     // A run of kLongRun letters or more is meant as the stem of every word
     // that begins with it (ГОЛОД: «голодный»); a shorter word may begin a
     // word of other meaning (КОТ: «котлета», «который»).
@@ -450,6 +528,7 @@ class Checker {
       }
     }
     for (const std::string_view own_word : own.words) {
+      if (entry_word == own_word) return true;  // another form of an own word
       size_t common = 0;
       while (common < own_word.size() && common < entry_word.size() &&
              own_word[common] == entry_word[common]) {
@@ -486,6 +565,27 @@ class Checker {
     return false;
   }
 
+  // Whether `part` is one of the common first parts of a compound word
+  // («медсестра», «авиабилет», «полмиллиона»), after which any word, a short
+  // one too, stands as itself.
+  static bool IsKnownFirstPart(std::string_view part) {
+    static const std::unordered_set<std::string> kParts = [] {
+      std::unordered_set<std::string> parts;
+      for (const char* p :
+           {"ПОЛ",   "МЕД",   "ВЕТ",    "ГОС",    "КАП",   "АВИА",    "ЗАГРАН", "ПАРТ",  "СПЕЦ",
+            "АУДИО", "ВИДЕО", "ФОТО",   "ТЕЛЕ",   "АВТО",  "МЕЖ",     "МУЛЬТИ", "ДВУ",   "ДВУХ",
+            "ТРЁХ",  "ТРЕХ",  "ПЯТИ",   "ПОЛИТ",  "КВАЗИ", "НАТУР",   "ДЕТ",    "ТЕХ",   "ПСЕВДО",
+            "ЛЖЕ",   "МЕТА",  "ТРАГИ",  "АГИТ",   "АРТ",   "КОНТР",   "ВОЕН",   "МИКРО", "ДИА",
+            "СБЕР",  "ПЕД",   "УЛЬТРА", "ВНУТРИ", "ОКОЛО", "ПРОТИВО", "САМО",   "ГОР",   "ОБЛ",
+            "РАЙ",   "ХУД",   "ЖЕН",    "ПОСТ",   "ПОСЛЕ", "АНТИ",    "ПСИХ",   "ПРОФ",  "ПОЛУ",
+            "СВЕРХ", "СУПЕР", "ГИПЕР",  "МЕГА",   "ЭКС",   "ВИЦЕ",    "МИНИ",   "ОРГ",   "КУЛЬТ"}) {
+        parts.insert(Utf8ToCp1251(p));
+      }
+      return parts;
+    }();
+    return kParts.count(std::string(part)) != 0;
+  }
+
   // Whether `part` is the first part of a compound word, so that what
   // follows it is a word of its own («психбольница», «послеоперационный»,
   // «кровопотеря»): one of the common first parts, or three letters or more
@@ -494,24 +594,19 @@ class Checker {
   static bool IsCombiningPart(std::string_view part) {
     static const std::vector<std::string> kNegating = {Utf8ToCp1251("НЕ"), Utf8ToCp1251("БЕЗ"),
                                                        Utf8ToCp1251("БЕС")};
-    static const std::unordered_set<std::string> kParts = [] {
-      std::unordered_set<std::string> parts;
-      for (const char* p : {"ПОСТ", "ПОСЛЕ", "АНТИ", "ПСИХ", "ПРОФ", "ПОЛУ", "СВЕРХ", "СУПЕР",
-                            "ГИПЕР", "МЕГА", "ЭКС", "ВИЦЕ", "МИНИ"}) {
-        parts.insert(Utf8ToCp1251(p));
-      }
-      return parts;
-    }();
     for (const std::string& negating : kNegating) {
       if (part.starts_with(negating)) return false;
     }
-    if (kParts.count(std::string(part)) != 0) return true;
+    if (IsKnownFirstPart(part)) return true;
     const char last = part.empty() ? '\0' : part.back();
     return part.size() >= 3 && (last == '\xCE' || last == '\xC5');  // О, Е
   }
 
-  // НЕ, which before a word turns its meaning round.
-  const std::string kNot = Utf8ToCp1251("НЕ");
+  // The word of `key` that begins after the blank at `at`.
+  static std::string_view NextWord(std::string_view key, size_t at) {
+    const std::string_view rest = key.substr(std::min(at + 1, key.size()));
+    return rest.substr(0, rest.find(' '));
+  }
 
   void Judge(const Probe& probe, const std::vector<Hit>& hits) {
     if (hits.empty()) return;
@@ -531,8 +626,8 @@ class Checker {
           break;
         case Edge::kStart:
           if (hit.at == 0 || hit.at + run.size() != word.size()) continue;
-          if (run.size() > kShortRun && (run.size() < kLongRun || word.substr(0, hit.at) != kNot))
-            continue;
+          if (run.size() > kShortRun) continue;
+          if (!CanStandBefore(word, NextWord(key, run.size()))) continue;
           phrase = std::string(word) + std::string(key.substr(run.size()));
           break;
         case Edge::kEnd:
@@ -544,7 +639,9 @@ class Checker {
           dictionary_->Form(dictionary_->FirstFormOf(dictionary_->EntryOf(hit.form)));
       const bool long_run = run.size() >= kLongRun;
       const bool is_own = IsOwn(word, entry_word, own, long_run) ||
-                          (long_run && hit.at > 0 && IsCombiningPart(word.substr(0, hit.at)) &&
+                          (hit.at > 0 &&
+                           (IsKnownFirstPart(word.substr(0, hit.at)) ||
+                            (long_run && IsCombiningPart(word.substr(0, hit.at)))) &&
                            IsOwn(word.substr(hit.at), word.substr(hit.at), own, long_run, 1));
       const bool found = StepMatch(key, phrase);
       if (!is_own && found && !AnsweredAbove(phrase, line.line)) {

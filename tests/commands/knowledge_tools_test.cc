@@ -224,6 +224,47 @@ TEST(CheckWithTheRussianDictionary, TellsOtherWordsFromFormsOfTheKeysOwn) {
   for (const char* own : {"КОТА", "КОТОМ", "КОТЫ"}) EXPECT_EQ(caught.count(own), 0u) << own;
 }
 
+// What a key's warnings name, and what they leave alone, on the Russian
+// dictionary: words made from a short key's own word, compound words, and
+// the short words glued to a key's first word where they can stand there.
+TEST(CheckWithTheRussianDictionary, NamesWhatAUserCouldTypeAndNotItsOwnWords) {
+  const std::string path = "/usr/share/hunspell/ru_RU.dic";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+  WordForms forms;
+  ASSERT_TRUE(forms.Read(DefaultFileSystem(), path).ok());
+  struct Case {
+    const char* key;
+    std::vector<const char*> named;       // each in some warning about the key
+    std::vector<const char*> left_alone;  // in none
+  };
+  const std::vector<Case> cases = {
+      {"УЖИН", {"ДРУЖИНА", "ПРУЖИНА"}, {"УЖИНАТЬ", "УЖИНАЮ", "ПОУЖИНАТЬ"}},
+      {"МАМ", {"ИМАМ"}, {"МАМА", "МАМОЧКА"}},
+      {"ССОР", {"ПРОФЕССОР"}, {"ССОРА", "ПОССОРИТЬСЯ"}},
+      {"СЕСТР", {}, {"МЕДСЕСТРА"}},
+      {"БИЛЕТ", {}, {"АВИАБИЛЕТ"}},
+      {"СТРАШНО", {"НЕСТРАШНО"}, {}},
+      // МНЕ stands before ОЧЕНЬ and ГРУСТНО, not before a verb of the first
+      // person; НЕ before a longer first word is no phrase.
+      {"НЕ ОЧЕНЬ", {"МНЕ", "МНЕ НЕ ОЧЕНЬ"}, {}},
+      {"НЕ ГРУСТНО", {"МНЕ", "МНЕ НЕ ГРУСТНО"}, {}},
+      {"НЕ ХОЧУ", {}, {"МНЕ", "МНЕ НЕ ХОЧУ"}},
+      {"ДОБРОЕ УТРО", {}, {"НЕДОБРОЕ"}},
+      // «когда ты» is a phrase; «за ты» and «она ты» are none.
+      {"А ТЫ", {"КОГДА", "ДА"}, {"ЗА", "ОНА"}},
+  };
+  for (const Case& c : cases) {
+    const LineList words(
+        std::vector<std::string>{Cp("Ассоциации"), Cp(std::string(c.key) + "^Да.;")});
+    std::set<std::string> named;
+    for (const CheckWarning& warning : CheckKnowledge(words, {}, &forms)) {
+      for (const std::string& word : warning.words) named.insert(Utf(word));
+    }
+    for (const char* word : c.named) EXPECT_EQ(named.count(word), 1u) << c.key << ": " << word;
+    for (const char* word : c.left_alone) EXPECT_EQ(named.count(word), 0u) << c.key << ": " << word;
+  }
+}
+
 // Every refusal of teach leaves the files as they were, and so does a
 // folder another copy holds.
 TEST_F(KnowledgeTools, TeachRefusesWhatWouldBreakALineAndChangesNothing) {
