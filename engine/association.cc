@@ -69,7 +69,7 @@ Status LookupAssociation(const KnowledgeFolder& folder, LineList& scratch, Rando
   return Status::Ok();
 }
 
-Status LearnAssociation(const KnowledgeFolder& folder, LineList& scratch, std::string_view display,
+Status LearnAssociation(KnowledgeFolder& folder, LineList& scratch, std::string_view display,
                         TurnMemory& memory) {
   std::unique_ptr<KnowledgeFolder::Lock> lock;
   if (Status s = folder.LockFor(texts::kWordsFile, &lock); !s.ok()) return s;

@@ -37,7 +37,7 @@ struct TurnResult {
 class Conversation {
  public:
   // `folder` and `clock` must outlive the conversation.
-  Conversation(const KnowledgeFolder& folder, Clock& clock);
+  Conversation(KnowledgeFolder& folder, Clock& clock);
 
   Conversation(const Conversation&) = delete;
   Conversation& operator=(const Conversation&) = delete;
@@ -135,7 +135,7 @@ class Conversation {
   // Writes the transcript as a log block when it has reached its bounds.
   Status WriteTranscriptIfDue();
 
-  const KnowledgeFolder& folder_;
+  KnowledgeFolder& folder_;
   Clock& clock_;
   Random random_;
   TurnMemory memory_;

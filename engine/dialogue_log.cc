@@ -134,7 +134,7 @@ class AppendedLog final : public ContentSource {
 // Appends the block's entries to the log at `path`, a document of `size`
 // bytes of the program's RTF writer, streaming the old log into the new one.
 // Fails as KnowledgeFolder::Save does; the log then keeps its old content.
-Status AppendToWrittenLog(const KnowledgeFolder& folder, const std::string& path, uint64_t size,
+Status AppendToWrittenLog(KnowledgeFolder& folder, const std::string& path, uint64_t size,
                           const LineList& block) {
   const auto entry = [&block](size_t i) {
     return std::string_view(block.Entry(static_cast<int>(i)));
@@ -166,7 +166,7 @@ Status AppendToWrittenLog(const KnowledgeFolder& folder, const std::string& path
 
 }  // namespace
 
-Status AppendLogBlock(const KnowledgeFolder& folder, Clock& clock, const LineList& transcript,
+Status AppendLogBlock(KnowledgeFolder& folder, Clock& clock, const LineList& transcript,
                       LineList* log, LineList* words) {
   std::unique_ptr<KnowledgeFolder::Lock> lock;
   if (Status s = folder.LockFor(texts::kDialogueLog, &lock); !s.ok()) return s;

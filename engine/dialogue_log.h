@@ -37,7 +37,7 @@ inline constexpr uint64_t kLogHandOnBytes = uint64_t{16} << 20;
 // Base\Log.Dornel", "Cannot create file Base\Log.Dornel") and the log keeps
 // its old content; a log that could not be renamed is appended to where it
 // is.
-Status AppendLogBlock(const KnowledgeFolder& folder, Clock& clock, const LineList& transcript,
+Status AppendLogBlock(KnowledgeFolder& folder, Clock& clock, const LineList& transcript,
                       LineList* log, LineList* words);
 
 }  // namespace sobesednik

@@ -315,7 +315,7 @@ TEST_F(LearnerTest, ABatchLearnsAboutBatchMsAndHoldsTheLockForThatAndItsSave) {
   for (const std::string& line : lines) phrases.push_back(TypedPhraseFromUtf8(line));
   int64_t now = 0;
   TimedFileSystem timed(fs, now);
-  const KnowledgeFolder timed_folder(timed, "root");
+  KnowledgeFolder timed_folder(timed, "root");
   LearnOptions options;  // batch_ms 700
   options.now_ms = [&] { return now += 50; };
   ASSERT_TRUE(LearnDialogues(timed_folder, {Dialogue(phrases.begin(), phrases.end())}, options,
