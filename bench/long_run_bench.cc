@@ -158,9 +158,9 @@ void MeasureExit(size_t log_megabytes) {
 class KeptFileReader final : public sobesednik::FileReader {
  public:
   explicit KeptFileReader(const std::string& bytes) : bytes_(bytes) {}
-  Status Read(std::span<char> room, size_t* got) override {
-    *got = std::min(room.size(), bytes_.size() - at_);
-    std::copy_n(bytes_.data() + at_, *got, room.data());
+  Status Read(std::span<char> buffer, size_t* got) override {
+    *got = std::min(buffer.size(), bytes_.size() - at_);
+    std::copy_n(bytes_.data() + at_, *got, buffer.data());
     at_ += *got;
     return Status::Ok();
   }

@@ -124,9 +124,9 @@ class CountingFileSystem final : public sobesednik::FileSystemWrapper {
     struct Counted final : sobesednik::FileReader {
       Counted(std::unique_ptr<FileReader> from, CountingFileSystem& counting)
           : inner(std::move(from)), fs(counting), call(counting.reads.size()) {}
-      Status Read(std::span<char> room, size_t* got) override {
+      Status Read(std::span<char> buffer, size_t* got) override {
         const auto start = Steady::now();
-        Status s = inner->Read(room, got);
+        Status s = inner->Read(buffer, got);
         fs.read_seconds += SecondsSince(start);
         if (call < fs.reads.size()) fs.reads[call].bytes += *got;
         return s;

@@ -79,8 +79,8 @@ Status LearnAssociation(KnowledgeFolder& folder, LineList& scratch, std::string_
   // punctuation that the key written below carries.
   if (FindKeyLine(scratch, memory.phrase_upper) >= 0) return Status::Ok();
 
-  // The lines change from here on: the folder's copy is let go, so that they
-  // are changed where they are instead of copied.
+  // The lines change from here on: the folder's cached copy is dropped, so
+  // that they are changed where they are instead of copied.
   folder.DropFromCache(texts::kWordsFile);
   scratch.Append(NewKeyLine(display));
 

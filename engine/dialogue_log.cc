@@ -69,7 +69,7 @@ void AppendBlock(Clock& clock, const LineList& transcript, int learned, LineList
   lines->Append(std::string(53, '='));
 }
 
-// The room the old log goes through on its way to the new one.
+// The buffer the old log goes through on its way to the new one.
 constexpr size_t kLogPiece = 64 * 1024;
 
 // Whether the log at `path` is a document of the program's RTF writer that
@@ -89,7 +89,7 @@ bool IsWrittenLog(FileSystem& fs, const std::string& path, const ReadLimits& lim
 }
 
 // The new log's bytes: the old log up to its ending, read through one small
-// room, then the block's entries and the ending. The old log is closed once
+// buffer, then the block's entries and the ending. The old log is closed once
 // read, before the new one is renamed over it (Windows renames over no file
 // held open). Should the old log not give all those bytes (a failing disk,
 // another program cutting it), the source fails, and the save with it.
@@ -178,7 +178,7 @@ Status AppendLogBlock(KnowledgeFolder& folder, Clock& clock, const LineList& tra
   uint64_t size = 0;
   if (handed_on.empty() && IsWrittenLog(folder.fs(), path, folder.limits(), &size)) {
     // The log as this program writes it: the block follows its last entry,
-    // the old log passing through a small room, so that however large the
+    // the old log passing through a small buffer, so that however large the
     // log has grown an append takes no more memory.
     folder.DropFromCache(texts::kDialogueLog);
     LineList block;

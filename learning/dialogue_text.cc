@@ -292,8 +292,8 @@ Status DialogueStream::Next(PhraseList* list, const std::function<bool()>& stop,
   bool text_ended = false;
   while (block_.size() < block_bytes_) {
     const size_t had = block_.size();
-    char* const room = block_.Resize(block_bytes_) + had;
-    const long n = read_(room, block_bytes_ - had);
+    char* const into = block_.Resize(block_bytes_) + had;
+    const long n = read_(into, block_bytes_ - had);
     block_.Resize(had + static_cast<size_t>(std::max(n, 0L)));
     // A read that a signal cut short (on Windows, Ctrl+C at a console) is
     // tried again once `stop` has been asked.
@@ -395,8 +395,8 @@ Status DialogueStream::MakeDocument(PhraseList* list, const std::function<bool()
       return Status::CannotOpen(name_).WithReason(std::string("larger than ") +
                                                   kKnowledgeFileLimits.max_size_text);
     }
-    char* const room = block_.Resize(had + block_bytes_) + had;
-    const long n = read_(room, block_bytes_);
+    char* const into = block_.Resize(had + block_bytes_) + had;
+    const long n = read_(into, block_bytes_);
     block_.Resize(had + static_cast<size_t>(std::max(n, 0L)));
     if (n == 0) break;
     if (n < 0 && errno != EINTR && errno != EAGAIN) {

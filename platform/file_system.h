@@ -105,16 +105,16 @@ class ContentSource {
 };
 
 // A file open for reading from its start, read a piece at a time into the
-// caller's room (FileSystem::OpenToRead). Destroying it closes the file.
+// caller's buffer (FileSystem::OpenToRead). Destroying it closes the file.
 class FileReader {
  public:
   virtual ~FileReader() = default;
-  // Reads the file's next bytes into `room`, filling it unless the file ends
-  // first, and sets *got to their number: less than the room's size only at
+  // Reads the file's next bytes into `buffer`, filling it unless the file ends
+  // first, and sets *got to their number: less than the buffer's size only at
   // the end of the file, 0 once all has been read. On failure (the disk
   // fails, the file grows past the limits it was opened with) returns an
   // IoError with the reason and sets *got to 0.
-  virtual Status Read(std::span<char> room, size_t* got) = 0;
+  virtual Status Read(std::span<char> buffer, size_t* got) = 0;
   // The file's size when it was opened: what the reads will give unless the
   // file grows or shrinks meanwhile. Cannot fail.
   virtual uint64_t SizeAtOpen() const = 0;
@@ -140,7 +140,7 @@ class FileSystem {
                           FileBytes* contents) = 0;
 
   // Reads the file as ReadFile does, within `limits`, but a piece at a time
-  // into room that serves every piece, handing each piece to `take` in
+  // into one buffer that serves every piece, handing each piece to `take` in
   // order until it returns false: the pieces together are the file. `take`
   // may change the bytes of its piece. On failure returns an IoError as
   // ReadFile does; the pieces handed before it were read. This version reads
@@ -157,7 +157,7 @@ class FileSystem {
   // Opens the file for reading as ReadFile reads it, within `limits` (a
   // regular file only, opened without waiting), for the caller to read it
   // from its start a piece at a time with *reader, so that however large the
-  // file is it takes no more memory than the caller's room. On failure
+  // file is it takes no more memory than the caller's buffer. On failure
   // returns an IoError as ReadFile does and leaves *reader null. This
   // version reads the whole file with ReadFile at once and hands it over
   // from memory; the operating system's file system reads the open file as
@@ -167,7 +167,7 @@ class FileSystem {
 
  protected:
   // ReadFileInPieces through OpenToRead: the file read 64 KiB at a time into
-  // one room, for file systems whose OpenToRead reads the open file as it is
+  // one buffer, for file systems whose OpenToRead reads the open file as it is
   // asked. Fails as ReadFileInPieces does.
   Status ReadInPiecesThroughReader(const std::string& path, const ReadLimits& limits,
                                    const std::function<bool(std::span<char>)>& take);

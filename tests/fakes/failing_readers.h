@@ -31,8 +31,8 @@ class FailingReaders final : public FileSystemWrapper {
    public:
     Failing(std::unique_ptr<FileReader> inner, int good_reads)
         : inner_(std::move(inner)), left_(good_reads) {}
-    Status Read(std::span<char> room, size_t* got) override {
-      if (left_-- > 0) return inner_->Read(room, got);
+    Status Read(std::span<char> buffer, size_t* got) override {
+      if (left_-- > 0) return inner_->Read(buffer, got);
       *got = 0;
       return Status::IoError("cannot read", "input/output error");
     }

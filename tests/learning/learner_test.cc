@@ -177,7 +177,7 @@ TEST_F(LearnerTest, AFailureBeforeTheFirstSaveChangesNothing) {
 }
 
 // A batch whose save would make a file larger than a load takes saves none
-// of its files, says which and why, and the next learn on a roomier folder
+// of its files, says which and why, and the next learn on a folder of larger limits
 // learns on the files as they were.
 TEST_F(LearnerTest, ASaveThatWouldCrossTheReadLimitSavesNothing) {
   const ReadLimits small{2048, "2 KiB", false, true};

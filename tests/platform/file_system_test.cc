@@ -350,10 +350,10 @@ Status ReadThroughReader(const std::string& path, const ReadLimits& limits, std:
   std::unique_ptr<FileReader> reader;
   if (Status s = Posix().OpenToRead(path, limits, &reader); !s.ok()) return s;
   contents->clear();
-  char room[7];
-  for (size_t got = sizeof room; got == sizeof room;) {
-    if (Status s = reader->Read(room, &got); !s.ok()) return s;
-    contents->append(room, got);
+  char buffer[7];
+  for (size_t got = sizeof buffer; got == sizeof buffer;) {
+    if (Status s = reader->Read(buffer, &got); !s.ok()) return s;
+    contents->append(buffer, got);
   }
   return Status::Ok();
 }
