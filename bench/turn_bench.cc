@@ -105,8 +105,6 @@ class CountingFileSystem final : public sobesednik::FileSystemWrapper {
     write_seconds = 0;
   }
 
-  using FileSystem::ReadFile;
-
   Status ReadFile(const std::string& path, const sobesednik::ReadLimits& limits,
                   sobesednik::FileBytes* contents) override {
     const auto start = Steady::now();
@@ -383,7 +381,7 @@ CacheRow MeasureKeeping(const std::string& root, int turns) {
   // alone, and the folder's save, which encodes the lines first.
   sobesednik::LineList lines;
   if (!folder.Load("Base\\Words.Dat", &lines).ok()) Fail("cannot load Words.Dat");
-  std::string bytes;
+  sobesednik::FileBytes bytes;
   const std::string path = root + "/Base/Words.Dat";
   if (!sobesednik::DefaultFileSystem()
            .ReadFile(path, sobesednik::kKnowledgeFileLimits, &bytes)

@@ -78,9 +78,11 @@ constexpr size_t kLogPiece = 64 * 1024;
 // at a time. A log that cannot be read is not one.
 bool IsWrittenLog(FileSystem& fs, const std::string& path, const ReadLimits& limits,
                   uint64_t* size) {
+  std::unique_ptr<FileReader> reader;
+  if (!fs.OpenToRead(path, limits, &reader).ok()) return false;
   WrittenRtfCheck check;
   *size = 0;
-  const Status read = fs.ReadFileInPieces(path, limits, [&](std::span<char> piece) {
+  const Status read = reader->ForEachPiece([&](std::span<char> piece) {
     check.Feed({piece.data(), piece.size()});
     *size += piece.size();
     return true;

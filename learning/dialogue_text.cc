@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "engine/texts.h"
 #include "text/cp1251.h"
@@ -51,9 +52,11 @@ Status ForEachLinePiece(FileSystem& fs, TextToLearn& text,
     return Status::Ok();
   }
   // What follows the last line feed of a read waits for the next read.
+  std::unique_ptr<FileReader> reader;
+  if (Status s = fs.OpenToRead(text.path, kKnowledgeFileLimits, &reader); !s.ok()) return s;
   FileBytes carry;
   bool going = true;
-  Status s = fs.ReadFileInPieces(text.path, kKnowledgeFileLimits, [&](std::span<char> read) {
+  Status s = reader->ForEachPiece([&](std::span<char> read) {
     const size_t lf = std::string_view(read.data(), read.size()).rfind('\n');
     if (lf == std::string_view::npos) {
       carry.Append({read.data(), read.size()});

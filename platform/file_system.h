@@ -118,6 +118,13 @@ class FileReader {
   // The file's size when it was opened: what the reads will give unless the
   // file grows or shrinks meanwhile. Cannot fail.
   virtual uint64_t SizeAtOpen() const = 0;
+
+  // Reads the rest of the file 64 KiB at a time into one buffer that serves
+  // every piece, handing each piece to `take` in order until it returns
+  // false: the pieces together are the file from where the reads stood.
+  // `take` may change the bytes of its piece. On failure returns the failing
+  // Read's IoError; the pieces handed before it were read.
+  Status ForEachPiece(const std::function<bool(std::span<char>)>& take);
 };
 
 // One file of a save of several: where it goes and the bytes it gets.
@@ -126,8 +133,11 @@ struct FileToSave {
   ContentSource* source = nullptr;
 };
 
-// The files the program reads and writes. Calls may come from several
-// threads at once.
+// The files the program reads and writes. A file is read whole (ReadFile) or
+// a piece at a time (OpenToRead), and saved from bytes in memory
+// (ReplaceFileBytes), from bytes given piece by piece (ReplaceFileFrom), or
+// with others in one go (ReplaceFiles). Calls may come from several threads
+// at once.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -139,21 +149,6 @@ class FileSystem {
   virtual Status ReadFile(const std::string& path, const ReadLimits& limits,
                           FileBytes* contents) = 0;
 
-  // Reads the file as ReadFile does, within `limits`, but a piece at a time
-  // into one buffer that serves every piece, handing each piece to `take` in
-  // order until it returns false: the pieces together are the file. `take`
-  // may change the bytes of its piece. On failure returns an IoError as
-  // ReadFile does; the pieces handed before it were read. This version reads
-  // the whole file with ReadFile and hands it over as one piece; the
-  // operating system's file system reads 64 KiB at a time.
-  virtual Status ReadFileInPieces(const std::string& path, const ReadLimits& limits,
-                                  const std::function<bool(std::span<char>)>& take) {
-    FileBytes bytes;
-    if (Status s = ReadFile(path, limits, &bytes); !s.ok()) return s;
-    if (!bytes.empty()) take({bytes.data(), bytes.size()});
-    return Status::Ok();
-  }
-
   // Opens the file for reading as ReadFile reads it, within `limits` (a
   // regular file only, opened without waiting), for the caller to read it
   // from its start a piece at a time with *reader, so that however large the
@@ -164,22 +159,6 @@ class FileSystem {
   // it is asked.
   virtual Status OpenToRead(const std::string& path, const ReadLimits& limits,
                             std::unique_ptr<FileReader>* reader);
-
- protected:
-  // ReadFileInPieces through OpenToRead: the file read 64 KiB at a time into
-  // one buffer, for file systems whose OpenToRead reads the open file as it is
-  // asked. Fails as ReadFileInPieces does.
-  Status ReadInPiecesThroughReader(const std::string& path, const ReadLimits& limits,
-                                   const std::function<bool(std::span<char>)>& take);
-
- public:
-  // The same into a string: one copy more, for small files.
-  Status ReadFile(const std::string& path, const ReadLimits& limits, std::string* contents) {
-    FileBytes bytes;
-    Status s = ReadFile(path, limits, &bytes);
-    if (s.ok()) contents->assign(bytes.view());
-    return s;
-  }
 
   // The kind and identity of what `path` reaches now, symbolic links
   // followed as a read follows them, and whether its last part is a link
@@ -271,13 +250,8 @@ class FileSystemWrapper : public FileSystem {
  public:
   explicit FileSystemWrapper(FileSystem& inner) : inner_(inner) {}
 
-  using FileSystem::ReadFile;
   Status ReadFile(const std::string& path, const ReadLimits& limits, FileBytes* contents) override {
     return inner_.ReadFile(path, limits, contents);
-  }
-  Status ReadFileInPieces(const std::string& path, const ReadLimits& limits,
-                          const std::function<bool(std::span<char>)>& take) override {
-    return inner_.ReadFileInPieces(path, limits, take);
   }
   Status OpenToRead(const std::string& path, const ReadLimits& limits,
                     std::unique_ptr<FileReader>* reader) override {

@@ -288,11 +288,6 @@ class Win32FileSystem final : public FileSystem {
     return Status::Ok();
   }
 
-  Status ReadFileInPieces(const std::string& path, const ReadLimits& limits,
-                          const std::function<bool(std::span<char>)>& take) override {
-    return ReadInPiecesThroughReader(path, limits, take);
-  }
-
   Status OpenToRead(const std::string& path, const ReadLimits& limits,
                     std::unique_ptr<FileReader>* reader) override {
     reader->reset();

@@ -265,7 +265,6 @@ class TimedFileSystem final : public FileSystemWrapper {
   std::vector<Held> locks;
   std::vector<int64_t> saves;
 
-  using FileSystem::ReadFile;
   Status ReadFile(const std::string& path, const ReadLimits& limits, FileBytes* contents) override {
     now_ += kReadMs;
     return inner().ReadFile(path, limits, contents);
