@@ -69,7 +69,7 @@ Status CopyStarter(FileSystem& fs, const std::string& starter, const std::string
   }
   const std::string staging = Join(folder, kStagingName);
   if (Status s = fs.CreateFolder(staging); !s.ok()) return s;
-  std::string bytes;
+  FileBytes bytes;
   for (const std::string& name : names) {
     if (Status s = fs.ReadFile(Join(starter, name), kKnowledgeFileLimits, &bytes); !s.ok())
       return s;

@@ -26,7 +26,7 @@ namespace {
 // Reads every knowledge file into *texts, as UTF-8 text one entry a line,
 // holding the folder's lock meanwhile. Fails as KnowledgeFolder::LockFor
 // ("the knowledge folder is busy") or ReadEntries.
-Status ReadSnapshot(const KnowledgeFolder& folder, std::vector<std::string>* texts) {
+Status ReadSnapshot(KnowledgeFolder& folder, std::vector<std::string>* texts) {
   std::unique_ptr<KnowledgeFolder::Lock> lock;
   if (Status s = folder.LockFor(KnowledgeFiles().front().name, &lock); !s.ok()) return s;
   for (const KnowledgeFile& file : KnowledgeFiles()) {
@@ -164,7 +164,7 @@ int RunExport(const CommandArguments& args, CommandIo& io) {
   if (Status s = CommandDataFolder(io, args.Value("--data"), &root); !s.ok()) {
     return Failure(io, s);
   }
-  const KnowledgeFolder folder(io.fs, root);
+  KnowledgeFolder folder(io.fs, root);
 
   // Everything is read before anything is written.
   std::vector<std::string> texts;

@@ -108,8 +108,11 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
   if (Status s = CommandDataFolder(io, args.Value("--data"), &root); !s.ok()) {
     return Failure(io, s);
   }
-  const KnowledgeFolder folder(io.fs, root);
-  RemoveLeftovers(folder);
+  KnowledgeFolder folder(io.fs, root);
+  // Saves killed part-way may have left temporary files. A failure to remove
+  // them costs disk space only, and what keeps the lock from being had fails
+  // the first batch with its message: nothing is said here.
+  static_cast<void>(folder.RemoveLeftoverTemporaries());
   BatchLearner learner(folder, options);
   int64_t lines_read = static_cast<int64_t>(phrases_before.size() + phrases_after.size());
   bool stopped = false;

@@ -38,7 +38,7 @@ Status LookupAssociation(const KnowledgeFolder& folder, LineList& scratch, Rando
 // nothing saves nothing. A failure returns the load's or save's message, and
 // the file keeps its old content: the key line and the answer are saved
 // together or not at all.
-Status LearnAssociation(const KnowledgeFolder& folder, LineList& scratch, std::string_view display,
+Status LearnAssociation(KnowledgeFolder& folder, LineList& scratch, std::string_view display,
                         TurnMemory& memory);
 
 }  // namespace sobesednik

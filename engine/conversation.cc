@@ -21,7 +21,7 @@ constexpr size_t kLongPhrase = 110;
 
 }  // namespace
 
-Conversation::Conversation(const KnowledgeFolder& folder, Clock& clock)
+Conversation::Conversation(KnowledgeFolder& folder, Clock& clock)
     : folder_(folder),
       clock_(clock),
       exchange_path_(kDefaultExchangePath),

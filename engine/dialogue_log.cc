@@ -69,7 +69,7 @@ void AppendBlock(Clock& clock, const LineList& transcript, int learned, LineList
   lines->Append(std::string(53, '='));
 }
 
-// The room the old log goes through on its way to the new one.
+// The buffer the old log goes through on its way to the new one.
 constexpr size_t kLogPiece = 64 * 1024;
 
 // Whether the log at `path` is a document of the program's RTF writer that
@@ -78,9 +78,11 @@ constexpr size_t kLogPiece = 64 * 1024;
 // at a time. A log that cannot be read is not one.
 bool IsWrittenLog(FileSystem& fs, const std::string& path, const ReadLimits& limits,
                   uint64_t* size) {
+  std::unique_ptr<FileReader> reader;
+  if (!fs.OpenToRead(path, limits, &reader).ok()) return false;
   WrittenRtfCheck check;
   *size = 0;
-  const Status read = fs.ReadFileInPieces(path, limits, [&](std::span<char> piece) {
+  const Status read = reader->ForEachPiece([&](std::span<char> piece) {
     check.Feed({piece.data(), piece.size()});
     *size += piece.size();
     return true;
@@ -89,7 +91,7 @@ bool IsWrittenLog(FileSystem& fs, const std::string& path, const ReadLimits& lim
 }
 
 // The new log's bytes: the old log up to its ending, read through one small
-// room, then the block's entries and the ending. The old log is closed once
+// buffer, then the block's entries and the ending. The old log is closed once
 // read, before the new one is renamed over it (Windows renames over no file
 // held open). Should the old log not give all those bytes (a failing disk,
 // another program cutting it), the source fails, and the save with it.
@@ -134,7 +136,7 @@ class AppendedLog final : public ContentSource {
 // Appends the block's entries to the log at `path`, a document of `size`
 // bytes of the program's RTF writer, streaming the old log into the new one.
 // Fails as KnowledgeFolder::Save does; the log then keeps its old content.
-Status AppendToWrittenLog(const KnowledgeFolder& folder, const std::string& path, uint64_t size,
+Status AppendToWrittenLog(KnowledgeFolder& folder, const std::string& path, uint64_t size,
                           const LineList& block) {
   const auto entry = [&block](size_t i) {
     return std::string_view(block.Entry(static_cast<int>(i)));
@@ -166,7 +168,7 @@ Status AppendToWrittenLog(const KnowledgeFolder& folder, const std::string& path
 
 }  // namespace
 
-Status AppendLogBlock(const KnowledgeFolder& folder, Clock& clock, const LineList& transcript,
+Status AppendLogBlock(KnowledgeFolder& folder, Clock& clock, const LineList& transcript,
                       LineList* log, LineList* words) {
   std::unique_ptr<KnowledgeFolder::Lock> lock;
   if (Status s = folder.LockFor(texts::kDialogueLog, &lock); !s.ok()) return s;
@@ -178,7 +180,7 @@ Status AppendLogBlock(const KnowledgeFolder& folder, Clock& clock, const LineLis
   uint64_t size = 0;
   if (handed_on.empty() && IsWrittenLog(folder.fs(), path, folder.limits(), &size)) {
     // The log as this program writes it: the block follows its last entry,
-    // the old log passing through a small room, so that however large the
+    // the old log passing through a small buffer, so that however large the
     // log has grown an append takes no more memory.
     folder.DropFromCache(texts::kDialogueLog);
     LineList block;

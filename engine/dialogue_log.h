@@ -5,7 +5,7 @@
 // rules, the learned-phrase figure, the transcript lines and a line of equals
 // signs. The new log replaces the old one whole and atomically, so that a copy
 // never loses another's block: a log as the program writes it is streamed
-// through a small room into the new file, its ending found and the block's
+// through a small buffer into the new file, its ending found and the block's
 // entries written after its last one, so an append takes no more memory
 // however large the log is; a log in another form (plain text, another
 // program's RTF) is loaded, appended to and saved whole, after which it has
@@ -37,7 +37,7 @@ inline constexpr uint64_t kLogHandOnBytes = uint64_t{16} << 20;
 // Base\Log.Dornel", "Cannot create file Base\Log.Dornel") and the log keeps
 // its old content; a log that could not be renamed is appended to where it
 // is.
-Status AppendLogBlock(const KnowledgeFolder& folder, Clock& clock, const LineList& transcript,
+Status AppendLogBlock(KnowledgeFolder& folder, Clock& clock, const LineList& transcript,
                       LineList* log, LineList* words);
 
 }  // namespace sobesednik

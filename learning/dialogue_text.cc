@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "engine/texts.h"
 #include "text/cp1251.h"
@@ -51,9 +52,11 @@ Status ForEachLinePiece(FileSystem& fs, TextToLearn& text,
     return Status::Ok();
   }
   // What follows the last line feed of a read waits for the next read.
+  std::unique_ptr<FileReader> reader;
+  if (Status s = fs.OpenToRead(text.path, kKnowledgeFileLimits, &reader); !s.ok()) return s;
   FileBytes carry;
   bool going = true;
-  Status s = fs.ReadFileInPieces(text.path, kKnowledgeFileLimits, [&](std::span<char> read) {
+  Status s = reader->ForEachPiece([&](std::span<char> read) {
     const size_t lf = std::string_view(read.data(), read.size()).rfind('\n');
     if (lf == std::string_view::npos) {
       carry.Append({read.data(), read.size()});
@@ -317,8 +320,8 @@ Status DialogueStream::Next(PhraseList* list, const std::function<bool()>& stop,
   bool text_ended = false;
   while (block_.size() < block_bytes_) {
     const size_t had = block_.size();
-    char* const room = block_.Resize(block_bytes_) + had;
-    const long n = read_(room, block_bytes_ - had);
+    char* const into = block_.Resize(block_bytes_) + had;
+    const long n = read_(into, block_bytes_ - had);
     block_.Resize(had + static_cast<size_t>(std::max(n, 0L)));
     // A read that a signal cut short (on Windows, Ctrl+C at a console) is
     // tried again once `stop` has been asked.
@@ -420,8 +423,8 @@ Status DialogueStream::MakeDocument(PhraseList* list, const std::function<bool()
       return Status::CannotOpen(name_).WithReason(std::string("larger than ") +
                                                   kKnowledgeFileLimits.max_size_text);
     }
-    char* const room = block_.Resize(had + block_bytes_) + had;
-    const long n = read_(room, block_bytes_);
+    char* const into = block_.Resize(had + block_bytes_) + had;
+    const long n = read_(into, block_bytes_);
     block_.Resize(had + static_cast<size_t>(std::max(n, 0L)));
     if (n == 0) break;
     if (n < 0 && errno != EINTR && errno != EAGAIN) {

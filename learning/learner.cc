@@ -29,7 +29,7 @@ struct Tracked {
 
 class FilesLearner {
  public:
-  explicit FilesLearner(const KnowledgeFolder& folder) : folder_(folder) {}
+  explicit FilesLearner(KnowledgeFolder& folder) : folder_(folder) {}
 
   // Learns the phrases of `book` from here on. What was found of the
   // phrases of the book before is forgotten: their numbers are that book's
@@ -180,7 +180,7 @@ class FilesLearner {
     return &file == &questions_ ? question_pool_ : statement_pool_;
   }
 
-  const KnowledgeFolder& folder_;
+  KnowledgeFolder& folder_;
   Tracked words_{texts::kWordsFile};
   Tracked questions_{texts::kQuestionPool};
   Tracked statements_{texts::kStatementPool};
@@ -201,11 +201,11 @@ void Add(LearnCounts* total, const LearnCounts& batch) {
 }  // namespace
 
 struct BatchLearner::Files {
-  explicit Files(const KnowledgeFolder& folder) : learner(folder) {}
+  explicit Files(KnowledgeFolder& folder) : learner(folder) {}
   FilesLearner learner;
 };
 
-BatchLearner::BatchLearner(const KnowledgeFolder& folder, LearnOptions options)
+BatchLearner::BatchLearner(KnowledgeFolder& folder, LearnOptions options)
     : folder_(folder), options_(std::move(options)), files_(std::make_unique<Files>(folder)) {}
 
 BatchLearner::~BatchLearner() = default;
@@ -262,15 +262,15 @@ Status BatchLearner::Learn(const PhraseList& phrases, bool* stopped) {
   return Status::Ok();
 }
 
-Status LearnPhrases(const KnowledgeFolder& folder, const PhraseList& phrases,
-                    const LearnOptions& options, LearnCounts* counts, bool* stopped) {
+Status LearnPhrases(KnowledgeFolder& folder, const PhraseList& phrases, const LearnOptions& options,
+                    LearnCounts* counts, bool* stopped) {
   BatchLearner learner(folder, options);
   const Status s = learner.Learn(phrases, stopped);
   *counts = learner.counts();
   return s;
 }
 
-Status LearnDialogues(const KnowledgeFolder& folder, const std::vector<Dialogue>& dialogues,
+Status LearnDialogues(KnowledgeFolder& folder, const std::vector<Dialogue>& dialogues,
                       const LearnOptions& options, LearnCounts* counts, bool* stopped) {
   PhraseList phrases;
   size_t count = 0;

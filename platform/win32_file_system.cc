@@ -207,16 +207,16 @@ class Win32FileReader final : public FileReader {
   Win32FileReader(Handle file, uint64_t size, const ReadLimits& limits, std::string path)
       : file_(std::move(file)), size_(size), limits_(limits), path_(std::move(path)) {}
 
-  Status Read(std::span<char> room, size_t* got) override {
+  Status Read(std::span<char> buffer, size_t* got) override {
     *got = 0;
-    while (*got < room.size()) {
-      size_t want = room.size() - *got;
+    while (*got < buffer.size()) {
+      size_t want = buffer.size() - *got;
       if (limits_.stop_at_size_at_open) {
         if (given_ >= size_) break;
         want = static_cast<size_t>(std::min<uint64_t>(want, size_ - given_));
       }
       size_t n = 0;
-      if (Status s = ReadSome(file_.get(), room.data() + *got, want, &n, path_); !s.ok()) {
+      if (Status s = ReadSome(file_.get(), buffer.data() + *got, want, &n, path_); !s.ok()) {
         *got = 0;
         return s;
       }
@@ -269,14 +269,14 @@ class Win32FileSystem final : public FileSystem {
     size_t filled = 0;
     char probe[4096];
     for (;;) {
-      const bool room = filled < expected;
-      if (!room && limits.stop_at_size_at_open) break;
-      char* into = room ? data + filled : probe;
-      const size_t want = room ? expected - filled : sizeof probe;
+      const bool space_left = filled < expected;
+      if (!space_left && limits.stop_at_size_at_open) break;
+      char* into = space_left ? data + filled : probe;
+      const size_t want = space_left ? expected - filled : sizeof probe;
       size_t n = 0;
       if (Status s = ReadSome(file.get(), into, want, &n, path); !s.ok()) return s;
       if (n == 0) break;
-      if (room) {
+      if (space_left) {
         filled += n;
       } else {
         if (contents->size() + n > limits.max_size) return TooLarge(path, limits);
@@ -286,11 +286,6 @@ class Win32FileSystem final : public FileSystem {
     // A file that shrank meanwhile ends where the reads ended.
     if (filled < expected) contents->Resize(filled);
     return Status::Ok();
-  }
-
-  Status ReadFileInPieces(const std::string& path, const ReadLimits& limits,
-                          const std::function<bool(std::span<char>)>& take) override {
-    return ReadInPiecesThroughReader(path, limits, take);
   }
 
   Status OpenToRead(const std::string& path, const ReadLimits& limits,

@@ -287,14 +287,14 @@ class Decoder {
   }
 
   // Decodes a document given piece by piece (RtfStreamDecoder): each piece
-  // is decoded by Feed into room of the caller's.
+  // is decoded by Feed into a buffer of the caller's.
   explicit Decoder(SimdChoice loop)
       : p_(nullptr), end_(nullptr), block_loop_(rtf::BlockLoopFor(loop)), fixed_buffer_(true) {
     Begin();
   }
 
   // Decodes the next piece, appending its text to the `text_size` bytes of
-  // text at `text`, whose room ends at `buffer_end`: at least the piece's size
+  // text at `text`, whose buffer ends at `buffer_end`: at least the piece's size
   // and kMinSpare beyond the text. Returns the size of the text.
   size_t Feed(const char* piece, size_t size, char* text, size_t text_size, char* buffer_end) {
     p_ = reinterpret_cast<const Byte*>(piece);
@@ -619,7 +619,7 @@ class Decoder {
   int fallback_ = 0;               // "\uN" fallback characters still to skip
   size_t after_high_surrogate_ = SIZE_MAX;
   const bool in_place_ = false;
-  const bool fixed_buffer_ = false;  // the caller's room, never grown
+  const bool fixed_buffer_ = false;  // the caller's buffer, never grown
   uint64_t binary_left_ = 0;         // "\binN" data still to skip in later pieces
   std::string out_;
   char* out_begin_ = nullptr;
@@ -663,9 +663,9 @@ RtfStreamDecoder::~RtfStreamDecoder() = default;
 void RtfStreamDecoder::Decode(std::string_view piece, FileBytes* text) {
   if (piece.empty() || decoder_->done()) return;
   const size_t before = text->size();
-  char* const room = text->Resize(before + piece.size() + kSpareBytes);
-  text->Resize(decoder_->Feed(piece.data(), piece.size(), room, before,
-                              room + before + piece.size() + kSpareBytes));
+  char* const buffer = text->Resize(before + piece.size() + kSpareBytes);
+  text->Resize(decoder_->Feed(piece.data(), piece.size(), buffer, before,
+                              buffer + before + piece.size() + kSpareBytes));
 }
 
 bool RtfStreamDecoder::done() const { return decoder_->done(); }

@@ -59,7 +59,7 @@ class RtfStreamDecoder {
   RtfStreamDecoder& operator=(const RtfStreamDecoder&) = delete;
 
   // Decodes the next piece of the document and appends its text to *text,
-  // which holds the text of the pieces before it and nothing else. Room for
+  // which holds the text of the pieces before it and nothing else. Space for
   // the piece's size and kSpareBytes bytes more is asked of *text first (its
   // text is never longer than the piece). Cannot fail short of running out
   // of memory (std::bad_alloc).
@@ -69,7 +69,7 @@ class RtfStreamDecoder {
   // it gives no text.
   bool done() const;
 
-  // The room asked of the text beyond its size and the piece's.
+  // The space asked of the text beyond its size and the piece's.
   static constexpr size_t kSpareBytes = 128;
 
  private:

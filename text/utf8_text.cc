@@ -2,7 +2,7 @@
 // processor (utf8_block_loops.h), picked once per text, takes ASCII and the
 // letters А to я many bytes a step, and the byte loop here takes whatever
 // stopped it, one character a step, and hands back where the block loop can
-// go on (before ASCII or the lead of a letter, with a block's room left).
+// go on (before ASCII or the lead of a letter, with a block's space left).
 // Without a block loop the byte loop takes the whole text, ASCII eight bytes
 // a step.
 #include "text/utf8_text.h"

@@ -375,7 +375,6 @@ class HostileFileSystem final : public FileSystemWrapper {
   bool folds_case = false;
   int fail_write_at = 0, fail_rename_at = 0;
 
-  using FileSystem::ReadFile;
   Status ReadFile(const std::string& path, const ReadLimits& limits, FileBytes* contents) override {
     return inner().ReadFile(Canonical(path), limits, contents);
   }

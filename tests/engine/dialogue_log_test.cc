@@ -110,8 +110,10 @@ TEST_F(DialogueLogTest, TheAppendedLogIsWhatLoadingAndSavingItWouldMake) {
 TEST_F(DialogueLogTest, AnOldLogThatCannotBeReadToItsEndStaysAsItWas) {
   const std::string old_log = WrittenLog(1 << 20);
   fs.files[PathOf("Log.Dornel")] = old_log;
-  FailingReaders failing(fs, 1);  // fails after the first piece
-  const KnowledgeFolder failing_folder(failing, "root");
+  // The association file and the look at the old log read clean; the read
+  // that streams the old log into the new one fails after the first piece.
+  FailingReaders failing(fs, 1, 2);
+  KnowledgeFolder failing_folder(failing, "root");
   LineList log, words;
   const Status s = AppendLogBlock(failing_folder, clock, transcript, &log, &words);
   EXPECT_EQ(s.MessageWithReason(), "Cannot create file Base\\Log.Dornel: input/output error");

@@ -125,7 +125,7 @@ TEST(ReadFileLines, AFailureLeavesTheListAsItWas) {
   struct Case {
     const char* name;
     std::string bytes;
-    int good_reads;  // of the file's room, 256 KiB, before a read fails
+    int good_reads;  // of the file's buffer, 256 KiB, before a read fails
     std::string reason;
   };
   const Case cases[] = {

@@ -268,15 +268,14 @@ TEST(DialogueTextTest, AFileChangedBetweenItsTwoReadingsIsReadSafely) {
    public:
     Changing(FileSystem& inner, std::vector<std::string> versions)
         : FileSystemWrapper(inner), versions_(std::move(versions)) {}
-    using FileSystem::ReadFile;
     Status ReadFile(const std::string&, const ReadLimits&, FileBytes* contents) override {
       contents->Assign(versions_[std::min(reads_++, versions_.size() - 1)]);
       return Status::Ok();
     }
     // Pieces of what ReadFile gives.
-    Status ReadFileInPieces(const std::string& path, const ReadLimits& limits,
-                            const std::function<bool(std::span<char>)>& take) override {
-      return FileSystem::ReadFileInPieces(path, limits, take);
+    Status OpenToRead(const std::string& path, const ReadLimits& limits,
+                      std::unique_ptr<FileReader>* reader) override {
+      return FileSystem::OpenToRead(path, limits, reader);
     }
 
    private:
@@ -312,16 +311,15 @@ TEST(DialogueTextTest, AFileChangedBetweenItsTwoReadingsIsReadSafely) {
   // Gone before its second reading: the failure names it, with its reason.
   class Vanishing final : public FileSystemWrapper {
    public:
-    using FileSystem::ReadFile;
     using FileSystemWrapper::FileSystemWrapper;
     Status ReadFile(const std::string& path, const ReadLimits&, FileBytes* contents) override {
       if (reads_++ > 0) return Status::IoError("cannot open " + path, "no such file");
       contents->Assign("три\n");
       return Status::Ok();
     }
-    Status ReadFileInPieces(const std::string& path, const ReadLimits& limits,
-                            const std::function<bool(std::span<char>)>& take) override {
-      return FileSystem::ReadFileInPieces(path, limits, take);
+    Status OpenToRead(const std::string& path, const ReadLimits& limits,
+                      std::unique_ptr<FileReader>* reader) override {
+      return FileSystem::OpenToRead(path, limits, reader);
     }
 
    private:

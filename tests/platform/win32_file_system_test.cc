@@ -17,6 +17,7 @@
 #include "knowledge/knowledge_folder.h"
 #include "platform/file_system.h"
 #include "tests/fakes/fake_clock.h"
+#include "tests/fakes/read_whole.h"
 #include "tests/fakes/temp_folder.h"
 
 namespace sobesednik {
@@ -92,14 +93,14 @@ TEST(Win32FileSystem, AReparsePointIsRefusedWhereLinksAreNotFollowed) {
   std::string read;
   const bool made = ::CreateSymbolicLinkW(Wide(link).c_str(), Wide(dir / "Victim.Dat").c_str(),
                                           SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
-  if (!made || !System().ReadFile(link, kKnowledgeFileLimits, &read).ok() ||
+  if (!made || !ReadWhole(System(), link, kKnowledgeFileLimits, &read).ok() ||
       (::GetFileAttributesW(Wide(link).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
     GTEST_SKIP() << "this system makes no symbolic link that works as one (Wine makes none)";
   }
   EXPECT_EQ(read, "secret");
   ReadLimits no_links = kKnowledgeFileLimits;
   no_links.follow_last_link = false;
-  const Status refused = System().ReadFile(link, no_links, &read);
+  const Status refused = ReadWhole(System(), link, no_links, &read);
   EXPECT_FALSE(refused.ok());
   EXPECT_EQ(refused.reason(), "a symbolic link");
   EXPECT_FALSE(System().ReplaceFileBytes(link, "planted").ok());
@@ -111,19 +112,20 @@ TEST(Win32FileSystem, ReadTakesOnlyRegularFilesWithinTheirLimits) {
   dir.Write("Folder/inside", "x");
   dir.Write("Big.Dat", std::string(100, 'b'));
   std::string read;
-  EXPECT_EQ(System().ReadFile(dir / "Folder", kKnowledgeFileLimits, &read).reason(),
+  EXPECT_EQ(ReadWhole(System(), dir / "Folder", kKnowledgeFileLimits, &read).reason(),
             "not a regular file");
-  EXPECT_EQ(System().ReadFile(dir / "Missing.Dat", kKnowledgeFileLimits, &read).reason(),
+  EXPECT_EQ(ReadWhole(System(), dir / "Missing.Dat", kKnowledgeFileLimits, &read).reason(),
             "no such file or directory");
   const ReadLimits small{50, "50 bytes", false, true};
-  EXPECT_EQ(System().ReadFile(dir / "Big.Dat", small, &read).reason(), "larger than 50 bytes");
+  EXPECT_EQ(ReadWhole(System(), dir / "Big.Dat", small, &read).reason(), "larger than 50 bytes");
   std::string pieces;
-  ASSERT_TRUE(System()
-                  .ReadFileInPieces(dir / "Big.Dat", kKnowledgeFileLimits,
-                                    [&](std::span<char> piece) {
-                                      pieces.append(piece.data(), piece.size());
-                                      return true;
-                                    })
+  std::unique_ptr<FileReader> reader;
+  ASSERT_TRUE(System().OpenToRead(dir / "Big.Dat", kKnowledgeFileLimits, &reader).ok());
+  ASSERT_TRUE(reader
+                  ->ForEachPiece([&](std::span<char> piece) {
+                    pieces.append(piece.data(), piece.size());
+                    return true;
+                  })
                   .ok());
   EXPECT_EQ(pieces, std::string(100, 'b'));
 }
@@ -157,7 +159,7 @@ TEST(Win32FileSystem, NamesAreUnicode) {
   ASSERT_TRUE(System().ListFolder(folder, &names).ok());
   EXPECT_EQ(names, std::vector<std::string>{"Слова.Dat"});
   std::string read;
-  EXPECT_TRUE(System().ReadFile(folder + "/Слова.Dat", kKnowledgeFileLimits, &read).ok());
+  EXPECT_TRUE(ReadWhole(System(), folder + "/Слова.Dat", kKnowledgeFileLimits, &read).ok());
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(Wide(folder + "/Слова.Dat"))));
 }
 

@@ -1,9 +1,9 @@
 // RunWindow: the common controls, the two models and their windows, one set
 // of error boxes for the whole program, and the message loop with the main
 // window's accelerators and the editor's dialog keys.
-#include "window/win32/window_app.h"
-
 #include <windows.h>
+
+#include "window/run_window.h"
 // After windows.h, whose types it uses.
 #include <commctrl.h>
 
