@@ -2,7 +2,7 @@
 //
 // The reader takes what real RTF writers produce, not only what this program
 // writes: font, colour and style tables, "\'hh" escapes, "\par", "\line",
-// "\tab", "\uN" with "\ucN" fallback skipping, "\*" destinations, "\binN" and
+// "\tab", "\uN" with its "\ucN" fallback, "\*" destinations, "\binN" and
 // nested groups. It never fails, never recurses and runs in time linear in the
 // input: malformed or truncated input gives whatever text could be read.
 #pragma once
@@ -26,8 +26,10 @@ class Decoder;
 bool LooksLikeRtf(std::string_view bytes);
 
 // The document's text in CP1251, each paragraph ("\par", "\line", "\sect",
-// "\page", "\row") ended by a line feed. Characters the document's code page
-// or "\uN" gives that CP1251 cannot hold become "?". Text of destinations
+// "\page", "\row") ended by a line feed. A "\uN" that CP1251 cannot hold
+// gives the fallback text the writer put after it ("\u8198\'20" a blank);
+// such a character without a fallback, and one of the document's code page
+// that CP1251 lacks, becomes "?". Text of destinations
 // (font and colour tables, stylesheets, pictures, "\*" groups, document
 // information, headers and footers) is left out.
 std::string DecodeRtf(std::string_view rtf);
