@@ -9,7 +9,7 @@
 
 #include "engine/texts.h"
 #include "text/cp1251.h"
-#include "text/rtf_reader.h"
+#include "text/text_file.h"
 #include "text/utf8_text.h"
 
 namespace sobesednik {
@@ -236,7 +236,7 @@ Status MakePhrases(FileSystem& fs, std::span<TextToLearn> texts, PhraseList* lis
         document = std::move(text.bytes);
       }
       if (s.ok()) {
-        TextToLearn decoded{"", text.name, FileBytes(DecodeRtf(document.view()))};
+        TextToLearn decoded{"", text.name, FileBytes(DecodeTextFile(document.view()))};
         document = FileBytes();
         LogLines log;
         FindLogLines(decoded.bytes.view(), &log);

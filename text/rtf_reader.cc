@@ -297,7 +297,7 @@ class Decoder {
   // text at `text`, whose room ends at `room_end`: at least the piece's size
   // and kMinRoom beyond the text. Returns the size of the text.
   size_t Feed(const char* piece, size_t size, char* text, size_t text_size, char* room_end) {
-    p_ = reinterpret_cast<const Byte*>(piece);
+    p_ = begin_ = reinterpret_cast<const Byte*>(piece);
     end_ = p_ + size;
     out_begin_ = text;
     o_ = text + text_size;
@@ -310,6 +310,9 @@ class Decoder {
   }
 
   bool done() const { return done_; }
+
+  // How many bytes of the input (of the piece given to Feed) were read.
+  size_t consumed() const { return static_cast<size_t>(p_ - begin_); }
 
   // The size of the text, which starts where the output began.
   size_t Run() {
@@ -650,6 +653,7 @@ class Decoder {
   }
 
   const Byte* p_;
+  const Byte* begin_ = p_;
   const Byte* end_;
   const rtf::BlockLoop block_loop_;  // null: the byte loop alone
   std::vector<GroupState> stack_;    // stack_[0] is outside every group
@@ -692,26 +696,31 @@ std::string DecodeRtf(std::string_view rtf) {
 
 void DecodeRtf(std::string_view rtf, std::string* text) { DecodeRtf(rtf, text, RtfLoop::kAuto); }
 
-void DecodeRtf(std::string_view rtf, std::string* text, RtfLoop loop) {
+void DecodeRtf(std::string_view rtf, std::string* text, RtfLoop loop, size_t* document_size) {
   Decoder decoder(rtf, std::move(*text), loop);
   decoder.Run();
   *text = decoder.TakeText();
+  if (document_size != nullptr) *document_size = decoder.consumed();
 }
 
-size_t DecodeRtfInPlace(char* rtf, size_t size, RtfLoop loop) {
-  return Decoder(rtf, size, loop).Run();
+size_t DecodeRtfInPlace(char* rtf, size_t size, RtfLoop loop, size_t* document_size) {
+  Decoder decoder(rtf, size, loop);
+  const size_t text_size = decoder.Run();
+  if (document_size != nullptr) *document_size = decoder.consumed();
+  return text_size;
 }
 
 RtfStreamDecoder::RtfStreamDecoder(RtfLoop loop) : decoder_(std::make_unique<Decoder>(loop)) {}
 
 RtfStreamDecoder::~RtfStreamDecoder() = default;
 
-void RtfStreamDecoder::Decode(std::string_view piece, FileBytes* text) {
-  if (piece.empty() || decoder_->done()) return;
+size_t RtfStreamDecoder::Decode(std::string_view piece, FileBytes* text) {
+  if (piece.empty() || decoder_->done()) return 0;
   const size_t before = text->size();
   char* const room = text->Resize(before + piece.size() + kRoomBeyond);
   text->Resize(decoder_->Feed(piece.data(), piece.size(), room, before,
                               room + before + piece.size() + kRoomBeyond));
+  return decoder_->consumed();
 }
 
 bool RtfStreamDecoder::done() const { return decoder_->done(); }

@@ -43,13 +43,20 @@ void DecodeRtf(std::string_view rtf, std::string* text);
 using RtfLoop = CodecLoop;
 
 // DecodeRtf with the given loop, for tests and benchmarks that compare them.
-// A loop the processor cannot run is replaced by kByte.
-void DecodeRtf(std::string_view rtf, std::string* text, RtfLoop loop);
+// A loop the processor cannot run is replaced by kByte. When `document_size`
+// is given it is set to the size of the document: the bytes up to and with
+// the brace that closes it, all of them when none does. What follows that
+// brace is no part of the document and gives none of its text.
+void DecodeRtf(std::string_view rtf, std::string* text, RtfLoop loop,
+               size_t* document_size = nullptr);
 
 // DecodeRtf in place: the text of the `size` bytes at `rtf` is written over
 // them from `rtf` on, and its size returned; the bytes after it are left
-// undefined. Never fails, and takes no memory beyond a few small tables.
-size_t DecodeRtfInPlace(char* rtf, size_t size, RtfLoop loop = RtfLoop::kAuto);
+// undefined, but those after the document (*document_size on, as DecodeRtf
+// sets it) stay as they were. Never fails, and takes no memory beyond a few
+// small tables.
+size_t DecodeRtfInPlace(char* rtf, size_t size, RtfLoop loop = RtfLoop::kAuto,
+                        size_t* document_size = nullptr);
 
 // DecodeRtf for a document read a piece at a time, so that the document is
 // never whole in memory: each piece is decoded as it comes, its text
@@ -67,12 +74,14 @@ class RtfStreamDecoder {
   // Decodes the next piece of the document and appends its text to *text,
   // which holds the text of the pieces before it and nothing else. Room for
   // the piece's size and kRoomBeyond bytes more is asked of *text first (its
-  // text is never longer than the piece). Cannot fail short of running out
-  // of memory (std::bad_alloc).
-  void Decode(std::string_view piece, FileBytes* text);
+  // text is never longer than the piece). Returns how many bytes of the
+  // piece belong to the document: all of them until the brace that closes
+  // it, which is the last it takes. Cannot fail short of running out of
+  // memory (std::bad_alloc).
+  size_t Decode(std::string_view piece, FileBytes* text);
 
   // Whether the brace that closes the document has come: whatever follows
-  // it gives no text.
+  // it gives none of the document's text.
   bool done() const;
 
   // The room asked of the text beyond its size and the piece's.
