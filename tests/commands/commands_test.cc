@@ -121,6 +121,16 @@ TEST_F(CommandsTest, LearnReadsStandardInputForDash) {
   EXPECT_EQ(Lines("W2.Dat"), (std::vector<std::string>{"Ясно.", "Как дела?"}));
 }
 
+// A UTF-8 text with a stray byte is learned as UTF-8, and standard error
+// says where the byte was.
+TEST_F(CommandsTest, LearnDropsTheStrayBytesOfAUtf8TextAndSaysWhere) {
+  fs.files["chat.txt"] = "привет, как твои дела?\nвсё хорошо, спасибо\xFF!\n";
+  ASSERT_EQ(Run({"learn", "chat.txt"}), 0) << err;
+  EXPECT_EQ(err,
+            "chat.txt: line 2 is not UTF-8; its bad bytes were dropped\n" + std::string(kDataLine));
+  EXPECT_EQ(Lines("Words.Dat").back(), "ВСЁ ХОРОШО, СПАСИБО!^");
+}
+
 TEST_F(CommandsTest, UsageErrorsExit2AndChangeNothing) {
   const std::vector<std::vector<std::string>> calls = {
       {"learn"},
