@@ -15,7 +15,7 @@
 // hands on, whose bytes are counted and dropped, as a disk would keep them
 // out of the copy's memory.
 //
-// The table it prints goes into the README. Figures only: nothing here
+// The table it prints goes into docs/PERFORMANCE.md. Figures only: nothing here
 // passes or fails on time.
 //
 //   long_run_bench [log MB] [replies]     (defaults: 500, 1000000)

@@ -4,7 +4,7 @@
 // Russian-like CP1251 text, writes it as RTF and prints, as medians of several
 // runs: memcpy of the RTF bytes (the yardstick), DecodeRtf on them and its
 // ratio to memcpy, EncodeRtf, and DecodeTextFile on the same text saved as
-// plain CP1251. Figures are for the README; nothing here passes or fails.
+// plain CP1251. Figures are for docs/PERFORMANCE.md; nothing here passes or fails.
 //
 // Times are the CPU time of this (single-threaded) process, so other work on
 // a busy machine counts for less than it would in wall-clock time. DecodeRtf

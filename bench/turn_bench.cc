@@ -10,7 +10,7 @@
 // are known exactly; the floor of that turn is then timed as a plain read()
 // of the same files up to the same sizes, plus one write + fsync + rename +
 // folder fsync of the same number of bytes for every save the turn made. The
-// table it prints goes into the README. Before those turns, on the same
+// table it prints goes into docs/PERFORMANCE.md. Before those turns, on the same
 // folder, turns answered from the association file and pool replies that
 // learn nothing are timed with the folder keeping files and reading them
 // afresh, and one save of the association file is timed on its own.

@@ -7,7 +7,7 @@
 // every loop this processor can run (byte by byte, AVX2, AVX-512 VBMI2):
 // MB/s of UTF-8 read and milliseconds for the whole text.
 // SOBESEDNIK_UTF8_LOOP=byte|avx2|avx512 times that loop alone. Figures are
-// for the README; nothing here passes or fails.
+// for docs/PERFORMANCE.md; nothing here passes or fails.
 //
 // Times are the CPU time of this (single-threaded) process, so other work on
 // a busy machine counts for less than it would in wall-clock time.
