@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/association.h"
 #include "engine/texts.h"
 #include "text/ascii_case.h"
 #include "text/rtf_writer.h"
@@ -252,7 +253,7 @@ Status AppendLogBlock(const KnowledgeFolder& folder, Clock& clock, const LineLis
   std::unique_ptr<KnowledgeFolder::Lock> lock;
   if (Status s = folder.LockFor(texts::kDialogueLog, &lock); !s.ok()) return s;
   if (Status s = folder.Load(texts::kWordsFileAtCreate, words); !s.ok()) return s;
-  const int learned = words->Count() - 1;
+  const int learned = LearnedPhraseFigure(*words);
   const std::string handed_on = HandOn(folder, clock);
   LineList block;
   AppendBlock(clock, transcript, learned, &block);
