@@ -131,6 +131,17 @@ TEST_F(CommandsTest, LearnDropsTheStrayBytesOfAUtf8TextAndSaysWhere) {
   EXPECT_EQ(Lines("Words.Dat").back(), "ВСЁ ХОРОШО, СПАСИБО!^");
 }
 
+// A batch whose pools were saved but not its association file counts what
+// the pools gained in the summary, and no key.
+TEST_F(CommandsTest, LearnSummaryAfterAPartialSaveCountsTheFilesSaved) {
+  fs.files["a.txt"] = "привет\nкак дела?\n";
+  fs.unwritable.insert(PathOf("Words.Dat"));
+  EXPECT_EQ(Run({"learn", "a.txt"}), 1);
+  EXPECT_EQ(
+      out, "learn: 2 lines read; phrases added: 0 to W1, 1 to W2; 0 keys added; 0 answers added\n");
+  EXPECT_EQ(Lines("W2.Dat"), (std::vector<std::string>{"Ясно.", "Как дела?"}));
+}
+
 TEST_F(CommandsTest, UsageErrorsExit2AndChangeNothing) {
   const std::vector<std::vector<std::string>> calls = {
       {"learn"},
