@@ -391,14 +391,26 @@ Status DialogueStream::Next(PhraseList* list, const std::function<bool()>& stop,
   }
   if (first_) {
     std::string_view text = block_.view();
-    if (text.starts_with(kByteOrderMark)) {
+    if (!mark_looked_for_ && text.starts_with(kByteOrderMark)) {
       std::memmove(block_.data(), block_.data() + kByteOrderMark.size(),
                    block_.size() - kByteOrderMark.size());
       block_.Resize(block_.size() - kByteOrderMark.size());
       text = block_.view();
     }
+    mark_looked_for_ = true;
     const size_t start = text.find_first_not_of(" \t\r\n\f\v");
-    if (start != std::string_view::npos && text.substr(start, 5) == "{\\rtf") {
+    if (start == std::string_view::npos) {
+      // Blanks make no phrase, and what the text is shows only after them,
+      // however many blocks they fill. Their lines count for a notice.
+      utf8_->Take(text);
+      block_.Clear();
+      if (text_ended) {
+        ended_ = *end = true;
+        block_ = FileBytes();
+      }
+      return Status::Ok();
+    }
+    if (text.substr(start, 5) == "{\\rtf") {
       Status s = MakeDocument(list, stop);
       ended_ = *end = true;
       return s;

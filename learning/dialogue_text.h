@@ -63,8 +63,9 @@ class Utf8Finder;  // tells UTF-8 from CP1251 in a text's pieces
 // of the block before. A block ends at its last line break, and what
 // follows waits for the next block; a line longer than a block is cut as
 // MakePhrases cuts it (its first kBlockBytes bytes make the phrase, the rest
-// is skipped). The first block decides whether the text is the dialogue log
-// and skips a byte order mark; each block is read as UTF-8 or CP1251 as
+// is skipped). The first block that holds more than blanks decides whether
+// the text is the dialogue log or an RTF document; a byte order mark at the
+// start is skipped; each block is read as UTF-8 or CP1251 as
 // MakePhrases reads a text, deciding by the blocks so far with it, and the
 // first bad byte of one read as UTF-8 is told as MakePhrases tells it, its
 // line counted from the text's start. An RTF document cannot be
@@ -110,6 +111,7 @@ class DialogueStream {
   bool noticed_ = false;              // a bad byte has been told of
   FileBytes block_;                   // the block being read; at its start, the rest of the last
   bool first_ = true;                 // no block has been made yet
+  bool mark_looked_for_ = false;      // a byte order mark at the start is gone
   bool log_ = false;                  // the text is the dialogue log
   bool skipping_ = false;             // the rest of a line longer than a block is skipped
   bool opens_ = true;                 // the next phrase made opens the dialogue
