@@ -25,8 +25,8 @@
 #include <string_view>
 #include <utility>
 
+#include "commands/command_data_folder.h"
 #include "commands/command_list.h"
-#include "commands/data_folder.h"
 #include "commands/knowledge_files.h"
 #include "platform/interrupt_guard.h"
 #include "text/ascii_case.h"
@@ -227,7 +227,7 @@ Status WriteAll(FileSystem& fs, const std::string& dir, const std::vector<std::s
     Placing& file = files[i];
     file.path = dir + "/" + KnowledgeFiles()[i].file_name;
     const std::string fresh = file.path + std::string(kNewSuffix);
-    if (Status s = fs.WriteFileAtomically(fresh, texts[i]); !s.ok()) {
+    if (Status s = fs.ReplaceFileBytes(fresh, texts[i]); !s.ok()) {
       remove_new();
       return Status::CannotCreate(file.path).WithReason(s.reason());
     }
@@ -238,7 +238,7 @@ Status WriteAll(FileSystem& fs, const std::string& dir, const std::vector<std::s
       return Status::Ok();
     }
   }
-  if (Status s = fs.WriteFileAtomically(marker, ""); !s.ok()) {
+  if (Status s = fs.ReplaceFileBytes(marker, ""); !s.ok()) {
     remove_new();
     return Status::CannotCreate(marker).WithReason(s.reason());
   }

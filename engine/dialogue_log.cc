@@ -122,7 +122,7 @@ class UnchangedSource final : public ContentSource {
 // not be read to its end, fails the source, and the save with it.
 class AppendedLog final : public ContentSource {
  public:
-  AppendedLog(std::unique_ptr<FileReader> old_log, RtfPieces& block)
+  AppendedLog(std::unique_ptr<FileReader> old_log, RtfDocumentSource& block)
       : old_log_(std::move(old_log)),
         block_(block),
         room_(new char[kLogPiece + kRtfEnding.size()]) {}
@@ -136,7 +136,7 @@ class AppendedLog final : public ContentSource {
     for (;;) {
       size_t got = 0;
       failure_ = old_log_->Read({room_.get() + held_, kLogPiece}, &got);
-      if (failure_.ok() && got == 0 && !check_.Holds()) failure_ = NotWritten();
+      if (failure_.ok() && got == 0 && !check_.IsWritersDocument()) failure_ = NotWritten();
       if (failure_.ok() && got > 0) {
         check_.Feed({room_.get() + held_, got});
         if (check_.Failed()) failure_ = NotWritten();
@@ -164,7 +164,7 @@ class AppendedLog final : public ContentSource {
   }
 
   std::unique_ptr<FileReader> old_log_;  // null once read
-  RtfPieces& block_;
+  RtfDocumentSource& block_;
   std::unique_ptr<char[]> room_;
   WrittenRtfCheck check_;
   size_t given_ = 0;  // of the room's bytes, those the last piece gave
@@ -194,7 +194,7 @@ Status AppendToWrittenLog(const KnowledgeFolder& folder, const std::string& path
   }
   uint64_t block_size = 0;
   {
-    RtfPieces measured(count, entry, kLogPiece);
+    RtfDocumentSource measured(count, entry, kLogPiece);
     measured.ContinueDocument();
     for (std::string_view piece = measured.Next(); !piece.empty(); piece = measured.Next()) {
       block_size += piece.size();
@@ -205,11 +205,11 @@ Status AppendToWrittenLog(const KnowledgeFolder& folder, const std::string& path
       old_size - kRtfEnding.size() + block_size > folder.limits().max_size) {
     return Status::CannotCreate(texts::kDialogueLog).WithReason(folder.TooLargeToSave());
   }
-  RtfPieces pieces(count, entry, kLogPiece);
+  RtfDocumentSource pieces(count, entry, kLogPiece);
   pieces.ContinueDocument();
   AppendedLog appended(std::move(old_log), pieces);
   UnchangedSource checked(appended, folder.fs(), path, read);
-  if (Status s = folder.fs().WritePiecesAtomically(path, checked); !s.ok()) {
+  if (Status s = folder.fs().ReplaceFileFrom(path, checked); !s.ok()) {
     if (appended.not_written()) {
       *attempt = Attempt::kNotWritten;
     } else if (checked.changed()) {
@@ -230,16 +230,16 @@ Status AppendToLoadedLog(const KnowledgeFolder& folder, const std::string& path,
   *attempt = Attempt::kDone;
   if (Status s = folder.Load(texts::kDialogueLog, log); !s.ok()) return s;
   // The folder keeps no copy of the log's lines: they change here.
-  folder.LetGo(texts::kDialogueLog);
+  folder.DropFromCache(texts::kDialogueLog);
   for (int i = 0; i < block.Count(); ++i) log->Append(block.Entry(i));
   const auto entry = [log](size_t i) { return std::string_view(log->Entry(static_cast<int>(i))); };
   const size_t count = static_cast<size_t>(log->Count());
   if (!RtfFits(count, log->TextBytes(), entry, folder.limits().max_size)) {
     return Status::CannotCreate(texts::kDialogueLog).WithReason(folder.TooLargeToSave());
   }
-  RtfPieces document(count, entry);
+  RtfDocumentSource document(count, entry);
   UnchangedSource checked(document, folder.fs(), path, read);
-  if (Status s = folder.fs().WritePiecesAtomically(path, checked); !s.ok()) {
+  if (Status s = folder.fs().ReplaceFileFrom(path, checked); !s.ok()) {
     if (checked.changed()) *attempt = Attempt::kChanged;
     return Status::CannotCreate(texts::kDialogueLog).WithReason(s.reason());
   }
@@ -279,7 +279,7 @@ Status AppendLogBlock(const KnowledgeFolder& folder, Clock& clock, const LineLis
         written_form = false;  // the load says why it cannot be read
       }
       if (written_form) {
-        folder.LetGo(texts::kDialogueLog);
+        folder.DropFromCache(texts::kDialogueLog);
         saved = AppendToWrittenLog(folder, path, read.identity, block, &attempt);
         if (attempt == Attempt::kNotWritten) {
           written_form = false;

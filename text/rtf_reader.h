@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "text/codec_loop.h"
 #include "platform/file_bytes.h"
+#include "text/simd_choice.h"
 
 namespace sobesednik {
 
@@ -38,16 +38,12 @@ std::string DecodeRtf(std::string_view rtf);
 // documents again and again keeps one buffer instead of taking fresh pages.
 void DecodeRtf(std::string_view rtf, std::string* text);
 
-// The loop that takes the bulk of a document's text (codec_loop.h): every
-// loop gives the same text.
-using RtfLoop = CodecLoop;
-
 // DecodeRtf with the given loop, for tests and benchmarks that compare them.
 // A loop the processor cannot run is replaced by kByte. When `document_size`
 // is given it is set to the size of the document: the bytes up to and with
 // the brace that closes it, all of them when none does. What follows that
 // brace is no part of the document and gives none of its text.
-void DecodeRtf(std::string_view rtf, std::string* text, RtfLoop loop,
+void DecodeRtf(std::string_view rtf, std::string* text, SimdChoice loop,
                size_t* document_size = nullptr);
 
 // DecodeRtf in place: the text of the `size` bytes at `rtf` is written over
@@ -55,7 +51,7 @@ void DecodeRtf(std::string_view rtf, std::string* text, RtfLoop loop,
 // undefined, but those after the document (*document_size on, as DecodeRtf
 // sets it) stay as they were. Never fails, and takes no memory beyond a few
 // small tables.
-size_t DecodeRtfInPlace(char* rtf, size_t size, RtfLoop loop = RtfLoop::kAuto,
+size_t DecodeRtfInPlace(char* rtf, size_t size, SimdChoice loop = SimdChoice::kAuto,
                         size_t* document_size = nullptr);
 
 // DecodeRtf for a document read a piece at a time, so that the document is
@@ -66,14 +62,14 @@ size_t DecodeRtfInPlace(char* rtf, size_t size, RtfLoop loop = RtfLoop::kAuto,
 // token but the data of "\binN" holds. Never fails.
 class RtfStreamDecoder {
  public:
-  explicit RtfStreamDecoder(RtfLoop loop = RtfLoop::kAuto);
+  explicit RtfStreamDecoder(SimdChoice loop = SimdChoice::kAuto);
   ~RtfStreamDecoder();
   RtfStreamDecoder(const RtfStreamDecoder&) = delete;
   RtfStreamDecoder& operator=(const RtfStreamDecoder&) = delete;
 
   // Decodes the next piece of the document and appends its text to *text,
   // which holds the text of the pieces before it and nothing else. Room for
-  // the piece's size and kRoomBeyond bytes more is asked of *text first (its
+  // the piece's size and kSpareBytes bytes more is asked of *text first (its
   // text is never longer than the piece). Returns how many bytes of the
   // piece belong to the document: all of them until the brace that closes
   // it, which is the last it takes. Cannot fail short of running out of
@@ -85,7 +81,7 @@ class RtfStreamDecoder {
   bool done() const;
 
   // The room asked of the text beyond its size and the piece's.
-  static constexpr size_t kRoomBeyond = 128;
+  static constexpr size_t kSpareBytes = 128;
 
  private:
   std::unique_ptr<rtf::Decoder> decoder_;

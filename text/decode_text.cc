@@ -2,7 +2,7 @@
 // in CP1251. A CP1251 file with Cyrillic letters is almost never valid UTF-8
 // (a lead byte such as 0xCF needs a continuation byte 0x80-0xBF after it), so
 // strict validation is a safe test for UTF-8.
-#include "text/text_file.h"
+#include "text/decode_text.h"
 
 #include <cstdint>
 #include <cstring>
@@ -58,10 +58,10 @@ std::string TextAfterDocument(std::string_view tail, bool ends_line) {
   return text;
 }
 
-void DecodeTextFile(std::string_view bytes, std::string* text) {
+void DecodeText(std::string_view bytes, std::string* text) {
   if (LooksLikeRtf(bytes)) {
     size_t document = 0;
-    DecodeRtf(bytes, text, RtfLoop::kAuto, &document);
+    DecodeRtf(bytes, text, SimdChoice::kAuto, &document);
     text->append(TextAfterDocument(bytes.substr(document), EndsLine(*text)));
     return;
   }
@@ -69,12 +69,12 @@ void DecodeTextFile(std::string_view bytes, std::string* text) {
   DecodePlainText(bytes, text);
 }
 
-void DecodeTextFileInPlace(FileBytes* file) {
+void DecodeTextInPlace(FileBytes* file) {
   FileBytes& bytes = *file;
   std::string_view view = bytes.view();
   if (LooksLikeRtf(view)) {
     size_t document = 0;
-    const size_t size = DecodeRtfInPlace(bytes.data(), bytes.size(), RtfLoop::kAuto, &document);
+    const size_t size = DecodeRtfInPlace(bytes.data(), bytes.size(), SimdChoice::kAuto, &document);
     // The closing brace gave no text, so the tail's text and the line feed
     // before it fit between the document's text and the end of the bytes.
     const std::string tail =
@@ -97,9 +97,9 @@ void DecodeTextFileInPlace(FileBytes* file) {
   }
 }
 
-std::string DecodeTextFile(std::string_view bytes) {
+std::string DecodeText(std::string_view bytes) {
   std::string text;
-  DecodeTextFile(bytes, &text);
+  DecodeText(bytes, &text);
   return text;
 }
 
