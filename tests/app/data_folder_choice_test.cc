@@ -272,6 +272,30 @@ TEST(DataFolderCopyTest, TheUserFolderOnWindowsIsInTheApplicationData) {
 }
 
 #ifdef _WIN32
+// Application data redirected to a network share: the folders are made
+// below the share's top, which is no folder to make.
+TEST(DataFolderCopyTest, TheUserFolderOnANetworkShareIsMadeBelowItsTop) {
+  FakeFileSystem fs;
+  fs.folders = {"//server/profiles", "//server/profiles/u/AppData/Roaming", "C:/work"};
+  // What the system cannot make: the top, a server, a share.
+  fs.unwritable = {"/", "//server", "//server/profiles"};
+  const std::string starter = StarterKnowledgePath("C:/Program Files/Sobesednik/sobesednik.exe");
+  fs.files = {{starter + "/W1.Dat", "one"}};
+  const DataFolderInputs inputs{"",
+                                "C:/work",
+                                "",
+                                "",
+                                "C:/Program Files/Sobesednik/sobesednik.exe",
+                                "//server/profiles/u/AppData/Roaming"};
+  DataFolder chosen;
+  const Status s = ChooseDataFolder(fs, inputs, &chosen);
+  ASSERT_TRUE(s.ok()) << s.message();
+  EXPECT_EQ(chosen.path, "//server/profiles/u/AppData/Roaming/Sobesednik");
+  EXPECT_EQ(fs.files["//server/profiles/u/AppData/Roaming/Sobesednik/Base/W1.Dat"], "one");
+}
+#endif
+
+#ifdef _WIN32
 // Network paths ("\\server\share\d") and "\\?\" paths mean what Windows
 // means by them, given with either separator, from a drive or from a share:
 // never a folder of that name on the working drive.
