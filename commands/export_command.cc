@@ -295,18 +295,23 @@ int RunExport(const CommandArguments& args, CommandIo& io) {
   }
   const KnowledgeFolder folder(io.fs, root);
 
-  // Everything is read before anything is written.
-  std::vector<std::string> texts;
-  if (Status s = ReadSnapshot(folder, &texts); !s.ok()) return Failure(io, s);
-
-  // The paths are the system's, in UTF-8 already.
-  const bool force = args.Has("--force");
-  // Ctrl+C from here on stops the writing or waits for the renames.
+  // Ctrl+C from here on stops the export before its renames, and waits for
+  // them once they have begun.
   std::optional<InterruptGuard> guard;
   if (io.handle_interrupts) guard.emplace();
   const std::function<bool()> stop = [&] {
     return (guard && guard->Requested()) || (io.stop_requested && io.stop_requested());
   };
+  // Everything is read before anything is written.
+  std::vector<std::string> texts;
+  if (Status s = ReadSnapshot(folder, &texts); !s.ok()) return Failure(io, s);
+  if (stop()) {
+    io.err("export: stopped by Ctrl+C; " + out_dir + " is as it was\n");
+    return kExitInterrupted;
+  }
+
+  // The paths are the system's, in UTF-8 already.
+  const bool force = args.Has("--force");
   FileStat target;
   std::vector<std::string> made;
   if (io.fs.Stat(out_dir, &target).ok()) {
