@@ -235,6 +235,7 @@ TEST(CommandsProcessTest, CtrlCStopsAfterABatchIsSaved) {
   ASSERT_TRUE(
       DefaultFileSystem().LockFolder(folder / "Base", std::chrono::milliseconds(1000), &lock).ok());
   const pid_t pid = Start(folder, {"learn", "big.txt"});
+  ASSERT_GT(pid, 0);  // never a signal to every process (-1)
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!HoldsInterruptBack(pid) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -263,7 +264,7 @@ TEST(CommandsProcessTest, CtrlCStopsAnExportAndLeavesItsFolderAsItWas) {
   ASSERT_TRUE(
       DefaultFileSystem().LockFolder(folder / "Base", std::chrono::milliseconds(1000), &lock).ok());
   const pid_t pid = Start(folder, {"export", "dest", "--force"});
-  ASSERT_GT(pid, 0);
+  ASSERT_GT(pid, 0);  // never a signal to every process (-1)
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!HoldsInterruptBack(pid) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -292,6 +293,7 @@ TEST(CommandsProcessTest, CtrlCStopsLearningFromAPipeThatNeverEnds) {
   const int both = ::open((folder / "in").c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(both, 0);
   const pid_t pid = Start(folder, {"learn", "-"}, "in");
+  ASSERT_GT(pid, 0);  // never a signal to every process (-1)
   const int pipe = ::open((folder / "in").c_str(), O_WRONLY | O_CLOEXEC);
   ::close(both);
   ASSERT_GE(pipe, 0);
