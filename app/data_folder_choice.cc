@@ -8,6 +8,9 @@
 #include "app/process.h"
 #include "exchange/exchange_file.h"
 #include "text/cp1251.h"
+#ifdef _WIN32
+#include "platform/win32_paths.h"
+#endif
 
 namespace sobesednik {
 namespace {
@@ -51,9 +54,57 @@ bool IsAbsolute(std::string_view path) {
          (path.size() >= 3 && path[1] == ':' && (path[2] == '/' || path[2] == '\\'));
 }
 
+#ifdef _WIN32
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// Where the share's top ends in a network path ("\\server\share\d", either
+// separator): the size of "\\server\share"; 0 when `path` is no such path.
+size_t ShareRootSize(std::string_view path) {
+  if (path.size() < 3 || !IsSeparator(path[0]) || !IsSeparator(path[1]) || IsSeparator(path[2]) ||
+      IsVerbatimPath(path)) {
+    return 0;
+  }
+  size_t server_end = 2;
+  while (server_end < path.size() && !IsSeparator(path[server_end])) ++server_end;
+  size_t share_end = server_end + 1;
+  while (share_end < path.size() && !IsSeparator(path[share_end])) ++share_end;
+  return share_end > server_end + 1 ? share_end : 0;
+}
+
+// The share's top of a network path as the program writes it,
+// "//server/share", followed by the parts of `rest` with "." and ".."
+// resolved by name, as Windows resolves them: never above the share.
+std::string UnderShare(std::string_view path, size_t root_size, std::string_view rest) {
+  std::string root(path.substr(0, root_size));
+  for (char& c : root) {
+    if (c == '\\') c = '/';
+  }
+  std::vector<std::string_view> parts;
+  for (size_t at = 0; at <= rest.size();) {
+    size_t end = at;
+    while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+    const std::string_view part = rest.substr(at, end - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    at = end + 1;
+  }
+  for (const std::string_view part : parts) root += "/" + std::string(part);
+  return root;
+}
+
+bool HasDrive(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
+#endif
+
 // Creates `path` and every missing folder above it (a drive, "C:", exists).
 Status CreateFolders(FileSystem& fs, const std::string& path) {
-  const size_t first = path.size() >= 3 && path[1] == ':' ? 3 : 1;
+  size_t first = path.size() >= 3 && path[1] == ':' ? 3 : 1;
+#ifdef _WIN32
+  // Nor does a network share's top, which is no folder to make.
+  if (const size_t root = ShareRootSize(path); root > 0) first = root + 1;
+#endif
   for (size_t slash = path.find('/', first);; slash = path.find('/', slash + 1)) {
     const std::string prefix = path.substr(0, slash);
     if (Status s = fs.CreateFolder(prefix); !s.ok()) return s;
@@ -111,6 +162,24 @@ Status Seed(FileSystem& fs, const DataFolderInputs& inputs, DataFolder* chosen) 
 }  // namespace
 
 std::string AbsolutePath(const std::string& base, const std::string& path) {
+#ifdef _WIN32
+  // Network paths and "\\?\" paths mean what Windows means by them; a
+  // network path is never read as a folder on the working drive.
+  if (IsVerbatimPath(path)) return path;
+  if (const size_t root = ShareRootSize(path); root > 0) {
+    return UnderShare(path, root, std::string_view(path).substr(root));
+  }
+  if (!HasDrive(path)) {
+    if (IsVerbatimPath(base)) return base + "/" + path;
+    if (const size_t root = ShareRootSize(base); root > 0) {
+      // A path from the top of the current drive is from the share's top.
+      const std::string rest = !path.empty() && IsSeparator(path[0])
+                                   ? path
+                                   : std::string(base.substr(root)) + "/" + path;
+      return UnderShare(base, root, rest);
+    }
+  }
+#endif
   // The paths are UTF-8 on every system, and "/" separates their folders.
   const auto u8 = [](const std::string& text) { return std::u8string(text.begin(), text.end()); };
   const std::filesystem::path joined = std::filesystem::path(u8(base)) / u8(path);
@@ -127,8 +196,13 @@ Status ChooseDataFolder(FileSystem& fs, const DataFolderInputs& inputs, DataFold
     chosen->path = AbsolutePath(inputs.working_folder, inputs.data_option);
     chosen->reason = DataFolderReason::kOption;
     std::vector<std::string> ignored;
-    if (!fs.ListFolder(chosen->path, &ignored).ok()) {
-      return Status::IoError("--data: no such folder: " + chosen->path);
+    if (Status s = fs.ListFolder(chosen->path, &ignored); !s.ok()) {
+      // The system's reason, unless it is the plain one: a share that is not
+      // there says so.
+      if (s.reason().empty() || s.reason() == "no such file or directory") {
+        return Status::IoError("--data: no such folder: " + chosen->path);
+      }
+      return Status::IoError("--data: cannot open the folder " + chosen->path + ": " + s.reason());
     }
     return Seed(fs, inputs, chosen);
   }

@@ -11,6 +11,7 @@
 
 #include "app/data_folder_choice.h"
 #include "app/process.h"
+#include "platform/win32_paths.h"
 #include "platform/win32_utf16.h"
 
 namespace sobesednik {
@@ -80,8 +81,9 @@ std::string StarterKnowledgePath(const std::string& executable) {
 }
 
 Status EnterFolder(const std::string& path) {
-  if (!::SetCurrentDirectoryW(Utf16Of(path).c_str())) {
-    return Status::IoError("Windows error " + std::to_string(::GetLastError()));
+  if (!::SetCurrentDirectoryW(SystemPathOf(path).c_str())) {
+    const std::string reason = SystemErrorReason(::GetLastError());
+    return Status::IoError(reason, reason);
   }
   return Status::Ok();
 }

@@ -38,7 +38,8 @@ Status LearnStandardInput(const CommandIo& io, BatchLearner& learner,
                           const std::function<bool()>& stop, int64_t* lines_read, bool* stopped) {
   ReadBytes read = io.read_input;
   if (!read) read = [](char*, size_t) { return 0L; };
-  DialogueStream stream(std::move(read), "(standard input)");
+  DialogueStream stream(std::move(read), "(standard input)", DialogueStream::kBlockBytes,
+                        [&](const std::string& notice) { io.err(notice + "\n"); });
   Status status = Status::Ok();
   for (bool end = false; !end && !*stopped;) {
     PhraseList block;
@@ -84,7 +85,8 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
   PhraseList phrases_before, phrases_after;
   for (auto [texts, phrases] :
        {std::pair{&before, &phrases_before}, std::pair{&after, &phrases_after}}) {
-    if (Status s = MakePhrases(io.fs, *texts, phrases); !s.ok()) {
+    const auto notice = [&](const std::string& text) { io.err(text + "\n"); };
+    if (Status s = MakePhrases(io.fs, *texts, phrases, notice); !s.ok()) {
       // The names are the system's, in UTF-8 already.
       io.err(s.MessageWithReason() + "\n");
       return kExitFailure;

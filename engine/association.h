@@ -18,6 +18,12 @@
 
 namespace sobesednik {
 
+// The learned-phrase figure of the association file `words`: its lines
+// after the header line, 0 when it has none (an empty file included).
+inline int LearnedPhraseFigure(const LineList& words) {
+  return words.Count() > 0 ? words.Count() - 1 : 0;
+}
+
 // Position of the key separator in `line`, or std::string_view::npos when the
 // line has no key (empty, or no "^" after its first character).
 size_t KeySeparatorOf(std::string_view line);

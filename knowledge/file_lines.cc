@@ -101,9 +101,10 @@ Status ReadFileLines(FileSystem& fs, const std::string& path, const ReadLimits& 
                   static_cast<size_t>(expected));
   text.Clear();
   RtfStreamDecoder decoder;
+  std::string tail;  // what follows the document's closing brace
   uint64_t total = held;
   for (;;) {
-    // Once the document has ended, what follows is only read to its end.
+    // Once the document has ended, what follows is kept as it is read.
     const size_t cut = at_end || decoder.done() ? held : UpToLastBreak({buffer.get(), held});
     if (cut == 0 && !at_end) {
       // A whole buffer without a line break.
@@ -111,7 +112,8 @@ Status ReadFileLines(FileSystem& fs, const std::string& path, const ReadLimits& 
       if (Status s = fs.OpenToRead(path, limits, &again); !s.ok()) return s;
       return ReadWhole(*again, {}, false, path, list, nullptr, file_bytes);
     }
-    decoder.Decode({buffer.get(), cut}, &text);
+    const size_t taken = decoder.done() ? 0 : decoder.Decode({buffer.get(), cut}, &text);
+    tail.append(buffer.get() + taken, cut - taken);
     held -= cut;
     if (held > 0) std::memmove(buffer.get(), buffer.get() + cut, held);
     if (at_end) break;
@@ -122,6 +124,10 @@ Status ReadFileLines(FileSystem& fs, const std::string& path, const ReadLimits& 
     at_end = held < kPiece;
   }
   if (file_bytes != nullptr) *file_bytes = total;
+  const std::string_view decoded = text.view();
+  const std::string after =
+      TextAfterDocument(tail, decoded.empty() || decoded.back() == '\n' || decoded.back() == '\r');
+  if (!after.empty()) text.Append(after);
   if (!list->TakeText(std::move(text), MostLinesFor(total))) return TooManyLines(path);
   return Status::Ok();
 }

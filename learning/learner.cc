@@ -104,8 +104,8 @@ class FilesLearner {
   // Saves the files changed since the last save, the pools first. The RTF
   // goes to disk piece by piece as it is encoded. Fails as
   // KnowledgeFolder::SaveAll; a file not saved is read again by the next
-  // Refresh.
-  Status Save() {
+  // Refresh. Puts in *saved the names of the files saved, also on failure.
+  Status Save(std::vector<const char*>* saved_names) {
     std::vector<Tracked*> changed;
     for (Tracked* file : {&questions_, &statements_, &words_}) {
       if (file->changed) changed.push_back(file);
@@ -139,7 +139,9 @@ class FilesLearner {
       }
     }
     size_t saved = 0;
-    return folder_.SaveAll(saves, &saved);
+    const Status s = folder_.SaveAll(saves, &saved);
+    for (size_t i = 0; i < saved; ++i) saved_names->push_back(changed[i]->name);
+    return s;
   }
 
  private:
@@ -198,6 +200,19 @@ void Add(LearnCounts* total, const LearnCounts& batch) {
   total->answers_added += batch.answers_added;
 }
 
+// Adds to *total what `batch` added to the files of `saved`, a batch whose
+// save failed part-way: its pools may be saved without the association file.
+void AddSaved(LearnCounts* total, const LearnCounts& batch, const std::vector<const char*>& saved) {
+  for (const std::string_view name : saved) {
+    if (name == texts::kQuestionPool) total->question_pool_added += batch.question_pool_added;
+    if (name == texts::kStatementPool) total->statement_pool_added += batch.statement_pool_added;
+    if (name == texts::kWordsFile) {
+      total->keys_added += batch.keys_added;
+      total->answers_added += batch.answers_added;
+    }
+  }
+}
+
 }  // namespace
 
 struct BatchLearner::Files {
@@ -248,7 +263,11 @@ Status BatchLearner::Learn(const PhraseList& phrases, bool* stopped) {
         // The clock is read now and then: a phrase takes microseconds.
         if (options_.now_ms && batch.phrases_learned % 256 == 0 && options_.now_ms() >= end) break;
       } while (batch.phrases_learned < options_.batch_phrases && next_to_learn());
-      if (Status s = learner.Save(); !s.ok()) return s;
+      std::vector<const char*> saved;
+      if (Status s = learner.Save(&saved); !s.ok()) {
+        AddSaved(&counts_, batch, saved);
+        return s;
+      }
     }
     Add(&counts_, batch);
     if (options_.after_batch) {

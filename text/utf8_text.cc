@@ -111,4 +111,29 @@ size_t WellFormedUtf8ToCp1251(std::string_view utf8, char* out, SimdChoice loop)
   return static_cast<size_t>(o - out);
 }
 
+Utf8Tally TallyUtf8(std::string_view bytes) {
+  Utf8Tally tally;
+  const Byte* const begin = Bytes(bytes);
+  const Byte* const end = begin + bytes.size();
+  const Byte* p = begin;
+  while (p < end) {
+    uint64_t word;
+    while (end - p >= 8 && AsciiWord(p, word)) p += 8;
+    if (p == end) break;
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    size_t length = 0;
+    if (utf8::DecodeSequence(p, end, length) == utf8::kInvalid) {
+      if (tally.bad_bytes++ == 0) tally.first_bad = static_cast<size_t>(p - begin);
+      ++p;
+    } else {
+      ++tally.characters;
+      p += length;
+    }
+  }
+  return tally;
+}
+
 }  // namespace sobesednik

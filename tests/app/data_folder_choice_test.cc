@@ -271,6 +271,74 @@ TEST(DataFolderCopyTest, TheUserFolderOnWindowsIsInTheApplicationData) {
   EXPECT_EQ(fs.files["C:/Users/u/AppData/Roaming/Sobesednik/Base/W1.Dat"], "one");
 }
 
+#ifdef _WIN32
+// Application data redirected to a network share: the folders are made
+// below the share's top, which is no folder to make.
+TEST(DataFolderCopyTest, TheUserFolderOnANetworkShareIsMadeBelowItsTop) {
+  FakeFileSystem fs;
+  fs.folders = {"//server/profiles", "//server/profiles/u/AppData/Roaming", "C:/work"};
+  // What the system cannot make: the top, a server, a share.
+  fs.unwritable = {"/", "//server", "//server/profiles"};
+  const std::string starter = StarterKnowledgePath("C:/Program Files/Sobesednik/sobesednik.exe");
+  fs.files = {{starter + "/W1.Dat", "one"}};
+  const DataFolderInputs inputs{"",
+                                "C:/work",
+                                "",
+                                "",
+                                "C:/Program Files/Sobesednik/sobesednik.exe",
+                                "//server/profiles/u/AppData/Roaming"};
+  DataFolder chosen;
+  const Status s = ChooseDataFolder(fs, inputs, &chosen);
+  ASSERT_TRUE(s.ok()) << s.message();
+  EXPECT_EQ(chosen.path, "//server/profiles/u/AppData/Roaming/Sobesednik");
+  EXPECT_EQ(fs.files["//server/profiles/u/AppData/Roaming/Sobesednik/Base/W1.Dat"], "one");
+}
+#endif
+
+#ifdef _WIN32
+// Network paths ("\\server\share\d") and "\\?\" paths mean what Windows
+// means by them, given with either separator, from a drive or from a share:
+// never a folder of that name on the working drive.
+TEST(WindowsPathTest, NetworkAndVerbatimPathsMeanWhatWindowsMeans) {
+  struct Case {
+    std::string base, path, absolute;
+  };
+  const std::vector<Case> cases = {
+      {"C:/work", "\\\\server\\share\\d", "//server/share/d"},
+      {"C:/work", "//server/share/d/", "//server/share/d"},
+      {"C:/work", "\\\\server\\share", "//server/share"},
+      {"C:/work", "//server/share/a/../b/./c", "//server/share/b/c"},
+      {"C:/work", "\\\\server\\share\\..\\..\\up", "//server/share/up"},
+      {"//server/share/d", "sub\\e", "//server/share/d/sub/e"},
+      {"//server/share/d", "..\\..\\..\\x", "//server/share/x"},
+      {"//server/share/d", "\\top", "//server/share/top"},
+      {"//server/share/d", "D:/local", "D:/local"},
+      {"C:/work", "\\\\?\\C:\\long\\.\\name.", "\\\\?\\C:\\long\\.\\name."},
+      {"C:/work", "\\\\?\\UNC\\server\\share\\d", "\\\\?\\UNC\\server\\share\\d"},
+      {"C:/work", "//?/C:/d", "//?/C:/d"},
+      {"\\\\?\\C:\\work", "sub", "\\\\?\\C:\\work/sub"},
+      {"C:/work", "sub\\d", "C:/work/sub/d"},
+      {"C:/work", "D:\\x\\..\\y", "D:/y"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AbsolutePath(c.base, c.path), c.absolute) << c.base << " + " << c.path;
+  }
+}
+
+// A --data share that is not there is refused with the system's reason, and
+// the path it names is the share's.
+TEST(WindowsPathTest, AShareThatIsNotThereGivesTheSystemsReason) {
+  DataFolderInputs inputs;
+  inputs.working_folder = "C:/windows";
+  inputs.data_option = "\\\\no-such-server.invalid\\share\\d";
+  DataFolder chosen;
+  const Status s = ChooseDataFolder(DefaultFileSystem(), inputs, &chosen);
+  ASSERT_FALSE(s.ok());
+  EXPECT_NE(s.message().find("//no-such-server.invalid/share/d"), std::string::npos) << s.message();
+  EXPECT_EQ(s.message().find("C:"), std::string::npos) << s.message();
+}
+#endif
+
 TEST(ExchangePathTest, ARelativePathKeepsItsMeaningFromTheStartingFolder) {
   struct Case {
     std::string working, data, given, expected;

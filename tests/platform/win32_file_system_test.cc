@@ -163,6 +163,54 @@ TEST(Win32FileSystem, NamesAreUnicode) {
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(Wide(folder + "/Слова.Dat"))));
 }
 
+// A "\\?\" path reaches the file its plain form names, "\" or "/"
+// between its folders.
+TEST(Win32FileSystem, VerbatimPathsReachWhatTheySay) {
+  TempFolder dir;
+  std::string backslashed = dir.path();
+  for (char& c : backslashed) {
+    if (c == '/') c = '\\';
+  }
+  const std::string verbatim = "\\\\?\\" + backslashed;
+  ASSERT_TRUE(System().ReplaceFileBytes(verbatim + "\\Words.Dat", "one").ok());
+  EXPECT_EQ(dir.Read("Words.Dat"), "one");
+  ASSERT_TRUE(System().ReplaceFileBytes(verbatim + "/W1.Dat", "two").ok());
+  EXPECT_EQ(dir.Read("W1.Dat"), "two");
+  std::string read;
+  ASSERT_TRUE(System().ReadFile("//?/" + dir.path() + "/W1.Dat", kKnowledgeFileLimits, &read).ok());
+  EXPECT_EQ(read, "two");
+  ASSERT_TRUE(System().CreateFolder(verbatim + "\\Sub").ok());
+  std::vector<std::string> names;
+  ASSERT_TRUE(System().ListFolder(verbatim, &names).ok());
+  EXPECT_EQ(names, (std::vector<std::string>{"Sub", "W1.Dat", "Words.Dat"}));
+  FileStat stat;
+  ASSERT_TRUE(System().Stat(verbatim + "\\Sub", &stat).ok());
+  EXPECT_EQ(stat.kind, FileKind::kFolder);
+}
+
+// A device name that Windows reserves is no file: every call refuses it and
+// says why, instead of the system's reason for what the device did.
+TEST(Win32FileSystem, ReservedDeviceNamesAreRefusedByName) {
+  TempFolder dir;
+  for (const std::string name : {"CON", "con.txt", "AUX", "com1", "LPT9.log", "Nul.Dat"}) {
+    SCOPED_TRACE(name);
+    const std::string reason = name + " is a device name that Windows reserves";
+    std::string read;
+    EXPECT_EQ(System().ReadFile(name, kKnowledgeFileLimits, &read).reason(), reason);
+    EXPECT_EQ(System().ReadFile(dir / name, kKnowledgeFileLimits, &read).reason(), reason);
+    EXPECT_EQ(System().ReplaceFileBytes(dir / name, "x").reason(), reason);
+    EXPECT_EQ(System().CreateFolder(name).reason(), reason);
+    EXPECT_EQ(System().CreateFolder(dir / name + "/Base").reason(), reason);
+    FileStat stat;
+    EXPECT_EQ(System().Stat(dir / name, &stat).reason(), reason);
+    EXPECT_EQ(System().Rename(dir / "x", dir / name).reason(), reason);
+  }
+  // Names that only look like them are files.
+  for (const std::string name : {"CONSOLE.Dat", "com0", "COM10", "aux_notes.txt"}) {
+    EXPECT_TRUE(System().ReplaceFileBytes(dir / name, "x").ok()) << name;
+  }
+}
+
 TEST(Win32FileSystem, RenameNeverReplacesAName) {
   TempFolder dir;
   dir.Write("a", "a");
