@@ -7,6 +7,7 @@
 
 #include "app/process.h"
 #include "exchange/exchange_file.h"
+#include "platform/shown_path.h"
 #include "text/cp1251.h"
 
 namespace sobesednik {
@@ -65,7 +66,7 @@ Status CreateFolders(FileSystem& fs, const std::string& path) {
 Status CopyStarter(FileSystem& fs, const std::string& starter, const std::string& folder) {
   std::vector<std::string> names;
   if (!fs.ListFolder(starter, &names).ok()) {
-    return Status::IoError("no starter knowledge at " + starter);
+    return Status::IoError("no starter knowledge at " + ShownPath(starter));
   }
   const std::string staging = Join(folder, kStagingName);
   if (Status s = fs.CreateFolder(staging); !s.ok()) return s;
@@ -94,8 +95,8 @@ Status Seed(FileSystem& fs, const DataFolderInputs& inputs, DataFolder* chosen) 
       const char* what = !stat.symbolic_link             ? "is not a folder"
                          : stat.kind == FileKind::kOther ? "is a symbolic link to nothing"
                                                          : "is a symbolic link to no folder";
-      return Status::IoError("cannot give " + chosen->path +
-                             " the starter knowledge: " + Join(chosen->path, name) + " " + what);
+      return Status::IoError("cannot give " + ShownPath(chosen->path) + " the starter knowledge: " +
+                             ShownPath(Join(chosen->path, name)) + " " + what);
     }
   }
   const Status copied = CopyStarter(fs, StarterKnowledgePath(inputs.executable), chosen->path);
@@ -104,7 +105,7 @@ Status Seed(FileSystem& fs, const DataFolderInputs& inputs, DataFolder* chosen) 
     return copied;
   }
   if (HoldsBase(fs, chosen->path)) return Status::Ok();
-  return Status::IoError("cannot give " + chosen->path +
+  return Status::IoError("cannot give " + ShownPath(chosen->path) +
                          " the starter knowledge: " + copied.message());
 }
 
@@ -128,7 +129,7 @@ Status ChooseDataFolder(FileSystem& fs, const DataFolderInputs& inputs, DataFold
     chosen->reason = DataFolderReason::kOption;
     std::vector<std::string> ignored;
     if (!fs.ListFolder(chosen->path, &ignored).ok()) {
-      return Status::IoError("--data: no such folder: " + chosen->path);
+      return Status::IoError("--data: no such folder: " + ShownPath(chosen->path));
     }
     return Seed(fs, inputs, chosen);
   }
@@ -145,12 +146,12 @@ Status ChooseDataFolder(FileSystem& fs, const DataFolderInputs& inputs, DataFold
   } else if (IsAbsolute(inputs.home)) {
     chosen->path = AbsolutePath(inputs.home, ".local/share/sobesednik");
   } else {
-    return Status::IoError(
-        "no data folder: the working folder has no Base and neither XDG_DATA_HOME nor HOME "
-        "(on Windows, APPDATA) names a folder");
+    return Status::IoError("no data folder: the working folder has no Base and " +
+                           std::string(UnknownUserDataFolderReason()));
   }
   if (Status s = CreateFolders(fs, chosen->path); !s.ok()) {
-    return Status::IoError("cannot create the data folder " + chosen->path + ": " + s.message());
+    return Status::IoError("cannot create the data folder " + ShownPath(chosen->path) + ": " +
+                           s.message());
   }
   return Seed(fs, inputs, chosen);
 }
@@ -163,12 +164,13 @@ Status ExchangePathFromDataFolder(const std::string& working_folder, const std::
   std::string cp1251 = Utf8ToCp1251(absolute);
   // What CP1251 cannot hold comes back as "?", so the round trip differs.
   if (Cp1251ToUtf8(cp1251) != absolute) {
-    return Status::IoError("--exchange: the path " + absolute +
+    return Status::IoError("--exchange: the path " + ShownPath(absolute) +
                            " has characters that code page 1251 cannot hold; give the exchange "
                            "file's path from the data folder " +
-                           data_folder);
+                           ShownPath(data_folder));
   }
-  *path = std::move(cp1251);
+  // The field shows the path as the system writes it.
+  *path = Utf8ToCp1251(ShownPath(absolute));
   return Status::Ok();
 }
 
@@ -177,13 +179,14 @@ Status EnterDataFolder(const DataFolderInputs& inputs, DataFolder* chosen,
   *working_folder = inputs.working_folder;
   if (Status s = ChooseDataFolder(DefaultFileSystem(), inputs, chosen); !s.ok()) return s;
   if (Status s = EnterFolder(chosen->path); !s.ok()) {
-    return Status::IoError("cannot enter the data folder " + chosen->path + ": " + s.message());
+    return Status::IoError("cannot enter the data folder " + ShownPath(chosen->path) + ": " +
+                           s.message());
   }
   return Status::Ok();
 }
 
 std::string DescribeDataFolder(const DataFolder& chosen) {
-  std::string line = "sobesednik: data folder " + chosen.path;
+  std::string line = "sobesednik: data folder " + ShownPath(chosen.path);
   switch (chosen.reason) {
     case DataFolderReason::kOption:
       line += " (given with --data)";
