@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   sobesednik::Conversation copies[2] = {{folders[0], sobesednik::SystemClock()},
                                         {folders[1], sobesednik::SystemClock()}};
   for (sobesednik::Conversation& c : copies) {
-    Check(c.Create(), "create");
+    Check(c.Open(), "create");
     c.ChooseCpuCpu();
   }
   Check(sobesednik::WriteExchangeFile(system_fs, sobesednik::kDefaultExchangePath,
