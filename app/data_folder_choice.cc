@@ -74,7 +74,7 @@ Status CopyStarter(FileSystem& fs, const std::string& starter, const std::string
   for (const std::string& name : names) {
     if (Status s = fs.ReadFile(Join(starter, name), kKnowledgeFileLimits, &bytes); !s.ok())
       return s;
-    if (Status s = fs.ReplaceFile(Join(staging, name), bytes); !s.ok()) return s;
+    if (Status s = fs.ReplaceFileBytes(Join(staging, name), bytes); !s.ok()) return s;
   }
   return fs.Rename(staging, Join(folder, "Base"));
 }

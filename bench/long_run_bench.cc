@@ -206,7 +206,7 @@ class MemoryFileSystem final : public sobesednik::FileSystem {
     *reader = std::make_unique<KeptFileReader>(it->second);
     return Status::Ok();
   }
-  Status ReplaceFile(const std::string& path, std::string_view contents) override {
+  Status ReplaceFileBytes(const std::string& path, std::string_view contents) override {
     files[path].assign(contents);
     versions_[path] = ++last_version_;
     return Status::Ok();

@@ -146,9 +146,9 @@ class CountingFileSystem final : public sobesednik::FileSystemWrapper {
     return s;
   }
 
-  Status ReplaceFile(const std::string& path, std::string_view contents) override {
+  Status ReplaceFileBytes(const std::string& path, std::string_view contents) override {
     const auto start = Steady::now();
-    Status s = inner().ReplaceFile(path, contents);
+    Status s = inner().ReplaceFileBytes(path, contents);
     write_seconds += SecondsSince(start);
     if (s.ok()) writes.push_back({path, contents.size()});
     return s;
@@ -324,7 +324,7 @@ double FloorSeconds(const CountingFileSystem& fs, std::vector<char>& buffer) {
 struct CacheRow {
   double answered_kept_ms = 0, answered_fresh_ms = 0;
   double quiet_kept_ms = 0, quiet_fresh_ms = 0;  // pool replies that learn nothing
-  double atomic_save_ms = 0;                     // ReplaceFile of the file's bytes
+  double atomic_save_ms = 0;                     // ReplaceFileBytes of the file's bytes
   double folder_save_ms = 0;                     // KnowledgeFolder::Save: encoding too
 };
 
@@ -392,7 +392,7 @@ CacheRow MeasureKeeping(const std::string& root, int turns) {
   std::vector<double> atomic, saves;
   for (int i = 0; i < 5; ++i) {
     auto start = Steady::now();
-    if (!sobesednik::DefaultFileSystem().ReplaceFile(path, bytes).ok()) {
+    if (!sobesednik::DefaultFileSystem().ReplaceFileBytes(path, bytes).ok()) {
       Fail("cannot save " + path);
     }
     atomic.push_back(SecondsSince(start) * 1e3);
@@ -415,7 +415,7 @@ struct Row {
   double turn_ms = 0;
   double floor_ms = 0;
   double read_ms = 0;   // in reads
-  double write_ms = 0;  // in ReplaceFile
+  double write_ms = 0;  // in ReplaceFileBytes
   size_t read_bytes = 0;
   size_t written_bytes = 0;
   size_t reads = 0;

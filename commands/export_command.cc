@@ -119,7 +119,7 @@ Status WriteAll(FileSystem& fs, const std::string& dir, const std::vector<std::s
     file.path = dir + "/" + KnowledgeFiles()[i].file_name;
     std::string temporary;
     failure = TemporaryNameBeside(file.path, &temporary);
-    if (failure.ok()) failure = fs.ReplaceFile(temporary, texts[i]);
+    if (failure.ok()) failure = fs.ReplaceFileBytes(temporary, texts[i]);
     if (failure.ok()) file.written = std::move(temporary);
     if (!failure.ok()) failure = Status::CannotCreate(file.path).WithReason(failure.reason());
   }

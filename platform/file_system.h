@@ -41,7 +41,7 @@ struct ReadLimits {
 inline constexpr ReadLimits kKnowledgeFileLimits{512ull << 20, "512 MiB", false, true};
 
 // Whether `name` (a name in a folder, no separator) is the name of a
-// temporary file that a save of ReplaceFile makes beside its target:
+// temporary file that a save of ReplaceFileBytes makes beside its target:
 // "<target>.tmp.<12 random letters and digits>", or the numbered form
 // "<target>.tmp.<pid>.<n>".
 bool IsSaveTemporaryName(std::string_view name);
@@ -199,20 +199,20 @@ class FileSystem {
   // A symbolic link is replaced itself. On failure returns an IoError
   // with the reason, the old file is left as it was and no temporary file is
   // left behind.
-  virtual Status ReplaceFile(const std::string& path, std::string_view contents) = 0;
+  virtual Status ReplaceFileBytes(const std::string& path, std::string_view contents) = 0;
 
   // The same with the bytes `source` gives, taken to its end; when the
   // source fails (ContentSource::Failure), nothing is replaced and its
   // failure is returned. This version
-  // gathers them and calls ReplaceFile; the operating system's file
-  // system writes each piece as it comes. Fails as ReplaceFile does.
+  // gathers them and calls ReplaceFileBytes; the operating system's file
+  // system writes each piece as it comes. Fails as ReplaceFileBytes does.
   virtual Status ReplaceFileFrom(const std::string& path, ContentSource& source) {
     FileBytes bytes;
     for (std::string_view piece = source.Next(); !piece.empty(); piece = source.Next()) {
       bytes.Append(piece);
     }
     if (Status s = source.Failure(); !s.ok()) return s;
-    return ReplaceFile(path, bytes.view());
+    return ReplaceFileBytes(path, bytes.view());
   }
 
   // Saves `files` in their order, each as ReplaceFileFrom saves one.
@@ -284,8 +284,8 @@ class FileSystemWrapper : public FileSystem {
     return inner_.OpenToRead(path, limits, reader);
   }
   Status Stat(const std::string& path, FileStat* stat) override { return inner_.Stat(path, stat); }
-  Status ReplaceFile(const std::string& path, std::string_view contents) override {
-    return inner_.ReplaceFile(path, contents);
+  Status ReplaceFileBytes(const std::string& path, std::string_view contents) override {
+    return inner_.ReplaceFileBytes(path, contents);
   }
   Status ReplaceFileFrom(const std::string& path, ContentSource& source) override {
     return inner_.ReplaceFileFrom(path, source);

@@ -328,7 +328,7 @@ class Win32FileSystem final : public FileSystem {
     return Status::Ok();
   }
 
-  Status ReplaceFile(const std::string& path, std::string_view contents) override {
+  Status ReplaceFileBytes(const std::string& path, std::string_view contents) override {
     OnePiece source(contents);
     return ReplaceFileFrom(path, source);
   }

@@ -417,7 +417,7 @@ TEST(KnowledgeFolderKeeping, ReadsAFileAgainOnlyWhenItChanged) {
        {"two"},
        1},
       {"saved by another writer with the very same bytes",
-       [&] { ASSERT_TRUE(fake.ReplaceFile(path, "two\r\n").ok()); },
+       [&] { ASSERT_TRUE(fake.ReplaceFileBytes(path, "two\r\n").ok()); },
        {"two"},
        1},
       {"saved by this folder: its lines are kept, nothing read",
