@@ -4,12 +4,12 @@
 
 #include "engine/association.h"
 #include "engine/dialogue_log.h"
-#include "engine/input_field.h"
 #include "engine/learning_rules.h"
 #include "engine/phrase.h"
 #include "engine/pools.h"
 #include "engine/step_matcher.h"
 #include "engine/texts.h"
+#include "engine/typed_phrase.h"
 #include "engine/word_lists.h"
 #include "exchange/exchange_file.h"
 
@@ -207,8 +207,9 @@ Status Conversation::ReadExchange() {
   }
   std::string text;
   if (Status s = ReadExchangeFile(folder_.fs(), exchange_path_, &text); !s.ok()) return s;
-  // A phrase from the other copy is taken as the input field would hold it.
-  exchange_buffer_ = InputFieldPhrase(text) + "\r\n";
+  // A phrase from the other copy is taken as the input field would hold it:
+  // one line, under the typed-phrase rule.
+  exchange_buffer_ = TypedPhraseFromCp1251(OneLine(text)) + "\r\n";
   return Status::Ok();
 }
 

@@ -84,9 +84,10 @@ class Conversation {
   void ChooseCpuCpu();
 
   // Reads the exchange file at the exchange path into the exchange buffer,
-  // as the phrase the input field would hold (see InputFieldPhrase) ended
-  // by CR LF. On failure returns "Cannot open file <path>" with the reason and the
-  // buffer keeps its text. A path that names a file of the knowledge folder
+  // as the phrase the input field would hold (its line breaks made blanks,
+  // see OneLine, then TypedPhraseFromCp1251) ended by CR LF. On failure
+  // returns "Cannot open file <path>" with the reason and the buffer keeps
+  // its text. A path that names a file of the knowledge folder
   // is never read (nor written by a turn, which fails with "Cannot create
   // file <path>"): the reason is kKnowledgeExchangeReason.
   Status ReadExchange();

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/texts.h"
+#include "engine/typed_phrase.h"
 #include "exchange/interval.h"
 #include "text/cp1251.h"
 
@@ -202,7 +203,7 @@ Status MainWindowModel::ReplyTurn() {
   TurnResult result;
   // A turn can fail after its reply, while writing the transcript to the
   // log: it has then still been made, and its result counts.
-  const Status turn = conversation_.RunTurn(Utf8ToCp1251(input_), &result);
+  const Status turn = conversation_.RunTurn(TypedPhraseFromUtf8(input_), &result);
   if (result.clear_input) ClearInput();
   TimerSchedule& farewell = Schedule(MainTimer::kFarewellShrink);
   if (result.farewell && !farewell.running()) {

@@ -138,7 +138,9 @@ class MainWindowModel : private DialogueViewObserver {
 
   // --- the user's actions
 
-  // The input field's text changed to `text` (UTF-8).
+  // The input field's text changed to `text` (UTF-8), which the view holds
+  // to the typed-phrase rule; a turn takes it under the rule whatever the
+  // view let in.
   void InputChanged(std::string text);
   // "Сказать", or Insert: a reply turn on the input field's text.
   void Say();

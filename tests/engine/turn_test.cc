@@ -341,8 +341,8 @@ TEST_F(Turn, CpuCpuAnswersTheExchangeBufferAndWritesTheReply) {
 }
 
 // A phrase read from the exchange file is taken as the input field would
-// hold it: one line, no control character but the tab, 255 characters at
-// most; what a turn learns and logs of it is no longer.
+// hold it: one line, no control character but the tab nor escape sequence,
+// 255 characters at most; what a turn learns and logs of it is no longer.
 TEST_F(Turn, CpuCpuExchangedPhraseFollowsTheInputFieldsRules) {
   const std::string long_line(65'000, 'a');
   const struct {
@@ -355,9 +355,10 @@ TEST_F(Turn, CpuCpuExchangedPhraseFollowsTheInputFieldsRules) {
        std::string("a\0b\x1b", 4) + "]0;T\x07"
                                     "c\x7f\td\x98"
                                     "e\r\n",
-       "ab]0;Tc\tde\r\n"},
+       "abc\tde\r\n"},
+      {"an arrow key's sequence", Cp("Прив\x1b[D\x1b[Cет\r\n"), Cp("Привет\r\n")},
       {"several lines", "one\ntwo\rthree\r\n", "one two three\r\n"},
-      {"controls before the cut", std::string(300, '\x1b') + "x", "x\r\n"},
+      {"controls before the cut", std::string(300, '\x7f') + "x", "x\r\n"},
   };
   Warm();
   conversation.ChooseCpuCpu();

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "tests/fakes/hostile_text.h"
 #include "tests/window/window_fixture.h"
 #include "window/qt/qt_translations.h"
 #include "window/qt/window_app.h"
@@ -128,6 +129,7 @@ class MainWindowTest : public QObject {
   void viewKeepsItsNewestLinesAndUndoWorksOnThem();
   void newDialogueClearsViewTranscriptAndInput();
   void inputFieldTakesOnlyCp1251UpTo255Characters();
+  void hostileTextPastedLearnsWhatItsPhraseLearns();
   void viewBackgroundIsAppliedAtTheNextTick_data();
   void viewBackgroundIsAppliedAtTheNextTick();
   void windowColourIsAppliedAtOnce_data();
@@ -370,6 +372,27 @@ void MainWindowTest::inputFieldTakesOnlyCp1251UpTo255Characters() {
   w->Input()->clear();
   w->Input()->insert(QString(300, QChar(u'я')));
   QCOMPARE(w->Input()->text().size(), 255);
+}
+
+// Hostile text pasted into the field: the field shows the phrase the
+// typed-phrase rule makes of it, as the console and the exchange take it,
+// and a turn on it learns the files a plain turn on that phrase learns.
+void MainWindowTest::hostileTextPastedLearnsWhatItsPhraseLearns() {
+  for (const HostileText& text : HostileTexts()) {
+    auto w = ShownWindow();
+    WaitForStartup(*w);
+    Say(*w, QStringLiteral("начнём"));
+    w->Input()->insert(QString::fromStdString(text.utf8));
+    QCOMPARE(w->Input()->text(), QString::fromStdString(text.phrase));
+    QCOMPARE(w->Input()->cursorPosition(), w->Input()->text().size());
+    QTest::keyClick(w->Input(), Qt::Key_Insert);
+
+    WindowFixture plain;
+    TurnResult result;
+    QVERIFY(plain.conversation.RunTurn(Cp("начнём"), &result).ok());
+    QVERIFY(plain.conversation.RunTurn(Cp(text.phrase), &result).ok());
+    if (LearnedFiles(w->fs) != LearnedFiles(plain.fs)) QFAIL(text.what);
+  }
 }
 
 void MainWindowTest::viewBackgroundIsAppliedAtTheNextTick_data() {

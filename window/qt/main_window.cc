@@ -16,11 +16,11 @@
 #include "window/qt/centre_on_screen.h"
 #include "window/qt/context_menus.h"
 #include "window/qt/control_font.h"
-#include "window/qt/cp1251_validator.h"
 #include "window/qt/dialogue_view_widget.h"
 #include "window/qt/error_boxes.h"
 #include "window/qt/menu_popup.h"
 #include "window/qt/status_bar.h"
+#include "window/qt/typed_phrase_validator.h"
 
 namespace sobesednik {
 namespace {
@@ -120,7 +120,7 @@ void MainWindow::createControls() {
   input_->setObjectName(QStringLiteral("input"));
   input_->setGeometry(3, 5, 462, 21);
   input_->setMaxLength(kInputMaxLength);
-  input_->setValidator(new Cp1251Validator(input_));
+  input_->setValidator(new TypedPhraseValidator(input_));
   input_->setToolTip(QStringLiteral("Поле для ввода фразы пользователя"));
   input_->setCursor(Qt::IBeamCursor);
   QPalette input_palette = input_->palette();
