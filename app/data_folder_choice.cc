@@ -7,6 +7,7 @@
 
 #include "app/process.h"
 #include "exchange/exchange_file.h"
+#include "platform/shown_path.h"
 #include "text/cp1251.h"
 #ifdef _WIN32
 #include "platform/win32_paths.h"
@@ -116,7 +117,7 @@ Status CreateFolders(FileSystem& fs, const std::string& path) {
 Status CopyStarter(FileSystem& fs, const std::string& starter, const std::string& folder) {
   std::vector<std::string> names;
   if (!fs.ListFolder(starter, &names).ok()) {
-    return Status::IoError("no starter knowledge at " + starter);
+    return Status::IoError("no starter knowledge at " + ShownPath(starter));
   }
   const std::string staging = Join(folder, kStagingName);
   if (Status s = fs.CreateFolder(staging); !s.ok()) return s;
@@ -145,8 +146,8 @@ Status Seed(FileSystem& fs, const DataFolderInputs& inputs, DataFolder* chosen) 
       const char* what = !stat.symbolic_link             ? "is not a folder"
                          : stat.kind == FileKind::kOther ? "is a symbolic link to nothing"
                                                          : "is a symbolic link to no folder";
-      return Status::IoError("cannot give " + chosen->path +
-                             " the starter knowledge: " + Join(chosen->path, name) + " " + what);
+      return Status::IoError("cannot give " + ShownPath(chosen->path) + " the starter knowledge: " +
+                             ShownPath(Join(chosen->path, name)) + " " + what);
     }
   }
   const Status copied = CopyStarter(fs, StarterKnowledgePath(inputs.executable), chosen->path);
@@ -155,7 +156,7 @@ Status Seed(FileSystem& fs, const DataFolderInputs& inputs, DataFolder* chosen) 
     return copied;
   }
   if (HoldsBase(fs, chosen->path)) return Status::Ok();
-  return Status::IoError("cannot give " + chosen->path +
+  return Status::IoError("cannot give " + ShownPath(chosen->path) +
                          " the starter knowledge: " + copied.message());
 }
 
@@ -200,9 +201,10 @@ Status ChooseDataFolder(FileSystem& fs, const DataFolderInputs& inputs, DataFold
       // The system's reason, unless it is the plain one: a share that is not
       // there says so.
       if (s.reason().empty() || s.reason() == "no such file or directory") {
-        return Status::IoError("--data: no such folder: " + chosen->path);
+        return Status::IoError("--data: no such folder: " + ShownPath(chosen->path));
       }
-      return Status::IoError("--data: cannot open the folder " + chosen->path + ": " + s.reason());
+      return Status::IoError("--data: cannot open the folder " + ShownPath(chosen->path) + ": " +
+                             s.reason());
     }
     return Seed(fs, inputs, chosen);
   }
@@ -219,12 +221,12 @@ Status ChooseDataFolder(FileSystem& fs, const DataFolderInputs& inputs, DataFold
   } else if (IsAbsolute(inputs.home)) {
     chosen->path = AbsolutePath(inputs.home, ".local/share/sobesednik");
   } else {
-    return Status::IoError(
-        "no data folder: the working folder has no Base and neither XDG_DATA_HOME nor HOME "
-        "(on Windows, APPDATA) names a folder");
+    return Status::IoError("no data folder: the working folder has no Base and " +
+                           std::string(UnknownUserDataFolderReason()));
   }
   if (Status s = CreateFolders(fs, chosen->path); !s.ok()) {
-    return Status::IoError("cannot create the data folder " + chosen->path + ": " + s.message());
+    return Status::IoError("cannot create the data folder " + ShownPath(chosen->path) + ": " +
+                           s.message());
   }
   return Seed(fs, inputs, chosen);
 }
@@ -237,12 +239,13 @@ Status ExchangePathFromDataFolder(const std::string& working_folder, const std::
   std::string cp1251 = Utf8ToCp1251(absolute);
   // What CP1251 cannot hold comes back as "?", so the round trip differs.
   if (Cp1251ToUtf8(cp1251) != absolute) {
-    return Status::IoError("--exchange: the path " + absolute +
+    return Status::IoError("--exchange: the path " + ShownPath(absolute) +
                            " has characters that code page 1251 cannot hold; give the exchange "
                            "file's path from the data folder " +
-                           data_folder);
+                           ShownPath(data_folder));
   }
-  *path = std::move(cp1251);
+  // The field shows the path as the system writes it.
+  *path = Utf8ToCp1251(ShownPath(absolute));
   return Status::Ok();
 }
 
@@ -251,13 +254,14 @@ Status EnterDataFolder(const DataFolderInputs& inputs, DataFolder* chosen,
   *working_folder = inputs.working_folder;
   if (Status s = ChooseDataFolder(DefaultFileSystem(), inputs, chosen); !s.ok()) return s;
   if (Status s = EnterFolder(chosen->path); !s.ok()) {
-    return Status::IoError("cannot enter the data folder " + chosen->path + ": " + s.message());
+    return Status::IoError("cannot enter the data folder " + ShownPath(chosen->path) + ": " +
+                           s.message());
   }
   return Status::Ok();
 }
 
 std::string DescribeDataFolder(const DataFolder& chosen) {
-  std::string line = "sobesednik: data folder " + chosen.path;
+  std::string line = "sobesednik: data folder " + ShownPath(chosen.path);
   switch (chosen.reason) {
     case DataFolderReason::kOption:
       line += " (given with --data)";

@@ -74,6 +74,12 @@ DataFolderInputs ProcessDataFolderInputs(std::string data_option) {
   return inputs;
 }
 
+std::string_view UserDataFolderName() { return "%APPDATA%\\Sobesednik"; }
+
+std::string_view UnknownUserDataFolderReason() {
+  return "Windows names no roaming application data folder (%APPDATA%)";
+}
+
 std::string StarterKnowledgePath(const std::string& executable) {
   const size_t slash = executable.find_last_of("/\\");
   const std::string folder = slash == std::string::npos ? "." : executable.substr(0, slash);

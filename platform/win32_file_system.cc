@@ -25,6 +25,7 @@
 #include "platform/save_temporary_name.h"
 #include "platform/system_random.h"
 #include "platform/win32_paths.h"
+#include "platform/shown_path.h"
 #include "platform/win32_utf16.h"
 
 namespace sobesednik {
@@ -37,11 +38,11 @@ Status Failed(const std::string& what, const std::string& path, DWORD error = ::
   std::string reason = SystemErrorReason(error);
   std::string message = reason;
   if (!message.empty() && message[0] >= 'a' && message[0] <= 'z') message[0] -= 'a' - 'A';
-  return Status::IoError(what + " " + path + ": " + message, reason);
+  return Status::IoError(what + " " + ShownPath(path) + ": " + message, reason);
 }
 
 Status Refused(const std::string& path, const std::string& reason) {
-  return Status::IoError("cannot use " + path + ": " + reason, reason);
+  return Status::IoError("cannot use " + ShownPath(path) + ": " + reason, reason);
 }
 
 // The refusal of a path with a device name that Windows reserves, which the
@@ -110,7 +111,7 @@ uint64_t SizeOf(const BY_HANDLE_FILE_INFORMATION& info) {
 Status TemporaryName(const std::string& path, std::string* name) {
   unsigned char bytes[kSaveTemporaryRandomBytes];
   if (!SystemRandomBytes(bytes, sizeof bytes)) {
-    return Status::IoError("no random name for a temporary file of " + path);
+    return Status::IoError("no random name for a temporary file of " + ShownPath(path));
   }
   *name = SaveTemporaryName(path, bytes);
   return Status::Ok();
@@ -314,14 +315,14 @@ class Win32FileSystem final : public FileSystem {
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
       if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        return Status::IoError("cannot replace " + path + ": a symbolic link", "a symbolic link");
+        return Status::IoError("cannot replace " + ShownPath(path) + ": a symbolic link", "a symbolic link");
       }
       if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return Status::IoError("cannot replace " + path + ": not a regular file",
+        return Status::IoError("cannot replace " + ShownPath(path) + ": not a regular file",
                                "not a regular file");
       }
       if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        return Status::IoError("cannot replace " + path + ": the file is read-only",
+        return Status::IoError("cannot replace " + ShownPath(path) + ": the file is read-only",
                                "the file is read-only");
       }
     }
@@ -400,7 +401,7 @@ class Win32FileSystem final : public FileSystem {
       }
       if (::GetLastError() != ERROR_LOCK_VIOLATION) return Failed("cannot lock", path);
       if (clock_.SteadyNow() >= deadline) {
-        return Status::TimedOut("timed out waiting for the lock on " + path);
+        return Status::TimedOut("timed out waiting for the lock on " + ShownPath(path));
       }
       clock_.SleepFor(std::chrono::milliseconds(2));
     }
@@ -415,7 +416,7 @@ class Win32FileSystem final : public FileSystem {
     if (error != ERROR_ALREADY_EXISTS) return Failed("cannot create folder", path, error);
     const DWORD attributes = ::GetFileAttributesW(SystemPathOf(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-      return Status::IoError("cannot create folder " + path + ": not a folder", "not a folder");
+      return Status::IoError("cannot create folder " + ShownPath(path) + ": not a folder", "not a folder");
     }
     return Status::Ok();
   }

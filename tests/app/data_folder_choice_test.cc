@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
+#include "platform/shown_path.h"
 #include "tests/fakes/fake_file_system.h"
 #include "tests/fakes/temp_folder.h"
 #include "text/cp1251.h"
@@ -151,7 +153,7 @@ TEST_F(DataFolderTest, ABaseThatIsNoFolderIsRefusedAndNothingIsLeft) {
     inputs_.data_option = tmp_ / "data";
     DataFolder chosen;
     const Status s = ChooseDataFolder(DefaultFileSystem(), inputs_, &chosen);
-    EXPECT_NE(s.message().find(c.message), std::string::npos) << s.message();
+    EXPECT_NE(s.message().find(ShownPath(c.message)), std::string::npos) << s.message();
     EXPECT_EQ(tmp_.Names("data"), std::vector<std::string>{"Base"});
   }
 }
@@ -165,7 +167,11 @@ TEST_F(DataFolderTest, FailuresNameTheFolderAndLeaveNoBase) {
   const std::vector<Case> cases = {
       {"a missing --data folder", "missing", tmp_ / "home", tmp_ / "opt/bin/sobesednik",
        "--data: no such folder: "},
+#ifdef _WIN32
+      {"no home", "", "", tmp_ / "opt/bin/sobesednik", "no roaming application data folder"},
+#else
       {"no home", "", "", tmp_ / "opt/bin/sobesednik", "neither XDG_DATA_HOME nor HOME"},
+#endif
       {"no starter knowledge", "", tmp_ / "home", tmp_ / "work/sobesednik",
        "no starter knowledge at "},
   };
@@ -196,7 +202,7 @@ TEST(DataFolderCopyTest, ACopyThatFailsHalfWayLeavesNoBaseAndTheNextStartComplet
   DataFolder chosen;
   const Status failed = ChooseDataFolder(fs, inputs, &chosen);
   EXPECT_FALSE(failed.ok());
-  EXPECT_NE(failed.message().find(data), std::string::npos) << failed.message();
+  EXPECT_NE(failed.message().find(ShownPath(data)), std::string::npos) << failed.message();
   EXPECT_FALSE(fs.FolderExists(data + "/Base"));
 
   fs.unwritable.clear();
@@ -339,23 +345,56 @@ TEST(WindowsPathTest, AShareThatIsNotThereGivesTheSystemsReason) {
 }
 #endif
 
+// The help and the messages speak of the system the program runs on: its
+// user's data folder, and its paths written the way it writes them.
+TEST(DataFolderWordsTest, TheHelpAndTheMessagesSpeakOfTheRunningSystem) {
+#ifdef _WIN32
+  const std::string user_folder = "%APPDATA%\\Sobesednik";
+  const std::string not_this_system = "XDG_DATA_HOME";
+  const std::string home = "C:/Users/u/AppData/Roaming/Sobesednik", working = "C:/work";
+  const std::string shown_home = "C:\\Users\\u\\AppData\\Roaming\\Sobesednik";
+  const std::string shown_missing = "C:\\work\\missing";
+#else
+  const std::string user_folder = "$XDG_DATA_HOME/sobesednik (~/.local/share/sobesednik)";
+  const std::string not_this_system = "APPDATA";
+  const std::string home = "/home/u/.local/share/sobesednik", working = "/work";
+  const std::string shown_home = home;
+  const std::string shown_missing = "/work/missing";
+#endif
+  const std::string help = HelpText();
+  EXPECT_NE(help.find(user_folder), std::string::npos) << help;
+  EXPECT_EQ(help.find(not_this_system), std::string::npos) << help;
+
+  EXPECT_EQ(DescribeDataFolder({home, DataFolderReason::kUserFolder, true}),
+            "sobesednik: data folder " + shown_home +
+                " (the user's data folder); the starter knowledge was copied into it\n");
+
+  FakeFileSystem fs;
+  fs.folders = {working};
+  const DataFolderInputs inputs{"missing", working, "", "", "", ""};
+  DataFolder chosen;
+  const Status s = ChooseDataFolder(fs, inputs, &chosen);
+  EXPECT_EQ(s.message(), "--data: no such folder: " + shown_missing);
+}
+
 TEST(ExchangePathTest, ARelativePathKeepsItsMeaningFromTheStartingFolder) {
   struct Case {
     std::string working, data, given, expected;
+    bool made;  // the path is made absolute, and written as the system writes paths
   };
   const std::vector<Case> cases = {
-      {"/w", "/d", "Txt.Dat", "/w/Txt.Dat"},
-      {"/w", "/d", "sub\\x.dat", "/w/sub/x.dat"},
-      {"/w/a", "/d", "..\\x.dat", "/w/x.dat"},
-      {"/w", "/d", "/abs/x.dat", "/abs/x.dat"},
-      {"/w", "/d", "\\abs\\x.dat", "\\abs\\x.dat"},
-      {"/w", "/w", "sub\\x.dat", "sub\\x.dat"},  // the same folder: left as given
-      {"/папка", "/d", "обмен.dat", "/папка/обмен.dat"},
+      {"/w", "/d", "Txt.Dat", "/w/Txt.Dat", true},
+      {"/w", "/d", "sub\\x.dat", "/w/sub/x.dat", true},
+      {"/w/a", "/d", "..\\x.dat", "/w/x.dat", true},
+      {"/w", "/d", "/abs/x.dat", "/abs/x.dat", false},
+      {"/w", "/d", "\\abs\\x.dat", "\\abs\\x.dat", false},
+      {"/w", "/w", "sub\\x.dat", "sub\\x.dat", false},  // the same folder: left as given
+      {"/папка", "/d", "обмен.dat", "/папка/обмен.dat", true},
   };
   for (const Case& c : cases) {
     std::string path = Utf8ToCp1251(c.given);
     ASSERT_TRUE(ExchangePathFromDataFolder(c.working, c.data, &path).ok()) << c.given;
-    EXPECT_EQ(Cp1251ToUtf8(path), c.expected) << c.given;
+    EXPECT_EQ(Cp1251ToUtf8(path), c.made ? ShownPath(c.expected) : c.expected) << c.given;
   }
   std::string path = "x.dat";
   const Status s = ExchangePathFromDataFolder("/家", "/d", &path);
