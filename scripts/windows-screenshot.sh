@@ -98,7 +98,7 @@ for phrase in "привет" "как дела?" "что делаешь"; do
   # Slowly: xdotool maps each Cyrillic letter onto a spare key code in turn,
   # and Wine reads the changed keyboard map before the key.
   xdotool type --delay 300 "$phrase"
-  xdotool key Insert
+  xdotool key Return
   sleep 1
 done
 xdotool mousemove 1000 700
