@@ -12,7 +12,7 @@ constexpr int kInIntervalBox = static_cast<int>(EditorControl::kIntervalBox);
 
 constexpr std::array<ControlLayout, kMainControls> kMainLayout{{
     {"viewFrame", kInWindow, {0, 0, 588, 313}, "", "", "", FocusPolicy::kNone},
-    {"dialogView",
+    {"dialogueView",
      kInViewFrame,
      {3, 5, 581, 305},
      "",

@@ -15,13 +15,13 @@ namespace sobesednik {
 // How a control takes the keyboard focus.
 enum class FocusPolicy {
   kNone,    // never
-  kClick,   // when clicked (the dialog view: to select and copy its text)
+  kClick,   // when clicked (the dialogue view: to select and copy its text)
   kTab,     // by Tab, in the window's Tab order; a click leaves it where it is
   kAlways,  // when clicked and by Tab; where the focus goes back to
 };
 
 struct ControlLayout {
-  const char* name;             // by what it is: "dialogView", "say"
+  const char* name;             // by what it is: "dialogueView", "say"
   int frame;                    // the index in its window's table of its frame; -1: the window
   Box box;                      // its place in its frame
   const char* caption;          // UTF-8; "" for none
@@ -39,7 +39,7 @@ inline constexpr Extent kMainClientSize{587, 361};
 // The main window's controls. The two frames are tab strips without tabs.
 enum class MainControl {
   kViewFrame,
-  kDialogView,
+  kDialogueView,
   kInputFrame,
   kInput,
   kUndoButton,

@@ -37,8 +37,8 @@ KeyAction ActionOfKey(const KeyPress& press, MainControl focused) {
     case Key::kEscape:
       return plain && !press.shift ? KeyAction::kNothing : KeyAction::kControls;
     case Key::kCharacter:
-      return plain && focused == MainControl::kDialogView ? KeyAction::kTypeInInput
-                                                          : KeyAction::kControls;
+      return plain && focused == MainControl::kDialogueView ? KeyAction::kTypeInInput
+                                                            : KeyAction::kControls;
     default:
       return KeyAction::kControls;
   }

@@ -3,7 +3,7 @@
 // hidden items ("Сказать" and "<"); Enter sends as Insert does (on "<" it is
 // "<"); Tab and Shift+Tab move through the input row; Escape, which closes
 // an open menu or box before the window sees it, does nothing here; a letter
-// typed on the dialog view goes to the input field. Every other key is the
+// typed on the dialogue view goes to the input field. Every other key is the
 // control's own: the field's editing, the view's selection and copying.
 #pragma once
 

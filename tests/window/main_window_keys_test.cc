@@ -1,5 +1,5 @@
 // The main window's keys and menu tree, without a toolkit: the key table
-// (Enter, Insert, Ctrl+Z, Tab, Escape, typing on the dialog view), what the
+// (Enter, Insert, Ctrl+Z, Tab, Escape, typing on the dialogue view), what the
 // model does with each key and where the refresh leaves the focus, and the
 // menu tree's captions, mnemonics and shortcuts as the views read them.
 #include "window/main_window_keys.h"
@@ -27,7 +27,7 @@ TEST(MainWindowKeysTest, KeyTable) {
   const KeyPress enter{Key::kEnter};
   const Case cases[] = {
       {enter, C::kInput, A::kSay},
-      {enter, C::kDialogView, A::kSay},
+      {enter, C::kDialogueView, A::kSay},
       {enter, C::kSayButton, A::kSay},
       {enter, C::kUndoButton, A::kUndo},  // Enter presses the focused button
       {{Key::kEnter, /*ctrl=*/true}, C::kInput, A::kControls},
@@ -42,10 +42,10 @@ TEST(MainWindowKeysTest, KeyTable) {
       {{Key::kTab, false, /*shift=*/true}, C::kSayButton, A::kFocusBack},
       {{Key::kTab, /*ctrl=*/true}, C::kInput, A::kControls},
       {{Key::kEscape}, C::kInput, A::kNothing},
-      {{Key::kEscape}, C::kDialogView, A::kNothing},
-      {{Key::kCharacter}, C::kDialogView, A::kTypeInInput},
-      {{Key::kCharacter, false, /*shift=*/true}, C::kDialogView, A::kTypeInInput},
-      {{Key::kCharacter, /*ctrl=*/true}, C::kDialogView, A::kControls},  // Ctrl+C, Ctrl+A
+      {{Key::kEscape}, C::kDialogueView, A::kNothing},
+      {{Key::kCharacter}, C::kDialogueView, A::kTypeInInput},
+      {{Key::kCharacter, false, /*shift=*/true}, C::kDialogueView, A::kTypeInInput},
+      {{Key::kCharacter, /*ctrl=*/true}, C::kDialogueView, A::kControls},  // Ctrl+C, Ctrl+A
       {{Key::kCharacter}, C::kInput, A::kControls},
       {{Key::kOther}, C::kInput, A::kControls},
   };
@@ -100,14 +100,14 @@ TEST_F(MainWindowKeysModelTest, TabMovesThroughTheEnabledControlsOfTheInputRow) 
       {"x", 1, C::kUndoButton, false, C::kInput},
       {"x", 1, C::kInput, true, C::kUndoButton},
       {"", 1, C::kInput, false, C::kUndoButton},
-      {"x", 1, C::kDialogView, false, C::kInput},
-      {"x", 1, C::kDialogView, true, C::kUndoButton},
+      {"x", 1, C::kDialogueView, false, C::kInput},
+      {"x", 1, C::kDialogueView, true, C::kUndoButton},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.lines) + " from " +
                  LayoutOf(c.from).name);
     model->NewDialogue();
-    for (int i = 0; i < c.lines; ++i) conversation.dialog_view().Add("line");
+    for (int i = 0; i < c.lines; ++i) conversation.dialogue_view().Add("line");
     model->InputChanged(c.text);
     focus = c.from;
     model->FocusChanged(c.from);
@@ -136,16 +136,16 @@ TEST_F(MainWindowKeysModelTest, RefreshLeavesTheFocusWhereTheUserPutItWhileItCan
   RunFor(milliseconds(1));
   EXPECT_EQ(focus, C::kInput);
 
-  // The dialog view keeps the focus it was given, for its selection and
+  // The dialogue view keeps the focus it was given, for its selection and
   // copying; a letter typed there goes to the field.
-  focus = C::kDialogView;
-  model->FocusChanged(C::kDialogView);
+  focus = C::kDialogueView;
+  model->FocusChanged(C::kDialogueView);
   RunFor(milliseconds(5));
   const int requests = focus_requests;
-  conversation.dialog_view().Add("ещё строка");
+  conversation.dialogue_view().Add("ещё строка");
   EXPECT_EQ(focus_requests, requests + 1);
-  EXPECT_EQ(focus, C::kDialogView);
-  EXPECT_EQ(model->KeyPressed({Key::kCharacter}, C::kDialogView), Taken::kByInput);
+  EXPECT_EQ(focus, C::kDialogueView);
+  EXPECT_EQ(model->KeyPressed({Key::kCharacter}, C::kDialogueView), Taken::kByInput);
   EXPECT_EQ(focus, C::kInput);
 
   // Focus outside the window's controls (the editor, a box) comes back to

@@ -16,11 +16,11 @@
 #include "window/qt/centre_on_screen.h"
 #include "window/qt/context_menus.h"
 #include "window/qt/control_font.h"
-#include "window/qt/cp1251_validator.h"
-#include "window/qt/dialog_view_widget.h"
+#include "window/qt/dialogue_view_widget.h"
 #include "window/qt/error_boxes.h"
 #include "window/qt/menu_popup.h"
 #include "window/qt/status_bar.h"
+#include "window/qt/typed_phrase_validator.h"
 
 namespace sobesednik {
 namespace {
@@ -72,7 +72,7 @@ MainWindow::MainWindow(MainWindowModel& model, ErrorBoxes& boxes, QWidget* paren
   client_->setGeometry(0, menu_height, kClientSize.width(), kClientSize.height());
   setFixedSize(kClientSize.width(), menu_height + kClientSize.height());
 
-  model_.SetLinesViewer(dialog_view_);
+  model_.SetLinesViewer(dialogue_view_);
   model_.SetChangeFunction([this] { ShowModel(); });
   focus_watch_ = connect(qApp, &QApplication::focusChanged, this,
                          [this] { model_.FocusChanged(FocusedControl()); });
@@ -128,12 +128,12 @@ void MainWindow::createControls() {
   view_frame_->setFrameStyle(QFrame::Panel | QFrame::Raised);
   view_frame_->setCursor(Qt::ForbiddenCursor);
 
-  dialog_view_ = new DialogViewWidget(model_.dialog_view(), view_frame_);
-  Lay(dialog_view_, MainControl::kDialogView);
-  dialog_view_->SetBackground(kSilverColour);
-  dialog_view_->viewport()->setCursor(Qt::ForbiddenCursor);
-  dialog_view_->setCursor(Qt::ForbiddenCursor);
-  UseViewContextMenu(dialog_view_);
+  dialogue_view_ = new DialogueViewWidget(model_.dialogue_view(), view_frame_);
+  Lay(dialogue_view_, MainControl::kDialogueView);
+  dialogue_view_->SetBackground(kSilverColour);
+  dialogue_view_->viewport()->setCursor(Qt::ForbiddenCursor);
+  dialogue_view_->setCursor(Qt::ForbiddenCursor);
+  UseViewContextMenu(dialogue_view_);
 
   input_frame_ = new QFrame(client_);
   Lay(input_frame_, MainControl::kInputFrame);
@@ -143,7 +143,7 @@ void MainWindow::createControls() {
   input_ = new QLineEdit(input_frame_);
   Lay(input_, MainControl::kInput);
   input_->setMaxLength(kInputMaxLength);
-  input_->setValidator(new Cp1251Validator(input_));
+  input_->setValidator(new TypedPhraseValidator(input_));
   input_->setCursor(Qt::IBeamCursor);
   QPalette input_palette = input_->palette();
   input_palette.setColor(QPalette::Base, kSilverColour);

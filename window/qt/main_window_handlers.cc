@@ -9,7 +9,7 @@
 #include <QToolTip>
 #include <algorithm>
 
-#include "window/qt/dialog_view_widget.h"
+#include "window/qt/dialogue_view_widget.h"
 #include "window/qt/error_boxes.h"
 #include "window/qt/main_window.h"
 #include "window/qt/status_bar.h"
@@ -62,7 +62,7 @@ void MainWindow::ShowState() {
     if (entry->checkable) action->setChecked(model_.ItemChecked(*entry));
   }
   if (all || shown_->view_background != state.view_background) {
-    dialog_view_->SetBackground(ToQColor(state.view_background));
+    dialogue_view_->SetBackground(ToQColor(state.view_background));
   }
   if (all || shown_->window_colour != state.window_colour) {
     SetWindowColour(ToQColor(state.window_colour));
@@ -113,8 +113,8 @@ QWidget* MainWindow::WidgetOf(MainControl control) const {
   switch (control) {
     case MainControl::kViewFrame:
       return view_frame_;
-    case MainControl::kDialogView:
-      return dialog_view_;
+    case MainControl::kDialogueView:
+      return dialogue_view_;
     case MainControl::kInputFrame:
       return input_frame_;
     case MainControl::kInput:

@@ -21,12 +21,12 @@ enum CommandId : int {
   kWindowColourItems = 300,    // 20 items
   kUserColourItems = 400,      // 6 items
   kCpuColourItems = 500,       // 6 items
-  // The dialog view's context menu.
+  // The dialogue view's context menu.
   kCopyItem = 600,
   kSelectAllItem,
 
   // The main window's controls.
-  kDialogViewControl = 1000,
+  kDialogueViewControl = 1000,
   kInputControl,
   kUndoButtonControl,
   kSayButtonControl,

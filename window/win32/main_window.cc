@@ -107,7 +107,7 @@ MainWindow::MainWindow(MainWindowModel& model, ErrorBoxes& boxes, std::function<
   CreateControls();
   SetDpi(WindowDpi(window_));
 
-  model_.SetLinesViewer(dialog_view_.get());
+  model_.SetLinesViewer(dialogue_view_.get());
   model_.SetChangeFunction([this] { ShowModel(); });
   ShowModel();
 }
@@ -131,10 +131,10 @@ MainWindow::~MainWindow() {
 
 void MainWindow::CreateControls() {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  dialog_view_ =
-      std::make_unique<DialogViewControl>(model_.dialog_view(), window_, kDialogViewControl);
-  dialog_view_->SetBackground(kSilverColour);
-  SetControlCursor(dialog_view_->handle(), IDC_NO);
+  dialogue_view_ =
+      std::make_unique<DialogueViewControl>(model_.dialogue_view(), window_, kDialogueViewControl);
+  dialogue_view_->SetBackground(kSilverColour);
+  SetControlCursor(dialogue_view_->handle(), IDC_NO);
 
   input_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, L"",
                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 0, 0,
@@ -180,8 +180,8 @@ void MainWindow::CreateControls() {
 
 HWND MainWindow::HandleOf(MainControl control) const {
   switch (control) {
-    case MainControl::kDialogView:
-      return dialog_view_ != nullptr ? dialog_view_->handle() : nullptr;
+    case MainControl::kDialogueView:
+      return dialogue_view_ != nullptr ? dialogue_view_->handle() : nullptr;
     case MainControl::kInput:
       return input_;
     case MainControl::kUndoButton:
@@ -207,7 +207,7 @@ void MainWindow::SetDpi(UINT dpi) {
   HFONT old = font_;
   font_ = CreateControlFont(dpi);
   for (HWND control :
-       {dialog_view_->handle(), input_, undo_button_, say_button_, status_bar_->handle()}) {
+       {dialogue_view_->handle(), input_, undo_button_, say_button_, status_bar_->handle()}) {
     if (control != nullptr)
       ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
   }
@@ -216,7 +216,7 @@ void MainWindow::SetDpi(UINT dpi) {
 }
 
 void MainWindow::LayOut() {
-  for (const MainControl control : {MainControl::kDialogView, MainControl::kInput,
+  for (const MainControl control : {MainControl::kDialogueView, MainControl::kInput,
                                     MainControl::kUndoButton, MainControl::kSayButton}) {
     if (HandleOf(control) != nullptr) Place(HandleOf(control), control, dpi_);
   }
@@ -262,7 +262,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       DrawFlatButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(l), window_colour_);
       return TRUE;
     case WM_CONTEXTMENU:
-      if (dialog_view_ != nullptr && reinterpret_cast<HWND>(w) == dialog_view_->handle()) {
+      if (dialogue_view_ != nullptr && reinterpret_cast<HWND>(w) == dialogue_view_->handle()) {
         ViewContextMenu(POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
         return 0;
       }

@@ -1,7 +1,7 @@
 // MainWindow: the main window of the conversation, a native Win32 view of
 // MainWindowModel.
 //
-// A RichEdit dialog view, an input row with "Сказать" and "<", a status bar
+// A RichEdit dialogue view, an input row with "Сказать" and "<", a status bar
 // of three panels and the main menu. The window holds no rule of its own:
 // each command, notification, key and timer message makes one call to the
 // model, and after every change of the model the controls show its state,
@@ -24,7 +24,7 @@
 #include "window/main_window_model.h"
 #include "window/show_loop.h"
 #include "window/win32/accessible_names.h"
-#include "window/win32/dialog_view_control.h"
+#include "window/win32/dialogue_view_control.h"
 #include "window/win32/status_bar.h"
 
 namespace sobesednik::win32 {
@@ -60,7 +60,7 @@ class MainWindow {
   HWND undo_button() const { return undo_button_; }
   // The control of the layout `control` is, or null.
   HWND HandleOf(MainControl control) const;
-  const DialogViewControl& dialog_view() const { return *dialog_view_; }
+  const DialogueViewControl& dialogue_view() const { return *dialogue_view_; }
   const StatusBar& status_bar() const { return *status_bar_; }
   HMENU menu() const { return menu_; }
   // The colour the window's client area is painted in.
@@ -87,7 +87,7 @@ class MainWindow {
   void MenuCommand(int id);
   // The control of this window that has the keyboard focus, if any.
   std::optional<MainControl> FocusedControl() const;
-  // The dialog view's context menu at `at` (screen coordinates; -1, -1
+  // The dialogue view's context menu at `at` (screen coordinates; -1, -1
   // from the keyboard): "Копировать" and "Выделить всё".
   void ViewContextMenu(POINT at);
   void Tick(MainTimer job);
@@ -117,7 +117,7 @@ class MainWindow {
   HWND tooltips_ = nullptr;
   AccessibleNames accessible_names_;
   bool controls_named_ = true;
-  std::unique_ptr<DialogViewControl> dialog_view_;
+  std::unique_ptr<DialogueViewControl> dialogue_view_;
   std::unique_ptr<StatusBar> status_bar_;
   HFONT font_ = nullptr;
   HBRUSH input_brush_ = nullptr;

@@ -104,7 +104,7 @@ void MainWindow::Command(int id, int code, HWND control) {
       if (code == EN_CHANGE) InputEdited();
       if (code == EN_SETFOCUS || code == EN_KILLFOCUS) model_.FocusChanged(FocusedControl());
       break;
-    case kDialogViewControl:
+    case kDialogueViewControl:
       if (code == EN_SETFOCUS || code == EN_KILLFOCUS) model_.FocusChanged(FocusedControl());
       break;
     case kUndoButtonControl:
@@ -127,10 +127,10 @@ void MainWindow::Command(int id, int code, HWND control) {
 void MainWindow::MenuCommand(int id) {
   switch (id) {
     case kCopyItem:
-      ::SendMessageW(dialog_view_->handle(), WM_COPY, 0, 0);
+      ::SendMessageW(dialogue_view_->handle(), WM_COPY, 0, 0);
       return;
     case kSelectAllItem:
-      ::SendMessageW(dialog_view_->handle(), EM_SETSEL, 0, -1);
+      ::SendMessageW(dialogue_view_->handle(), EM_SETSEL, 0, -1);
       return;
     default:
       break;
@@ -145,7 +145,7 @@ void MainWindow::MenuCommand(int id) {
 }
 
 void MainWindow::ViewContextMenu(POINT at) {
-  const HWND view = dialog_view_->handle();
+  const HWND view = dialogue_view_->handle();
   if (at.x == -1 && at.y == -1) {
     // From the keyboard: at the view's top left corner.
     at = POINT{0, 0};
@@ -246,7 +246,7 @@ void MainWindow::ShowState() {
     if (entry.checkable) Check(menu_, ItemIdOf(entry), model_.ItemChecked(entry));
   });
   if (all || shown_->view_background != state.view_background) {
-    dialog_view_->SetBackground(ColourRef(state.view_background));
+    dialogue_view_->SetBackground(ColourRef(state.view_background));
   }
   if (all || shown_->window_colour != state.window_colour) {
     window_colour_ = ColourRef(state.window_colour);

@@ -30,7 +30,7 @@ int RunWindow(Conversation& conversation, Clock& clock, int& /*argc*/, char** /*
                                 ICC_BAR_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&controls);
   if (::LoadLibraryW(L"msftedit.dll") == nullptr) {
-    ::MessageBoxW(nullptr, L"Cannot load msftedit.dll, the dialog view's control", L"Собеседник",
+    ::MessageBoxW(nullptr, L"Cannot load msftedit.dll, the dialogue view's control", L"Собеседник",
                   MB_OK | MB_ICONERROR);
     return 1;
   }
