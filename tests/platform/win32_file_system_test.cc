@@ -177,7 +177,8 @@ TEST(Win32FileSystem, VerbatimPathsReachWhatTheySay) {
   ASSERT_TRUE(System().ReplaceFileBytes(verbatim + "/W1.Dat", "two").ok());
   EXPECT_EQ(dir.Read("W1.Dat"), "two");
   std::string read;
-  ASSERT_TRUE(System().ReadFile("//?/" + dir.path() + "/W1.Dat", kKnowledgeFileLimits, &read).ok());
+  ASSERT_TRUE(
+      ReadWhole(System(), "//?/" + dir.path() + "/W1.Dat", kKnowledgeFileLimits, &read).ok());
   EXPECT_EQ(read, "two");
   ASSERT_TRUE(System().CreateFolder(verbatim + "\\Sub").ok());
   std::vector<std::string> names;
@@ -196,8 +197,8 @@ TEST(Win32FileSystem, ReservedDeviceNamesAreRefusedByName) {
     SCOPED_TRACE(name);
     const std::string reason = name + " is a device name that Windows reserves";
     std::string read;
-    EXPECT_EQ(System().ReadFile(name, kKnowledgeFileLimits, &read).reason(), reason);
-    EXPECT_EQ(System().ReadFile(dir / name, kKnowledgeFileLimits, &read).reason(), reason);
+    EXPECT_EQ(ReadWhole(System(), name, kKnowledgeFileLimits, &read).reason(), reason);
+    EXPECT_EQ(ReadWhole(System(), dir / name, kKnowledgeFileLimits, &read).reason(), reason);
     EXPECT_EQ(System().ReplaceFileBytes(dir / name, "x").reason(), reason);
     EXPECT_EQ(System().CreateFolder(name).reason(), reason);
     EXPECT_EQ(System().CreateFolder(dir / name + "/Base").reason(), reason);
