@@ -340,7 +340,9 @@ TEST(WindowsPathTest, AShareThatIsNotThereGivesTheSystemsReason) {
   DataFolder chosen;
   const Status s = ChooseDataFolder(DefaultFileSystem(), inputs, &chosen);
   ASSERT_FALSE(s.ok());
-  EXPECT_NE(s.message().find("//no-such-server.invalid/share/d"), std::string::npos) << s.message();
+  // Shown as Windows writes it.
+  EXPECT_NE(s.message().find("\\\\no-such-server.invalid\\share\\d"), std::string::npos)
+      << s.message();
   EXPECT_EQ(s.message().find("C:"), std::string::npos) << s.message();
 }
 #endif
