@@ -8,6 +8,7 @@
 #include "commands/knowledge_check.h"
 #include "commands/word_forms.h"
 #include "engine/texts.h"
+#include "knowledge/knowledge_folder.h"
 #include "text/cp1251.h"
 
 namespace sobesednik {

@@ -14,6 +14,7 @@
 #include "engine/step_matcher.h"
 #include "engine/texts.h"
 #include "engine/typed_phrase.h"
+#include "knowledge/knowledge_folder.h"
 #include "text/cp1251.h"
 
 namespace sobesednik {
@@ -100,7 +101,7 @@ int RunTeach(const CommandArguments& args, CommandIo& io) {
   if (Status s = CommandDataFolder(io, args.Value("--data"), &root); !s.ok()) {
     return Failure(io, s);
   }
-  const KnowledgeFolder folder(io.fs, root);
+  KnowledgeFolder folder(io.fs, root);
   static_cast<void>(folder.RemoveLeftoverTemporaries());
   std::unique_ptr<KnowledgeFolder::Lock> lock;
   if (Status s = folder.LockFor(texts::kWordsFile, &lock); !s.ok()) return Failure(io, s);

@@ -19,7 +19,7 @@
 namespace sobesednik {
 namespace {
 
-using Milliseconds = PeriodicDeadline::Period;
+using Milliseconds = TimerSchedule::Ms;
 
 // What standard error says of a line the window's input field could not hold.
 constexpr char kInvalidLineNote[] = "Строка не в кодировке UTF-8, она не принята\n";
@@ -146,17 +146,17 @@ bool ConsoleFrontEnd::ExchangeTick() {
   Status s = loaded_ ? Status::Ok() : LoadKnowledge();
   if (s.ok() && exchange_->take_turns && conversation_.ExchangeHoldsOwnReply()) {
     // The other copy has not answered yet: its turn.
-    exchange_timer_->Restart(clock_.SteadyNow(), Milliseconds(exchange_->interval_ms));
+    exchange_timer_.SetPeriod(clock_.SteadyNow(), Milliseconds(exchange_->interval_ms));
     return false;
   }
   if (s.ok()) s = conversation_.ReadExchange();
   if (!s.ok()) {
     // Read failures leave the period as it is: 3 s until the first read.
     ReportTick(s, &exchange_failure_);
-    exchange_timer_->Advance(clock_.SteadyNow());
+    exchange_timer_.Advance(clock_.SteadyNow());
     return false;
   }
-  exchange_timer_->Restart(clock_.SteadyNow(), Milliseconds(exchange_->interval_ms));
+  exchange_timer_.SetPeriod(clock_.SteadyNow(), Milliseconds(exchange_->interval_ms));
   TurnResult result;
   if (Status turn = conversation_.RunTurn({}, &result); !turn.ok()) {
     ReportTick(turn, &exchange_failure_);
@@ -202,17 +202,14 @@ std::optional<int> ConsoleFrontEnd::ReadInput() {
 void ConsoleFrontEnd::Begin() {
   Start();
   Prompt();
-  const PeriodicDeadline::TimePoint start = clock_.SteadyNow();
-  idle_timer_ = PeriodicDeadline(start, kTick, kTick);
-  if (exchange_) {
-    exchange_timer_.emplace(start, Milliseconds(kFirstExchangeTick),
-                            Milliseconds(kFirstExchangeTick));
-  }
+  const Milliseconds start = clock_.SteadyNow();
+  idle_timer_.Start(start);
+  if (exchange_) exchange_timer_.Start(start);
 }
 
 std::chrono::milliseconds ConsoleFrontEnd::TimeUntilDue() {
-  const PeriodicDeadline::TimePoint due =
-      exchange_timer_ ? std::min(idle_timer_.due(), exchange_timer_->due()) : idle_timer_.due();
+  Milliseconds due = idle_timer_.due().value_or(Milliseconds(0));
+  if (exchange_timer_.running()) due = std::min(due, *exchange_timer_.due());
   return std::max(due - clock_.SteadyNow(), Milliseconds(0));
 }
 
@@ -224,7 +221,7 @@ std::optional<int> ConsoleFrontEnd::Step(bool input_ready) {
     Tick();
     idle_timer_.Advance(clock_.SteadyNow());
   }
-  if (exchange_timer_ && exchange_timer_->IsDue(clock_.SteadyNow()) && ExchangeTick()) return 0;
+  if (exchange_timer_.IsDue(clock_.SteadyNow()) && ExchangeTick()) return 0;
   return std::nullopt;
 }
 
