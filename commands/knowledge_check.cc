@@ -84,7 +84,9 @@ bool CanFollowMne(std::string_view word) {
 // Whether the common short word `glued` can stand right before `next`, the
 // key's word after its first one: МНЕ only before what CanFollowMne allows;
 // a preposition or a pronoun that names who does something never before
-// such a pronoun («за ты», «она ты» are no phrases).
+// such a pronoun («за ты», «она ты» are no phrases), and neither a
+// preposition nor КОГДА, ПОКА, ЕСЛИ, ЧТОБЫ before the conjunctions А, И, НО,
+// ДА («за а ты», «когда да»).
 bool CanStandBefore(std::string_view glued, std::string_view next) {
   static const std::unordered_set<std::string> kWho = [] {
     std::unordered_set<std::string> words;
@@ -101,12 +103,21 @@ bool CanStandBefore(std::string_view glued, std::string_view next) {
     }
     return words;
   }();
+  static const std::unordered_set<std::string> kConjunctions = [] {
+    std::unordered_set<std::string> words;
+    for (const char* w : {"А", "И", "НО", "ДА"}) words.insert(Utf8ToCp1251(w));
+    return words;
+  }();
+  static const std::unordered_set<std::string> kBeforeAClause = [] {
+    std::unordered_set<std::string> words;
+    for (const char* w : {"КОГДА", "ПОКА", "ЕСЛИ", "ЧТОБЫ"}) words.insert(Utf8ToCp1251(w));
+    return words;
+  }();
   if (glued == Utf8ToCp1251("МНЕ")) return CanFollowMne(next);
-  const std::string g(glued);
-  if (kWho.count(std::string(next)) != 0 && (kWho.count(g) != 0 || kPrepositions.count(g) != 0)) {
-    return false;
-  }
-  return true;
+  const std::string g(glued), n(next);
+  if (kWho.count(n) != 0 && (kWho.count(g) != 0 || kPrepositions.count(g) != 0)) return false;
+  return kConjunctions.count(n) == 0 ||
+         (kPrepositions.count(g) == 0 && kBeforeAClause.count(g) == 0);
 }
 
 // The endings that make a word of the same root from a word of four letters
@@ -627,6 +638,8 @@ class Checker {
         case Edge::kStart:
           if (hit.at == 0 || hit.at + run.size() != word.size()) continue;
           if (run.size() > kShortRun) continue;
+          // The word before takes the place of the key's first word, and
+          // stands before its second; the slip below has it before both.
           if (!CanStandBefore(word, NextWord(key, run.size()))) continue;
           phrase = std::string(word) + std::string(key.substr(run.size()));
           break;
@@ -659,7 +672,7 @@ class Checker {
       // A short first word of the key that ends the word before it starts a
       // match there which the key's own start then breaks.
       if (probe.edge == Edge::kStart && run.size() <= kShortRun && key[run.size()] == ' ' &&
-          !is_own) {
+          !is_own && CanStandBefore(word, run)) {
         const std::string before = std::string(word) + " " + std::string(key);
         if (!StepMatch(key, before) && !AnsweredAbove(before, line.line) &&
             slipped_set.insert(word).second) {

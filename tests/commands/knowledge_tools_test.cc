@@ -250,8 +250,9 @@ TEST(CheckWithTheRussianDictionary, NamesWhatAUserCouldTypeAndNotItsOwnWords) {
       {"НЕ ГРУСТНО", {"МНЕ", "МНЕ НЕ ГРУСТНО"}, {}},
       {"НЕ ХОЧУ", {}, {"МНЕ", "МНЕ НЕ ХОЧУ"}},
       {"ДОБРОЕ УТРО", {}, {"НЕДОБРОЕ"}},
-      // «когда ты» is a phrase; «за ты» and «она ты» are none.
-      {"А ТЫ", {"КОГДА", "ДА"}, {"ЗА", "ОНА"}},
+      // «когда ты» and «да а ты» are phrases; «за ты», «она ты», «за а ты»
+      // and «когда а ты» are none.
+      {"А ТЫ", {"КОГДА", "ДА", "ДА А ТЫ"}, {"ЗА", "ОНА", "ЗА А ТЫ", "КОГДА А ТЫ"}},
   };
   for (const Case& c : cases) {
     const LineList words(
