@@ -121,17 +121,20 @@ bool CanStandBefore(std::string_view glued, std::string_view next) {
 }
 
 // The endings that make a word of the same root from a word of four letters
-// or fewer: МАМА of МАМ, УЖИНАТЬ of УЖИН, КОТИК and КОТЁНОК of КОТ. What
-// else goes on past the word is another word («котлета», «который»).
+// or fewer: МАМА of МАМ, УЖИНАТЬ of УЖИН, КОТИК and КОТЁНОК of КОТ, and the
+// case endings of the forms the dictionary lists as words of their own
+// (ВРАЧОМ). What else goes on past the word is another word («котлета»,
+// «который»).
 bool IsDerivingEnding(std::string_view rest) {
   static const std::unordered_set<std::string> kEndings = [] {
     std::unordered_set<std::string> endings;
     for (const char* e :
-         {"А",     "Я",     "О",    "Е",     "Ь",     "Ы",     "И",     "ТЬ",   "АТЬ",
-          "ЯТЬ",   "ЕТЬ",   "ИТЬ",  "ОВАТЬ", "ЕВАТЬ", "АТЬСЯ", "ИТЬСЯ", "ИК",   "ОК",
-          "ЕК",    "ЧИК",   "ОЧЕК", "ИШКА",  "УШКА",  "ЮШКА",  "ЁНОК",  "ОНОК", "ЕНОК",
-          "ЕНЬКА", "ОНЬКА", "ОЧКА", "ЕЧКА",  "УЛЯ",   "НЫЙ",   "НОЙ",   "НИЙ",  "ОВЫЙ",
-          "ЕВЫЙ",  "ОВОЙ",  "ИНЫЙ", "СКИЙ",  "НИК",   "ЩИК"}) {
+         {"А",    "Я",    "О",     "Е",     "Ь",     "Ы",     "И",    "ТЬ",    "АТЬ",   "ЯТЬ",
+          "ЕТЬ",  "ИТЬ",  "ОВАТЬ", "ЕВАТЬ", "АТЬСЯ", "ИТЬСЯ", "ИК",   "ОК",    "ЕК",    "ЧИК",
+          "ОЧЕК", "ИШКА", "УШКА",  "ЮШКА",  "ЁНОК",  "ОНОК",  "ЕНОК", "ЕНЬКА", "ОНЬКА", "ОЧКА",
+          "ЕЧКА", "УЛЯ",  "НЫЙ",   "НОЙ",   "НИЙ",   "ОВЫЙ",  "ЕВЫЙ", "ОВОЙ",  "ИНЫЙ",  "СКИЙ",
+          "НИК",  "ЩИК",  "У",     "Ю",     "ОМ",    "ЕМ",    "ЁМ",   "ОЙ",    "ЕЙ",    "АМ",
+          "ЯМ",   "АХ",   "ЯХ",    "АМИ",   "ЯМИ",   "ОВ",    "ЕВ"}) {
       endings.insert(Utf8ToCp1251(e));
     }
     return endings;
