@@ -4,8 +4,7 @@
 // Learning adds tens of thousands of short lines and answers; as strings of
 // their own each cost an allocation, a free and memory scattered over the
 // heap. Here a line's text is carved from large blocks taken in turn, nothing
-// is freed one by one, and all of it is let go at once. The blocks come in
-// huge pages (see HugePageMemory).
+// is freed one by one, and all of it is let go at once.
 #pragma once
 
 #include <memory_resource>
@@ -14,7 +13,6 @@
 #include <vector>
 
 #include "knowledge/line_list.h"
-#include "learning/huge_page_memory.h"
 
 namespace sobesednik {
 
@@ -40,9 +38,9 @@ struct ArenaLines {
   // A line of text `text`, its memory in the arena.
   Line Make(std::string_view text) { return Line(text, &arena); }
 
-  // Declared first: the lines' memory outlives the lines. The first block is
-  // one huge page; each next one is larger.
-  std::pmr::monotonic_buffer_resource arena{kHugePage, &HugePageMemory()};
+  // Declared first: the lines' memory outlives the lines. Each block is
+  // larger than the one before.
+  std::pmr::monotonic_buffer_resource arena{size_t{64} << 10};
   List lines{&arena};
 };
 
