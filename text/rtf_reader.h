@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 
-#include "text/codec_loop.h"
 #include "platform/file_bytes.h"
 
 namespace sobesednik {
@@ -36,9 +35,17 @@ std::string DecodeRtf(std::string_view rtf);
 // documents again and again keeps one buffer instead of taking fresh pages.
 void DecodeRtf(std::string_view rtf, std::string* text);
 
-// The loop that takes the bulk of a document's text (codec_loop.h): every
-// loop gives the same text.
-using RtfLoop = CodecLoop;
+// The loop that takes the bulk of a document's text: kAuto, the fastest this
+// processor runs; kByte, one byte at a time, on every processor; kAvx2, 64
+// bytes a step with the AVX2 instructions of x86-64 (simd/rtf_avx2_loop.cc).
+// Every loop gives the same text; the processor is asked once.
+enum class RtfLoop { kAuto, kByte, kAvx2 };
+
+// Whether this processor can run `loop` (kAuto and kByte always can).
+bool RtfLoopRuns(RtfLoop loop);
+
+// "auto", "byte" or "avx2".
+const char* RtfLoopName(RtfLoop loop);
 
 // DecodeRtf with the given loop, for tests and benchmarks that compare them.
 // A loop the processor cannot run is replaced by kByte.

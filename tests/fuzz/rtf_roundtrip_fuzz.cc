@@ -33,12 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   static const std::vector<RtfLoop> loops = [] {
     std::vector<RtfLoop> runnable;
-    for (const RtfLoop loop : {RtfLoop::kByte, RtfLoop::kAvx2, RtfLoop::kAvx512}) {
-      if (CodecLoopRuns(loop)) {
+    for (const RtfLoop loop : {RtfLoop::kByte, RtfLoop::kAvx2}) {
+      if (RtfLoopRuns(loop)) {
         runnable.push_back(loop);
       } else {
         std::fprintf(stderr, "fuzz_rtf_roundtrip: skipping the %s loop: not on this processor\n",
-                     CodecLoopName(loop));
+                     RtfLoopName(loop));
       }
     }
     return runnable;

@@ -1,8 +1,8 @@
 // Tests of the RTF reader: documents shaped like those real word processors
 // save, every kind of escape and destination, and broken input that must give
 // its text without crashing or hanging. Every decoding test runs once for
-// each loop the decoder can take the text with (byte by byte, AVX2,
-// AVX-512), and says so when this processor lacks one.
+// each loop the decoder can take the text with (byte by byte, AVX2), and
+// says so when this processor lacks one.
 #include "text/rtf_reader.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +30,8 @@ struct DecodeCase {
 class RtfDecoding : public ::testing::TestWithParam<RtfLoop> {
  protected:
   void SetUp() override {
-    if (!CodecLoopRuns(GetParam())) {
-      GTEST_SKIP() << "this processor cannot run the " << CodecLoopName(GetParam())
+    if (!RtfLoopRuns(GetParam())) {
+      GTEST_SKIP() << "this processor cannot run the " << RtfLoopName(GetParam())
                    << " loop: its decoding is not tested here";
     }
   }
@@ -74,10 +74,9 @@ class RtfDecoding : public ::testing::TestWithParam<RtfLoop> {
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(EveryLoop, RtfDecoding,
-                         ::testing::Values(RtfLoop::kByte, RtfLoop::kAvx2, RtfLoop::kAvx512),
+INSTANTIATE_TEST_SUITE_P(EveryLoop, RtfDecoding, ::testing::Values(RtfLoop::kByte, RtfLoop::kAvx2),
                          [](const ::testing::TestParamInfo<RtfLoop>& loop) {
-                           return std::string(CodecLoopName(loop.param));
+                           return std::string(RtfLoopName(loop.param));
                          });
 
 TEST(RtfLoop, AutoTakesTheFastestLoopThisProcessorHas) {
