@@ -164,7 +164,7 @@ int RunExport(const CommandArguments& args, CommandIo& io) {
   if (Status s = CommandDataFolder(io, args.Value("--data"), &root); !s.ok()) {
     return Failure(io, s);
   }
-  const KnowledgeFolder folder(io.fs, root);
+  const KnowledgeFolder folder(io.fs, root, io.knowledge_limits);
 
   // Everything is read before anything is written.
   std::vector<std::string> texts;

@@ -18,21 +18,26 @@ namespace sobesednik {
 
 struct ArenaLines {
   using Line = std::pmr::string;
-  // The lines in order, the list's own room taken from the arena too.
-  using List = std::pmr::vector<Line>;
+  // The lines in order. The list's own room is the allocator's, so that
+  // what it held before it grew is given back.
+  using List = std::vector<Line>;
 
   ArenaLines() = default;
   ArenaLines(const ArenaLines&) = delete;
   ArenaLines& operator=(const ArenaLines&) = delete;
 
+  // Lets go of every line. Cannot fail.
+  void Clear() {
+    List().swap(lines);
+    arena.release();
+  }
+
   // Takes a copy of `from`'s lines, letting go of every line held before.
   // Cannot fail short of running out of memory.
   void Assign(const LineList& from) {
-    // The list's room is the arena's: it goes with the arena.
-    lines = List(&arena);
-    arena.release();
+    Clear();
     lines.reserve(static_cast<size_t>(from.Count()));
-    for (int i = 0; i < from.Count(); ++i) lines.emplace_back(from.Entry(i));
+    for (int i = 0; i < from.Count(); ++i) lines.push_back(Make(from.Entry(i)));
   }
 
   // A line of text `text`, its memory in the arena.
@@ -41,7 +46,7 @@ struct ArenaLines {
   // Declared first: the lines' memory outlives the lines. Each block is
   // larger than the one before.
   std::pmr::monotonic_buffer_resource arena{size_t{64} << 10};
-  List lines{&arena};
+  List lines;
 };
 
 }  // namespace sobesednik
