@@ -3,8 +3,8 @@
 // Builds an association file of 100,000 lines of about 100 bytes of
 // Russian-like CP1251 text, writes it as RTF and prints, as medians of several
 // runs: memcpy of the RTF bytes (the yardstick), DecodeRtf on them and its
-// ratio to memcpy, EncodeRtf, and DecodeTextFile on the same text saved as
-// plain CP1251. Figures are for the README; nothing here passes or fails.
+// ratio to memcpy, EncodeRtf, and DecodeText on the same text saved as
+// plain CP1251. Figures are for docs/PERFORMANCE.md; nothing here passes or fails.
 //
 // Times are the CPU time of this (single-threaded) process, so other work on
 // a busy machine counts for less than it would in wall-clock time. DecodeRtf
@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "text/cp1251.h"
+#include "text/decode_text.h"
 #include "text/rtf_reader.h"
 #include "text/rtf_writer.h"
-#include "text/text_file.h"
 
 namespace {
 
@@ -51,14 +51,14 @@ double Median(std::vector<double> seconds) {
 // The loops to time: the one SOBESEDNIK_RTF_LOOP names, or every one; those
 // the processor lacks are said and left out. With none left the program
 // ends with exit status 1.
-std::vector<sobesednik::RtfLoop> LoopsToTime() {
-  using sobesednik::RtfLoop;
+std::vector<sobesednik::SimdChoice> LoopsToTime() {
+  using sobesednik::SimdChoice;
   const char* forced = std::getenv("SOBESEDNIK_RTF_LOOP");
-  std::vector<RtfLoop> loops;
-  for (const RtfLoop loop : {RtfLoop::kByte, RtfLoop::kAvx2}) {
-    const std::string name = sobesednik::RtfLoopName(loop);
+  std::vector<SimdChoice> loops;
+  for (const SimdChoice loop : {SimdChoice::kByte, SimdChoice::kAvx2}) {
+    const std::string name = sobesednik::SimdChoiceName(loop);
     if (forced != nullptr && name != forced) continue;
-    if (!sobesednik::RtfLoopRuns(loop)) {
+    if (!sobesednik::ProcessorRuns(loop)) {
       std::printf("%s loop: not on this processor\n", name.c_str());
       continue;
     }
@@ -113,16 +113,16 @@ int main() {
     decoded += line + "\n";
   }
   const std::string rtf = EncodeRtf(lines);
-  const std::vector<RtfLoop> loops = LoopsToTime();
-  for (const RtfLoop loop : loops) {
+  const std::vector<SimdChoice> loops = LoopsToTime();
+  for (const SimdChoice loop : loops) {
     std::string text;
     DecodeRtf(rtf, &text, loop);
     if (text != decoded) {
-      std::fprintf(stderr, "rtf_codec_bench: the %s loop gives wrong text\n", RtfLoopName(loop));
+      std::fprintf(stderr, "rtf_codec_bench: the %s loop gives wrong text\n", SimdChoiceName(loop));
       return 1;
     }
   }
-  if (DecodeTextFile(plain) != plain) {
+  if (DecodeText(plain) != plain) {
     std::fprintf(stderr, "rtf_codec_bench: codec gives wrong text\n");
     return 1;
   }
@@ -154,7 +154,7 @@ int main() {
       sink = rtf_buffer.size();
     }));
     text_runs.push_back(Seconds([&] {
-      DecodeTextFile(plain, &text_buffer);
+      DecodeText(plain, &text_buffer);
       sink = text_buffer.size();
     }));
   }
@@ -170,11 +170,10 @@ int main() {
   for (size_t i = 0; i < loops.size(); ++i) {
     const double decode_mbs = MegabytesPerSecond(rtf.size(), Median(decode_runs[i]));
     std::printf("DecodeRtf, %-6s loop         %8.0f MB/s  = %.2f of memcpy\n",
-                RtfLoopName(loops[i]), decode_mbs, decode_mbs / memcpy_mbs);
+                SimdChoiceName(loops[i]), decode_mbs, decode_mbs / memcpy_mbs);
   }
   std::printf("EncodeRtf (RTF bytes out)     %8.0f MB/s\n",
               MegabytesPerSecond(rtf.size(), encode_s));
-  std::printf("DecodeTextFile, plain CP1251  %8.0f MB/s\n",
-              MegabytesPerSecond(plain.size(), text_s));
+  std::printf("DecodeText, plain CP1251  %8.0f MB/s\n", MegabytesPerSecond(plain.size(), text_s));
   return 0;
 }

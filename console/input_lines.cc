@@ -1,8 +1,6 @@
 // InputLines: a byte-at-a-time UTF-8 decoder that keeps a bounded line.
 #include "console/input_lines.h"
 
-#include "engine/typed_phrase.h"
-
 namespace sobesednik {
 
 void InputLines::Feed(std::string_view bytes, std::vector<InputLine>* lines) {
@@ -53,19 +51,17 @@ std::optional<InputLine> InputLines::Finish() {
 
 void InputLines::Keep(char32_t c) {
   if (line_.invalid) return;
-  // The input field holds no control character but the tab: C0, DEL and C1.
-  const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
-  if (control && c != U'\t') return;
-  if (AddTypedCharacter(c, &line_.cp1251) == TypedCharacter::kPastLast) line_.cut = true;
+  if (typed_.Add(c) == TypedCharacter::kPastLast) line_.cut = true;
 }
 
 void InputLines::Invalid() {
   line_.invalid = true;
-  line_.cp1251.clear();
+  typed_.TakePhrase();
 }
 
 InputLine InputLines::EndLine() {
   InputLine done = std::move(line_);
+  done.cp1251 = typed_.TakePhrase();
   line_ = InputLine{};
   started_ = false;
   return done;

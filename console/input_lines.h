@@ -2,14 +2,13 @@
 // (engine/typed_phrase.h), the rule of the window's input field.
 //
 // A phrase holds at most kLongestTypedPhrase characters, all of them
-// characters CP1251 has, so a pasted megabyte or a stray emoji never reaches
-// the knowledge files. Bytes arrive in any pieces; a line ends at LF or at
-// the end of input. A line is decoded as UTF-8 as it comes: control
-// characters other than the tab (C0 with the CR of a CR LF, DEL, C1), which
-// the input field never holds, and characters CP1251 cannot hold are
-// dropped, those past the last one a phrase holds are dropped too (the line
-// is marked cut), and a line that is not well-formed UTF-8 is marked
-// invalid, to be refused whole.
+// characters CP1251 has, none of them a control character but the tab nor
+// part of an escape sequence, so a pasted megabyte, a stray emoji or an
+// arrow key's bytes never reach the knowledge files. Bytes arrive in any
+// pieces; a line ends at LF or at the end of input. A line is decoded as
+// UTF-8 as it comes and each character goes through the rule: those past the
+// last one a phrase holds mark the line cut, and a line that is not
+// well-formed UTF-8 is marked invalid, to be refused whole.
 // However long a line is, no more of it is kept than a phrase holds.
 #pragma once
 
@@ -18,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/typed_phrase.h"
 
 namespace sobesednik {
 
@@ -38,12 +39,13 @@ class InputLines {
   std::optional<InputLine> Finish();
 
  private:
-  // A character of the line as the field would keep it, or drop it.
+  // A character of the line, through the rule.
   void Keep(char32_t c);
   void Invalid();
   InputLine EndLine();
 
-  InputLine line_;
+  InputLine line_;           // but for its phrase, which is in typed_
+  TypedText typed_;          // the line's phrase so far
   bool started_ = false;     // bytes have come since the last line break
   int needed_ = 0;           // continuation bytes the character still needs
   char32_t code_point_ = 0;  // the character so far

@@ -62,7 +62,7 @@ class AssociationIndex {
   }
 
   // The lines in file order, for a reader that asks for each place once or
-  // more before the next (as RtfPieces does): place 0 first, then each time
+  // more before the next (as RtfDocumentSource does): place 0 first, then each time
   // the place asked last or the one after it. Valid while the index does
   // not change.
   class LinesInOrder {

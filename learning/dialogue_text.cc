@@ -148,14 +148,32 @@ class FormFinder {
   LogLines log_;
 };
 
+// Whether CP1251 text holds a byte the typed-phrase rule drops, its line
+// breaks aside. A loop without an early exit, which the compiler makes a
+// block loop.
+bool HoldsControls(std::string_view text) {
+  bool found = false;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    found |= (byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n') || byte == 0x7F ||
+             byte == 0x98;
+  }
+  return found;
+}
+
 // Adds the phrases of whole lines of CP1251 text: every line, parted by
-// CR LF, LF or CR, that is not empty (in the log, every transcript line
-// without its prefix), cut to kLongestTypedPhrase. *opens is true until the
-// text's first phrase is added. Once the list is full the rest is left out.
-void AddPhrases(std::string_view lines, bool log, bool* opens, PhraseList* list) {
+// CR LF, LF or CR (in the log, every transcript line without its prefix),
+// under the typed-phrase rule, that is not empty then. A line with nothing
+// for the rule to drop is cut to kLongestTypedPhrase where it stands; any
+// other is written over with its phrase, which is never longer. *opens is
+// true until the text's first phrase is added. Once the list is full the
+// rest is left out.
+void AddPhrases(std::span<char> lines, bool log, bool* opens, PhraseList* list) {
   const std::string_view user = texts::kUserPrefix, cpu = texts::kCpuPrefix;
-  // A text without a CR (most are) needs no search for one in every line.
+  // A text without a CR (most are) needs no search for one in every line,
+  // and one without a control character no rule for each.
   const bool returns = std::memchr(lines.data(), '\r', lines.size()) != nullptr;
+  const bool controls = HoldsControls({lines.data(), lines.size()});
   const auto add = [&](std::string_view line) {
     if (log) {
       if (line.starts_with(user)) {
@@ -167,6 +185,13 @@ void AddPhrases(std::string_view lines, bool log, bool* opens, PhraseList* list)
       }
     }
     if (line.empty() || list->Full()) return;
+    if (controls && !IsPlainTypedText(line)) {
+      const std::string phrase = TypedPhraseFromCp1251(line);
+      if (phrase.empty()) return;
+      char* const at = lines.data() + (line.data() - lines.data());
+      std::memcpy(at, phrase.data(), phrase.size());
+      line = {at, phrase.size()};
+    }
     list->Add(line.substr(0, kLongestTypedPhrase), *opens);
     *opens = false;
   };
@@ -190,16 +215,16 @@ void AddPhrases(std::string_view lines, bool log, bool* opens, PhraseList* list)
 // place, and finds them in the book.
 void MakePiece(std::span<char> piece, const TextForm& form, bool* first, bool* opens,
                PhraseList* list) {
-  std::string_view text(piece.data(), piece.size());
-  if (*first && form.mark) text.remove_prefix(std::min(text.size(), kByteOrderMark.size()));
+  std::span<char> text = piece;
+  if (*first && form.mark) text = text.subspan(std::min(text.size(), kByteOrderMark.size()));
   *first = false;
   if (form.utf8) {
     // The CP1251 is never longer than the UTF-8: it is written over the
     // bytes as they are read.
-    text = {piece.data(), WellFormedUtf8ToCp1251(text, piece.data())};
+    text = {piece.data(), WellFormedUtf8ToCp1251({text.data(), text.size()}, piece.data())};
   }
   AddPhrases(text, form.log, opens, list);
-  list->Settle();
+  list->LookUpAdded();
 }
 
 }  // namespace
@@ -381,7 +406,7 @@ void DialogueStream::MakeBlock(std::span<char> lines, PhraseList* list) {
     MakePiece(piece, form, &first, &opens_, list);
     return true;
   });
-  list->Settle();
+  list->LookUpAdded();
   phrases_made_ += static_cast<int64_t>(list->size()) - (carried ? 1 : 0);
   if (list->size() > 0) last_ = list->book()[(*list)[list->size() - 1].number].Text();
 }

@@ -2,9 +2,11 @@
 //
 // A text is plain UTF-8 or CP1251, an RTF document, or the program's own
 // dialogue log, whose "USER:" and "CPU:" lines are the dialogue and whose other
-// lines are skipped. Every non-empty line is one phrase, made as the console
-// makes a typed line: characters CP1251 cannot hold are dropped and the phrase
-// is cut to 255 characters.
+// lines are skipped. Every line is one phrase, made as the console makes a
+// typed line, under the typed-phrase rule (engine/typed_phrase.h): characters
+// CP1251 cannot hold, control characters but the tab and escape sequences are
+// dropped, and the phrase is cut to 255 characters; a line left empty makes
+// no phrase.
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "engine/learning_rules.h"
 #include "engine/texts.h"
 #include "learning/association_index.h"
-#include "learning/findings_table.h"
+#include "learning/findings_by_phrase.h"
 #include "learning/phrase_book.h"
 #include "learning/pool_index.h"
 #include "learning/text_index.h"
@@ -116,7 +116,7 @@ class FilesLearner {
     }
     // The association file in its order; a pool as it stands.
     AssociationIndex::LinesInOrder words_in_order(associations_);
-    std::vector<RtfPieces> documents;
+    std::vector<RtfDocumentSource> documents;
     documents.reserve(changed.size());  // the saves point to them
     for (Tracked* file : changed) {
       if (file == &words_) {
@@ -184,7 +184,7 @@ class FilesLearner {
   AssociationIndex associations_;
   PoolIndex question_pool_, statement_pool_;
   const PhraseBook* book_ = nullptr;
-  FindingsTable findings_;
+  FindingsByPhrase findings_;
   const char* refused_for_size_ = nullptr;
 };
 
@@ -281,7 +281,7 @@ Status LearnDialogues(const KnowledgeFolder& folder, const std::vector<Dialogue>
   for (const Dialogue& dialogue : dialogues) {
     for (size_t i = 0; i < dialogue.size(); ++i) phrases.Add(dialogue[i], i == 0);
   }
-  phrases.Settle();
+  phrases.LookUpAdded();
   return LearnPhrases(folder, phrases, options, counts, stopped);
 }
 

@@ -386,12 +386,12 @@ class PosixFileSystem final : public FileSystem {
     return Status::Ok();
   }
 
-  Status WriteFileAtomically(const std::string& path, std::string_view contents) override {
+  Status ReplaceFileBytes(const std::string& path, std::string_view contents) override {
     OnePiece source(contents);
-    return WritePiecesAtomically(path, source);
+    return ReplaceFileFrom(path, source);
   }
 
-  Status WritePiecesAtomically(const std::string& path, ContentSource& source) override {
+  Status ReplaceFileFrom(const std::string& path, ContentSource& source) override {
     Written written;
     Status s = WriteTemporary(path, source, &written);
     if (s.ok()) s = Commit(written);
@@ -399,7 +399,7 @@ class PosixFileSystem final : public FileSystem {
     return s;
   }
 
-  Status WriteFilesAtomically(std::span<const FileToSave> files, size_t* saved) override {
+  Status ReplaceFiles(std::span<const FileToSave> files, size_t* saved) override {
     *saved = 0;
     // Each file is written, synced and renamed in turn, and nothing after a
     // failure is; the renames are durable once their folders are synced,

@@ -637,7 +637,7 @@ TEST_F(ConsoleTest, LinesAreTakenAsTheInputFieldTakesThem) {
       {nul_phrase, "Допосле."},  // control characters but the tab are dropped
       {"эск\x1b]0;T\x07 \xc2\x9b"
        "1\x7f",
-       "Эск]0;T 1."},
+       "Эск 1."},
       {"привет 😀", "Привет ."},
   };
   std::string input;

@@ -60,10 +60,12 @@ TEST(InputLines, LinesAreTheSameHoweverTheBytesArrive) {
       {"\xf4\x90\x80\x80\n", {{"", false, true}}},     // above U+10FFFF
       {"ok\xff\n", {{"", false, true}}},
       {"\xe2\x82", {{"", false, true}}},  // cut by the end of input
-      // Control characters but the tab never reach a phrase: NUL, ESC, BEL,
-      // DEL, C1 (U+009B, and U+0098, which CP1251 would hold as 0x98).
+      // Control characters but the tab never reach a phrase: NUL, BEL, DEL,
+      // C1 (U+009B, and U+0098, which CP1251 would hold as 0x98).
       {std::string("a\0b", 3), {{"ab"}}},
-      {"\x1b]0;T\x07x\tx\x7f\n", {{"]0;Tx\tx"}}},
+      {"\x1b]0;T\x07x\tx\x7f\n", {{"x\tx"}}},
+      // Nothing of an escape sequence: an arrow key's bytes leave nothing.
+      {"Прив\x1b[D\x1b[Cет\x1bOH\n", {{"Привет"}}},
       {"\xc2\x9b"
        "31m\xc2\x98!\n",
        {{"31m!"}}},

@@ -44,12 +44,12 @@ TEST_F(Turn, ShowsLinesInTheColoursOfTheirCodes) {
   conversation.SetUserColourCode(5);
   conversation.SetCpuColourCode(6);
   Say("привет");
-  EXPECT_EQ(conversation.dialog_view().LineColour(0), (Rgb{255, 0, 0}));
-  EXPECT_EQ(conversation.dialog_view().LineColour(1), (Rgb{0, 0, 255}));
+  EXPECT_EQ(conversation.dialogue_view().LineColour(0), (Rgb{255, 0, 0}));
+  EXPECT_EQ(conversation.dialogue_view().LineColour(1), (Rgb{0, 0, 255}));
   // A code without a colour keeps the colour last set.
   conversation.SetUserColourCode(0);
   Say("ещё");
-  EXPECT_EQ(conversation.dialog_view().LineColour(2), (Rgb{0, 0, 255}));
+  EXPECT_EQ(conversation.dialogue_view().LineColour(2), (Rgb{0, 0, 255}));
 }
 
 TEST_F(Turn, SecondTurnLearnsIntoThePoolChosenByThePreviousReply) {
@@ -341,8 +341,8 @@ TEST_F(Turn, CpuCpuAnswersTheExchangeBufferAndWritesTheReply) {
 }
 
 // A phrase read from the exchange file is taken as the input field would
-// hold it: one line, no control character but the tab, 255 characters at
-// most; what a turn learns and logs of it is no longer.
+// hold it: one line, no control character but the tab nor escape sequence,
+// 255 characters at most; what a turn learns and logs of it is no longer.
 TEST_F(Turn, CpuCpuExchangedPhraseFollowsTheInputFieldsRules) {
   const std::string long_line(65'000, 'a');
   const struct {
@@ -355,9 +355,10 @@ TEST_F(Turn, CpuCpuExchangedPhraseFollowsTheInputFieldsRules) {
        std::string("a\0b\x1b", 4) + "]0;T\x07"
                                     "c\x7f\td\x98"
                                     "e\r\n",
-       "ab]0;Tc\tde\r\n"},
+       "abc\tde\r\n"},
+      {"an arrow key's sequence", Cp("Прив\x1b[D\x1b[Cет\r\n"), Cp("Привет\r\n")},
       {"several lines", "one\ntwo\rthree\r\n", "one two three\r\n"},
-      {"controls before the cut", std::string(300, '\x1b') + "x", "x\r\n"},
+      {"controls before the cut", std::string(300, '\x7f') + "x", "x\r\n"},
   };
   Warm();
   conversation.ChooseCpuCpu();
@@ -427,7 +428,7 @@ TEST_F(Turn, ModeCommandsAddTealServiceLines) {
   EXPECT_EQ(View(),
             (Lines_{"Сервис:   // Режим диалога Cpu\\Cpu.", "Сервис:   // Режим диалога Cpu\\Cpu.",
                     "Сервис:   // Режим диалога Cpu\\User.", ""}));
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(conversation.dialog_view().LineColour(i), kTeal);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(conversation.dialogue_view().LineColour(i), kTeal);
   EXPECT_TRUE(Transcript().empty());
   EXPECT_EQ(conversation.mode(), DialogueMode::kCpuUser);
 }
@@ -474,7 +475,7 @@ TEST(WordLists, PhrasesTakenForInsultsTopicsAndFarewells) {
     Conversation conversation(folder, clock);
     TurnResult result;
     ASSERT_TRUE(conversation.RunTurn(Cp(c.phrase), &result).ok());
-    EXPECT_EQ(Utf(conversation.state().current_reply), c.reply);
+    EXPECT_EQ(Utf(conversation.memory().current_reply), c.reply);
     EXPECT_EQ(result.farewell, c.farewell);
   }
 }

@@ -41,6 +41,11 @@ std::vector<FormCase> FormCases() {
       {"characters CP1251 has not are dropped",
        "ну \xF0\x9F\x98\x80 да\n日本\nок\n",
        {"ну  да", "ок"}},
+      {"control characters and escape sequences are dropped, as the console drops them",
+       std::string("на\0ча", 9) + "ло\x07\n\x1b[31mцвет\x1b[0m\tда\n\x1b\x07\n",
+       {"начало", "цвет\tда"}},
+      {"the same in CP1251", Cp("при\x1b[Dвет\r\n\x01\r\n"), {"привет"}},
+      {"the same in RTF", EncodeRtf({Cp("ок\x1b]0;титул\x07"), "\x01"}), {"ок"}},
       {"Ё, ё and the Cyrillic letters beyond А to я", "Ёлка, ёж, ђ и ў\n", {"Ёлка, ёж, ђ и ў"}},
       {"well-formed UTF-8 up to a stray byte late in the text is CP1251 throughout",
        "a line of plain ASCII text\nпривет\n" + Cp("пока"),
@@ -188,13 +193,14 @@ TEST(DialogueTextTest, TextIsConvertedInPlace) {
 
 // Texts long enough to be made in many pieces, given together: lines of
 // every length (one longer than a piece), every line end, characters CP1251
-// has not; a UTF-8 file, a CP1251 text in memory and a log file. The phrases
+// has not, escape sequences and control characters, which the typed-phrase
+// rule drops; a UTF-8 file, a CP1251 text in memory and a log file. The phrases
 // are those of each line taken on its own, and each text opens a dialogue.
 TEST(DialogueTextTest, TextsOfManyPiecesGiveThePhrasesOfTheirLines) {
   std::mt19937 random(5);
   const char* const ends[] = {"\n", "\r\n", "\r", "\n\n", "\r\r\n"};
-  const char* const parts[] = {"привет ", "ёж ",  "word ", "\xF0\x9F\x98\x80 ",
-                               "日本",    "да? ", "€ "};
+  const char* const parts[] = {"привет ", "ёж ", "word ",    "\xF0\x9F\x98\x80 ", "日本",
+                               "да? ",    "€ ",  "\x1b[31m", "\x07\x01"};
   struct Text {
     std::string bytes;
     std::vector<std::string> phrases;
@@ -213,7 +219,9 @@ TEST(DialogueTextTest, TextsOfManyPiecesGiveThePhrasesOfTheirLines) {
     utf8.bytes += line + end;
     if (!phrase.empty()) utf8.phrases.push_back(phrase);
     cp1251.bytes += Cp(held) + end;
-    if (!held.empty()) cp1251.phrases.push_back(Cp(held).substr(0, 255));
+    if (const std::string held_phrase = TypedPhraseFromCp1251(Cp(held)); !held_phrase.empty()) {
+      cp1251.phrases.push_back(held_phrase);
+    }
     const int kind = static_cast<int>(random() % 3);
     log.bytes += (kind == 0 ? "USER:     " : kind == 1 ? "CPU:     " : "") + line + end;
     if (kind != 2 && !phrase.empty()) log.phrases.push_back(phrase);

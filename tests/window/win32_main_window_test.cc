@@ -8,6 +8,7 @@
 #include <functional>
 #include <thread>
 
+#include "tests/fakes/hostile_text.h"
 #include "tests/window/win32_window_fixture.h"
 
 namespace sobesednik::win32 {
@@ -37,14 +38,14 @@ TEST_F(Win32MainWindowTest, StartupShowsFigureAndTakesPhrases) {
   ::GetClientRect(window->handle(), &client);
   EXPECT_EQ(client.right, 587);
   EXPECT_EQ(client.bottom, 361);
-  EXPECT_EQ(conversation.state().user_colour_code, 2);
-  EXPECT_EQ(conversation.state().cpu_colour_code, 3);
+  EXPECT_EQ(conversation.memory().user_colour_code, 2);
+  EXPECT_EQ(conversation.memory().cpu_colour_code, 3);
   EXPECT_TRUE(messages.empty());
 
   Say("привет");
   EXPECT_EQ(Shown(), (Lines{"Привет.", "Ясно."}));
-  EXPECT_EQ(window->dialog_view().LineColour(0), RGB(0, 0, 0));
-  EXPECT_EQ(window->dialog_view().LineColour(1), RGB(255, 255, 255));
+  EXPECT_EQ(window->dialogue_view().LineColour(0), RGB(0, 0, 0));
+  EXPECT_EQ(window->dialogue_view().LineColour(1), RGB(255, 255, 255));
   EXPECT_EQ(TextOf(window->input()), "");
 }
 
@@ -63,13 +64,13 @@ TEST_F(Win32MainWindowTest, RefreshFollowsInputAndView) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("text \"") + c.text + "\", lines " + std::to_string(c.lines));
     Choose(kNewDialogueItem);
-    for (int i = 0; i < c.lines; ++i) conversation.dialog_view().Add(Cp("строка"));
+    for (int i = 0; i < c.lines; ++i) conversation.dialogue_view().Add(Cp("строка"));
     Type(window->input(), c.text);
     EXPECT_EQ(::IsWindowEnabled(window->say_button()) != FALSE, c.say_enabled);
     EXPECT_EQ(!Grayed(window->menu(), kSayShortcutItem), c.say_enabled);
     EXPECT_EQ(::IsWindowEnabled(window->undo_button()) != FALSE, c.undo_enabled);
     EXPECT_EQ(!Grayed(window->menu(), kUndoShortcutItem), c.undo_enabled);
-    EXPECT_EQ(window->dialog_view().LineCount(), c.lines);
+    EXPECT_EQ(window->dialogue_view().LineCount(), c.lines);
   }
 }
 
@@ -115,6 +116,10 @@ TEST_F(Win32MainWindowTest, InputFieldKeepsCp1251CharactersUpTo255) {
   const std::string long_text(300, 'a');
   const Case cases[] = {
       {"typed, a letter CP1251 lacks", "aāb€", false, "ab€"},
+      {"typed, the DEL of Ctrl+Backspace",
+       "a\x7f"
+       "b",
+       false, "ab"},
       {"pasted, a character outside the BMP", "при😀вет", true, "привет"},
       {"pasted, a line break", "раз\r\nдва", true, "раздва"},
       {"typed, past the 255th", long_text, false, std::string(255, 'a')},
@@ -137,6 +142,36 @@ TEST_F(Win32MainWindowTest, InputFieldKeepsCp1251CharactersUpTo255) {
   EXPECT_EQ(Shown(), (Lines{"Привет.", "Ясно."}));
 }
 
+// Hostile text pasted into the field: the field shows the phrase the
+// typed-phrase rule makes of it, as the console and the exchange take it,
+// and a turn on it learns the files a plain turn on that phrase learns.
+class Win32HostileTextTest : public Win32WindowFixture,
+                             public ::testing::WithParamInterface<HostileText> {};
+
+TEST_P(Win32HostileTextTest, PastedLearnsWhatItsPhraseLearns) {
+  CreateLoaded();
+  Say("начнём");
+  Paste(window->input(), GetParam().utf8);
+  EXPECT_EQ(TextOf(window->input()), GetParam().phrase);
+  PressKey(VK_INSERT);
+
+  FakeFileSystem plain_fs;
+  PutDefaultKnowledge(plain_fs);
+  FakeClock plain_clock;
+  plain_clock.now = SeedForDieRoll(2);
+  KnowledgeFolder plain_folder(plain_fs, "root");
+  Conversation plain(plain_folder, plain_clock);
+  TurnResult result;
+  ASSERT_TRUE(plain.RunTurn(Cp("начнём"), &result).ok());
+  ASSERT_TRUE(plain.RunTurn(Cp(GetParam().phrase), &result).ok());
+  EXPECT_EQ(LearnedFiles(fs), LearnedFiles(plain_fs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Win32HostileTextTest, ::testing::ValuesIn(HostileTexts()),
+                         [](const ::testing::TestParamInfo<HostileText>& text) {
+                           return "Text" + std::to_string(text.index);
+                         });
+
 TEST_F(Win32MainWindowTest, NewDialogueClearsViewTranscriptAndInput) {
   CreateLoaded();
   Say("привет");
@@ -151,7 +186,7 @@ TEST_F(Win32MainWindowTest, NewDialogueClearsViewTranscriptAndInput) {
 
 TEST_F(Win32MainWindowTest, ViewBackgroundIsMarkedAtOnceAndDrawnAtTheNextTick) {
   CreateLoaded();
-  const HWND view = window->dialog_view().handle();
+  const HWND view = window->dialogue_view().handle();
   EXPECT_EQ(RichEditBackground(view), kSilverColour);
   EXPECT_TRUE(Checked(window->menu(), kViewBackgroundItems));
   const COLORREF colours[] = {kSilverColour, RGB(0, 0, 0), RGB(255, 255, 255)};
@@ -205,12 +240,12 @@ TEST_F(Win32MainWindowTest, FontColoursMarkTheirItemAndColourNewLines) {
   EXPECT_TRUE(Checked(window->menu(), kUserColourItems + 4));
   EXPECT_TRUE(Checked(window->menu(), kCpuColourItems + 5));
   EXPECT_FALSE(Checked(window->menu(), kUserColourItems + 5));
-  EXPECT_EQ(conversation.state().user_colour_code, 5);
-  EXPECT_EQ(conversation.state().cpu_colour_code, 6);
+  EXPECT_EQ(conversation.memory().user_colour_code, 5);
+  EXPECT_EQ(conversation.memory().cpu_colour_code, 6);
   Say("two");
   const COLORREF expected[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 0, 0), RGB(0, 0, 255)};
-  ASSERT_EQ(window->dialog_view().LineCount(), 4);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(window->dialog_view().LineColour(i), expected[i]) << i;
+  ASSERT_EQ(window->dialogue_view().LineCount(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(window->dialogue_view().LineColour(i), expected[i]) << i;
 }
 
 TEST_F(Win32MainWindowTest, ModesSwitchTheExchangeTimerAndTheTickAnswersTheFile) {

@@ -34,6 +34,6 @@ const Byte* CopyBlocksAvx2(const Byte* p, const Byte* end, char*& out, const cha
 
 // The block loop `loop` stands for on this processor: null for kByte, and
 // for kAvx2 or kAuto on a processor without AVX2.
-BlockLoop BlockLoopFor(RtfLoop loop);
+BlockLoop BlockLoopFor(SimdChoice loop);
 
 }  // namespace sobesednik::rtf

@@ -1,43 +1,12 @@
-// Picking the RTF decoder's block loop for the processor it runs on: the one
-// place that asks the processor what it has.
+// Picking the RTF decoder's block loop for the processor it runs on
+// (simd_choice.cc asks the processor what it has).
 #include "text/simd/rtf_block_loops.h"
 
-namespace sobesednik {
-namespace {
+namespace sobesednik::rtf {
 
-bool ProcessorHasAvx2() {
+BlockLoop BlockLoopFor(SimdChoice loop) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-#else
-  return false;
-#endif
-}
-
-}  // namespace
-
-bool RtfLoopRuns(RtfLoop loop) {
-  // The answer never changes while the program runs.
-  static const bool avx2 = ProcessorHasAvx2();
-  return loop != RtfLoop::kAvx2 || avx2;
-}
-
-const char* RtfLoopName(RtfLoop loop) {
-  switch (loop) {
-    case RtfLoop::kAuto:
-      return "auto";
-    case RtfLoop::kByte:
-      return "byte";
-    case RtfLoop::kAvx2:
-      return "avx2";
-  }
-  return "?";
-}
-
-namespace rtf {
-
-BlockLoop BlockLoopFor(RtfLoop loop) {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  if (loop == RtfLoop::kByte || !RtfLoopRuns(RtfLoop::kAvx2)) return nullptr;
+  if (loop == SimdChoice::kByte || !ProcessorRuns(SimdChoice::kAvx2)) return nullptr;
   return CopyBlocksAvx2;
 #else
   (void)loop;
@@ -45,5 +14,4 @@ BlockLoop BlockLoopFor(RtfLoop loop) {
 #endif
 }
 
-}  // namespace rtf
-}  // namespace sobesednik
+}  // namespace sobesednik::rtf

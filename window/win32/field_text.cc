@@ -1,5 +1,5 @@
-// The text fields' rules: the characters of a UTF-16 text run through the
-// engine's typed-phrase rule, or through the CP1251 table alone.
+// The text fields' rules: a UTF-16 text through the engine's typed-phrase
+// rule, or through the CP1251 table alone.
 #include "window/win32/field_text.h"
 
 #include <algorithm>
@@ -38,11 +38,18 @@ FieldText KeepCharacters(const FieldText& field, Keep keep) {
 
 }  // namespace
 
+// A Windows wide string is UTF-16.
+static_assert(sizeof(wchar_t) == sizeof(char16_t));
+
 FieldText KeepTypedPhrase(const FieldText& field) {
-  std::string phrase;
-  return KeepCharacters(field, [&phrase](char32_t c) {
-    return AddTypedCharacter(c, &phrase) == TypedCharacter::kKept;
-  });
+  const TypedField kept = KeepTypedField(
+      {reinterpret_cast<const char16_t*>(field.text.data()), field.text.size()}, field.caret);
+  return {{reinterpret_cast<const wchar_t*>(kept.text.data()), kept.text.size()}, kept.caret};
+}
+
+bool TypedPhraseTakes(wchar_t c) {
+  TypedText typed;
+  return typed.Add(static_cast<char16_t>(c)) == TypedCharacter::kKept;
 }
 
 FieldText KeepCp1251(const FieldText& field) {

@@ -1,8 +1,8 @@
 // The rules a text field of the Win32 windows holds its text to, applied to
-// the field's UTF-16 text after every edit, typed or pasted: the input
-// field keeps a phrase under the typed-phrase rule (engine/typed_phrase.h:
-// CP1251 characters only, at most 255), the exchange path keeps CP1251
-// characters. Line breaks are never kept.
+// the field's UTF-16 text as it comes in, typed or pasted: the input field
+// keeps a phrase under the typed-phrase rule (engine/typed_phrase.h, as the
+// console and the Qt field do), the exchange path keeps CP1251 characters.
+// Line breaks are never kept.
 #pragma once
 
 #include <cstddef>
@@ -18,10 +18,15 @@ struct FieldText {
   friend bool operator==(const FieldText&, const FieldText&) = default;
 };
 
-// `field` with every character CP1251 cannot hold, every line break and,
-// under the typed-phrase rule, every character past the 255th dropped; the
-// caret moves left by the UTF-16 units dropped before it. Cannot fail.
+// What the input field keeps of `field` (KeepTypedField); the caret moves
+// left by the UTF-16 units dropped before it. Cannot fail.
 FieldText KeepTypedPhrase(const FieldText& field);
+
+// Whether the input field takes the character `c` typed on its own.
+bool TypedPhraseTakes(wchar_t c);
+
+// `field` with every character CP1251 cannot hold and every line break
+// dropped; the caret moves as above. Cannot fail.
 FieldText KeepCp1251(const FieldText& field);
 
 }  // namespace sobesednik::win32

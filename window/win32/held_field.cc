@@ -25,10 +25,14 @@ LRESULT CALLBACK HeldProcedure(HWND field, UINT message, WPARAM w, LPARAM l, UIN
   const auto rule = static_cast<FieldRule>(rule_data);
   switch (message) {
     case WM_CHAR: {
-      // Control characters (Backspace, the clipboard's keys) keep their work;
-      // half a surrogate pair is never a CP1251 character.
+      // C0 characters are keys (Backspace, the clipboard's keys) and keep
+      // their work; any other character comes in only when the rule takes it
+      // on its own (the DEL of Ctrl+Backspace does not; half a surrogate
+      // pair is never a CP1251 character).
       const auto c = static_cast<wchar_t>(w);
-      if (c >= L' ' && UnicodeToCp1251(c) < 0) return 0;
+      const bool takes =
+          rule == FieldRule::kTypedPhrase ? TypedPhraseTakes(c) : UnicodeToCp1251(c) >= 0;
+      if (c >= L' ' && !takes) return 0;
       break;
     }
     case WM_PASTE: {
