@@ -7,10 +7,10 @@
 // is freed one by one, and all of it is let go at once.
 #pragma once
 
+#include <deque>
 #include <memory_resource>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "knowledge/line_list.h"
 
@@ -18,9 +18,9 @@ namespace sobesednik {
 
 struct ArenaLines {
   using Line = std::pmr::string;
-  // The lines in order. The list's own room is the allocator's, so that
-  // what it held before it grew is given back.
-  using List = std::vector<Line>;
+  // The lines in order, in blocks of the allocator's: the list grows
+  // without moving its lines, and takes no room it does not use.
+  using List = std::deque<Line>;
 
   ArenaLines() = default;
   ArenaLines(const ArenaLines&) = delete;
@@ -36,7 +36,6 @@ struct ArenaLines {
   // Cannot fail short of running out of memory.
   void Assign(const LineList& from) {
     Clear();
-    lines.reserve(static_cast<size_t>(from.Count()));
     for (int i = 0; i < from.Count(); ++i) lines.push_back(Make(from.Entry(i)));
   }
 

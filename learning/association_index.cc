@@ -17,6 +17,7 @@ void AssociationIndex::Reset(LineList lines) {
   head_ = tail_ = kNil;
   line_count_ = 0;
   keys_.clear();
+  many_.clear();
   key_index_.Clear();
   for (int i = 0; i < lines.Count(); ++i) {
     const std::string_view line = lines.Entry(i);
@@ -33,7 +34,7 @@ void AssociationIndex::Reset(LineList lines) {
 
 std::string_view AssociationIndex::KeyText(uint32_t k) const {
   std::string_view key;
-  KeyOf(Text(keys_[k].first()), &key);
+  KeyOf(Text(FirstRun(k)), &key);
   return key;
 }
 
@@ -59,7 +60,7 @@ uint32_t AssociationIndex::Index(uint32_t id) {
   const uint32_t k = FindKey(key, hash);
   if (k == TextIndex::kNone) {
     key_index_.Insert(hash, static_cast<uint32_t>(keys_.size()));
-    keys_.push_back(KeyLines{.only = id, .start = 0, .ids = {}});
+    keys_.push_back(id);
     return static_cast<uint32_t>(keys_.size() - 1);
   }
   IndexUnder(id, k);
@@ -67,11 +68,15 @@ uint32_t AssociationIndex::Index(uint32_t id) {
 }
 
 void AssociationIndex::IndexUnder(uint32_t id, uint32_t k) {
-  KeyLines& entry = keys_[k];
-  if (entry.ids.empty()) entry.ids.push_back(entry.only);
+  if ((keys_[k] & kMany) == 0) {
+    many_.push_back(KeyRuns{.start = 0, .ids = {keys_[k], id}});
+    keys_[k] = kMany | static_cast<uint32_t>(many_.size() - 1);
+    return;
+  }
+  KeyRuns& runs = many_[keys_[k] & ~kMany];
   // The new run goes last in file order: just before `start`.
-  entry.ids.insert(entry.ids.begin() + entry.start, id);
-  ++entry.start;
+  runs.ids.insert(runs.ids.begin() + runs.start, id);
+  ++runs.start;
 }
 
 void AssociationIndex::PushBack(uint32_t id) {
@@ -96,12 +101,12 @@ void AssociationIndex::JoinIfEqual(uint32_t first, uint32_t second) {
   // that key's runs, where it is never the first.
   std::string_view key;
   if (KeyOf(Text(second), &key)) {
-    KeyLines& entry = keys_[FindKey(key, TextHash(key))];
-    const auto at = std::find(entry.ids.begin(), entry.ids.end(), second);
-    const auto place = static_cast<uint32_t>(at - entry.ids.begin());
-    entry.ids.erase(at);
-    if (place < entry.start) --entry.start;
-    if (entry.start == entry.ids.size()) entry.start = 0;
+    KeyRuns& runs = many_[keys_[FindKey(key, TextHash(key))] & ~kMany];
+    const auto at = std::find(runs.ids.begin(), runs.ids.end(), second);
+    const auto place = static_cast<uint32_t>(at - runs.ids.begin());
+    runs.ids.erase(at);
+    if (place < runs.start) --runs.start;
+    if (runs.start == runs.ids.size()) runs.start = 0;
   }
   count_[second] = 0;
   free_.push_back(second);
@@ -127,8 +132,7 @@ uint32_t AssociationIndex::AppendLine(std::string_view line, uint32_t key) {
 }
 
 void AssociationIndex::AppendAnswer(uint32_t k, std::string_view display) {
-  KeyLines& entry = keys_[k];
-  const uint32_t id = entry.first();
+  const uint32_t id = FirstRun(k);
   if (count_[id] > 1) {
     // The run's first line gains the answer and leaves it for the end; the
     // rest stay where they are, the key's first still.
@@ -148,8 +152,10 @@ void AssociationIndex::AppendAnswer(uint32_t k, std::string_view display) {
     JoinIfEqual(before, after);
   }
   // The line is now the key's last in file order, and the next its first.
-  KeyLines& now = keys_[k];
-  if (!now.ids.empty()) now.start = static_cast<uint32_t>((now.start + 1) % now.ids.size());
+  if ((keys_[k] & kMany) != 0) {
+    KeyRuns& runs = many_[keys_[k] & ~kMany];
+    runs.start = static_cast<uint32_t>((runs.start + 1) % runs.ids.size());
+  }
 }
 
 }  // namespace sobesednik

@@ -87,20 +87,25 @@ class AssociationIndex {
   };
 
  private:
-  // The runs of one key, in file order: `ids` read from `start` round to
-  // just before it. Moving the first to the end replaces it in place. Most
-  // keys have one run: that is `only`, and `ids` stays empty (no
-  // allocation) until a second comes.
-  struct KeyLines {
-    uint32_t only = 0;
+  // The runs of a key that has more than one, in file order: `ids` read
+  // from `start` round to just before it. Moving the first to the end
+  // replaces it in place.
+  struct KeyRuns {
     uint32_t start = 0;
     std::vector<uint32_t> ids;
-
-    uint32_t& first() { return ids.empty() ? only : ids[start]; }
-    uint32_t first() const { return ids.empty() ? only : ids[start]; }
   };
 
   static constexpr uint32_t kNil = UINT32_MAX;
+  // Marks a key's entry that is a place in many_, not a run's number.
+  static constexpr uint32_t kMany = 0x80000000u;
+
+  // The first run of key number `k` in file order.
+  uint32_t FirstRun(uint32_t k) const {
+    const uint32_t entry = keys_[k];
+    if ((entry & kMany) == 0) return entry;
+    const KeyRuns& runs = many_[entry & ~kMany];
+    return runs.ids[runs.start];
+  }
 
   std::string_view Text(uint32_t run) const { return lines_.lines[run]; }
   // A run of one line `text`, not yet in the order: a number a merge freed,
@@ -125,7 +130,10 @@ class AssociationIndex {
   std::vector<uint32_t> next_, previous_;
   uint32_t head_ = kNil, tail_ = kNil;
   size_t line_count_ = 0;
-  std::vector<KeyLines> keys_;
+  // For every key the number of its one run, or kMany and its place in
+  // many_: most keys have one run, and cost four bytes.
+  std::vector<uint32_t> keys_;
+  std::vector<KeyRuns> many_;
   TextIndex key_index_;  // key text -> number in keys_
 };
 
