@@ -27,11 +27,16 @@ bool IsValidUtf8(std::string_view bytes) {
   const Byte* p = Bytes(bytes);
   const Byte* const end = p + bytes.size();
   while (p < end) {
-    uint64_t word;
-    while (end - p >= 8 && AsciiWord(p, word)) p += 8;
-    if (p == end) break;
     if (*p < 0x80) {
-      ++p;
+      uint64_t word;
+      while (end - p >= 8 && AsciiWord(p, word)) p += 8;
+      while (p < end && *p < 0x80) ++p;
+      continue;
+    }
+    // Two-byte sequences, most of a Russian text, without a call.
+    if (*p >= 0xC2 && *p <= 0xDF) {
+      if (end - p < 2 || (p[1] & 0xC0) != 0x80) return false;
+      p += 2;
       continue;
     }
     size_t length = 0;
@@ -46,17 +51,16 @@ size_t WellFormedUtf8ToCp1251(std::string_view utf8, char* out) {
   const Byte* const end = p + utf8.size();
   char* o = out;
   while (p < end) {
-    // ASCII through a register: in place, the output may overlap the input.
-    uint64_t word;
-    while (end - p >= 8 && AsciiWord(p, word)) {
-      std::memcpy(o, &word, sizeof word);
-      p += 8;
-      o += 8;
-    }
-    if (p == end) break;
     const Byte lead = *p;
     if (lead < 0x80) {
-      *o++ = static_cast<char>(*p++);
+      // ASCII through a register: in place, the output may overlap the input.
+      uint64_t word;
+      while (end - p >= 8 && AsciiWord(p, word)) {
+        std::memcpy(o, &word, sizeof word);
+        p += 8;
+        o += 8;
+      }
+      while (p < end && *p < 0x80) *o++ = static_cast<char>(*p++);
       continue;
     }
     // The letters А to я without a table; any other sequence as a whole.
