@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/fakes/hostile_text.h"
 #include "tests/window/win32_window_fixture.h"
@@ -167,7 +169,17 @@ TEST_P(Win32HostileTextTest, PastedLearnsWhatItsPhraseLearns) {
   EXPECT_EQ(LearnedFiles(fs), LearnedFiles(plain_fs));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, Win32HostileTextTest, ::testing::ValuesIn(HostileTexts()),
+// The texts a paste can bring: the clipboard's text and EM_REPLACESEL's are
+// C strings, so a text holding NUL reaches the field cut there.
+std::vector<HostileText> PastableTexts() {
+  std::vector<HostileText> texts;
+  for (const HostileText& text : HostileTexts()) {
+    if (text.utf8.find('\0') == std::string::npos) texts.push_back(text);
+  }
+  return texts;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Win32HostileTextTest, ::testing::ValuesIn(PastableTexts()),
                          [](const ::testing::TestParamInfo<HostileText>& text) {
                            return "Text" + std::to_string(text.index);
                          });
