@@ -47,6 +47,8 @@ struct CommandIo {
   std::function<Status(const std::optional<std::string>& data_option, std::string* folder,
                        std::string* description)>
       choose_folder;
+  // The most a knowledge file may hold, read or saved; tests make it small.
+  ReadLimits knowledge_limits = kKnowledgeFileLimits;
 };
 
 // Exit codes of the commands.

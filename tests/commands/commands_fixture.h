@@ -38,7 +38,8 @@ class CommandsFixture : public ::testing::Test, public FakeKnowledgeFolder {
                  .err_is_terminal = false,
                  .stop_requested = stop_requested,
                  .handle_interrupts = false,
-                 .choose_folder = nullptr};
+                 .choose_folder = nullptr,
+                 .knowledge_limits = knowledge_limits};
     return RunCommand(name, args, io);
   }
 
@@ -59,6 +60,8 @@ class CommandsFixture : public ::testing::Test, public FakeKnowledgeFolder {
   FileSystem* command_fs = nullptr;
   // Whether Ctrl+C came, asked by the commands. Null: never.
   std::function<bool()> stop_requested;
+  // What the commands' knowledge folder reads and saves at most.
+  ReadLimits knowledge_limits = kKnowledgeFileLimits;
 };
 
 }  // namespace sobesednik
