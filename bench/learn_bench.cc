@@ -10,7 +10,14 @@
 // each file learn produced. Peak memory is the learning process's maximum
 // resident set.
 //
-//   learn_bench [LINES] [RUNS]        (default 100000 lines, 5 runs)
+// Then texts that grow the files without end, given on standard input as
+// `yes ок | sobesednik learn -` gives them: one phrase without end
+// punctuation over and over (a key line more each time), two taking turns,
+// and phrases all distinct. For each, the peak memory of the program beside
+// the files it leaves: memory should follow the files, whatever the text.
+//
+//   learn_bench [LINES] [RUNS] [GROWING_LINES]
+//       (default 100000 lines, 5 runs, 3000000 lines of each growing text)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -144,9 +152,10 @@ class Launcher {
     ::waitpid(pid_, nullptr, 0);
   }
 
-  // Learns `text_path` into `root` with the program.
-  Run Learn(const std::string& root, const std::string& text_path) {
-    const std::string request = root + '\n' + text_path + '\n';
+  // Learns `text_path` into `root` with the program; with `standard_input`
+  // the text is the program's standard input, learned as `learn -`.
+  Run Learn(const std::string& root, const std::string& text_path, bool standard_input = false) {
+    const std::string request = root + '\n' + (standard_input ? "<" : "") + text_path + '\n';
     Run run;
     if (::write(requests_, request.data(), request.size()) !=
             static_cast<ssize_t>(request.size()) ||
@@ -157,8 +166,8 @@ class Launcher {
   }
 
  private:
-  // Reads "ROOT\nTEXT\n" requests and answers each with a Run (ms < 0: the
-  // program failed).
+  // Reads "ROOT\nTEXT\n" requests ("<TEXT": the text on standard input) and
+  // answers each with a Run (ms < 0: the program failed).
   static void Serve(int requests, int replies) {
     FILE* in = ::fdopen(requests, "r");
     char root[4096], text[4096];
@@ -171,8 +180,10 @@ class Launcher {
       const pid_t child = ::fork();
       if (child == 0) {
         if (std::freopen("/dev/null", "w", stdout) == nullptr) ::_exit(127);
-        ::execl(SOBESEDNIK_BINARY, SOBESEDNIK_BINARY, "learn", "--data", root, text,
-                static_cast<char*>(nullptr));
+        const bool standard_input = text[0] == '<';
+        if (standard_input && std::freopen(text + 1, "r", stdin) == nullptr) ::_exit(127);
+        ::execl(SOBESEDNIK_BINARY, SOBESEDNIK_BINARY, "learn", "--data", root,
+                standard_input ? "-" : text, static_cast<char*>(nullptr));
         ::_exit(127);
       }
       int status = 0;
@@ -200,12 +211,59 @@ double Least(const std::vector<double>& values) {
   return *std::min_element(values.begin(), values.end());
 }
 
+// The bytes of the knowledge files under `root`.
+uintmax_t KnowledgeBytes(const std::string& root) {
+  uintmax_t bytes = 0;
+  for (const auto& file : std::filesystem::directory_iterator(root + "/Base")) {
+    if (file.is_regular_file()) bytes += file.file_size();
+  }
+  return bytes;
+}
+
+// Texts that grow the files without end, each learned from standard input
+// into a fresh copy of the starter knowledge; prints a table row for each.
+void LearnGrowingTexts(Launcher& launcher, int lines) {
+  struct Text {
+    const char* name;
+    std::function<std::string(int)> line;  // the line at a place
+  };
+  const Text texts[] = {
+      {"`ок` again and again", [](int) { return std::string("ок"); }},
+      {"`зебра` again and again", [](int) { return std::string("зебра"); }},
+      {"`привет` and `ок` in turn",
+       [](int i) { return std::string(i % 2 == 0 ? "привет" : "ок"); }},
+      {"all distinct (`фраза N`)", [](int i) { return "фраза " + std::to_string(i); }},
+  };
+  std::printf("\nTexts that grow the files without end, %d lines each on standard input\n", lines);
+  std::printf("(the program as a fresh process; the bound is twice the files plus 64 MB):\n\n");
+  std::printf("| text | files after | peak memory | bound | memory / files |\n");
+  std::printf("|---|---:|---:|---:|---:|\n");
+  for (const Text& text : texts) {
+    bench::RemoveStarterCopy();
+    const std::string root = bench::CopyStarterKnowledge();
+    const std::string text_path = root + "/growing.txt";
+    {
+      std::string bytes;
+      for (int i = 0; i < lines; ++i) bytes += text.line(i) + '\n';
+      if (!sobesednik::DefaultFileSystem().ReplaceFileBytes(text_path, bytes).ok())
+        bench::Fail("cannot write the text");
+    }
+    const Run run = launcher.Learn(root, text_path, true);
+    const double files_mb = static_cast<double>(KnowledgeBytes(root)) / 1e6;
+    const double peak_mb = run.peak_kb * 1024.0 / 1e6;
+    std::printf("| %s | %.1f MB | %.1f MB | %.1f MB | %.2f |\n", text.name, files_mb, peak_mb,
+                2 * files_mb + 64, peak_mb / files_mb);
+  }
+  bench::RemoveStarterCopy();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace sobesednik;
   const int lines = argc > 1 ? std::max(2, std::atoi(argv[1])) : 100000;
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  const int growing_lines = argc > 3 ? std::max(2, std::atoi(argv[3])) : 3000000;
   FileSystem& fs = DefaultFileSystem();
   Launcher launcher;  // before the benchmark grows
   const std::string text = GenerateDialogue(lines);
@@ -289,5 +347,6 @@ int main(int argc, char** argv) {
               peak_kb * 1024.0 / static_cast<double>(produced));
   std::printf("a turn on the learned folder (median of %d): %.1f ms; %d turns: about %.0f s\n",
               kTurns, turn, lines, turn * lines / 1000.0);
+  LearnGrowingTexts(launcher, growing_lines);
   return 0;
 }

@@ -8,10 +8,9 @@
 //
 // Times are the CPU time of this (single-threaded) process, so other work on
 // a busy machine counts for less than it would in wall-clock time. DecodeRtf
-// is timed with every loop this processor can run (byte by byte, AVX2,
-// AVX-512 VBMI2), side by side; SOBESEDNIK_RTF_LOOP=byte|avx2|avx512 times
-// that one alone. Decoding and encoding fill buffers kept from run to run, as
-// the knowledge folder does.
+// is timed with every loop this processor can run (byte by byte, AVX2), side
+// by side; SOBESEDNIK_RTF_LOOP=byte|avx2 times that one alone. Decoding and encoding fill buffers
+// kept from run to run, as the knowledge folder does.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/codec_timing.h"
 #include "text/cp1251.h"
 #include "text/decode_text.h"
 #include "text/rtf_reader.h"
@@ -34,6 +32,45 @@ constexpr size_t kLineLength = 100;
 constexpr int kRuns = 15;
 
 volatile size_t sink;
+
+double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// The CPU seconds `work` takes.
+template <typename Work>
+double Seconds(Work work) {
+  const double start = CpuSeconds();
+  work();
+  return CpuSeconds() - start;
+}
+
+double Median(std::vector<double> seconds) {
+  std::sort(seconds.begin(), seconds.end());
+  return seconds[seconds.size() / 2];
+}
+
+// The loops to time: the one SOBESEDNIK_RTF_LOOP names, or every one; those
+// the processor lacks are said and left out. With none left the program
+// ends with exit status 1.
+std::vector<sobesednik::SimdChoice> LoopsToTime() {
+  using sobesednik::SimdChoice;
+  const char* forced = std::getenv("SOBESEDNIK_RTF_LOOP");
+  std::vector<SimdChoice> loops;
+  for (const SimdChoice loop : {SimdChoice::kByte, SimdChoice::kAvx2}) {
+    const std::string name = sobesednik::SimdChoiceName(loop);
+    if (forced != nullptr && name != forced) continue;
+    if (!sobesednik::ProcessorRuns(loop)) {
+      std::printf("%s loop: not on this processor\n", name.c_str());
+      continue;
+    }
+    loops.push_back(loop);
+  }
+  if (loops.empty()) {
+    std::fprintf(stderr, "rtf_codec_bench: no loop to time (SOBESEDNIK_RTF_LOOP=%s)\n",
+                 forced != nullptr ? forced : "");
+    std::exit(1);
+  }
+  return loops;
+}
 
 // Lines of words built from Russian syllables with the odd digit, Latin word
 // and punctuation mark, as people type them into the program.
@@ -76,8 +113,7 @@ int main() {
     decoded += line + "\n";
   }
   const std::string rtf = EncodeRtf(lines);
-  const std::vector<SimdChoice> loops =
-      bench::LoopsToTime("SOBESEDNIK_RTF_LOOP", "rtf_codec_bench");
+  const std::vector<SimdChoice> loops = LoopsToTime();
   for (const SimdChoice loop : loops) {
     std::string text;
     DecodeRtf(rtf, &text, loop);
@@ -106,25 +142,25 @@ int main() {
   FileBytes rtf_buffer;
   for (int round = 0; round < kRuns; ++round) {
     copy_rtf();
-    memcpy_runs.push_back(bench::Seconds(copy_rtf));
+    memcpy_runs.push_back(Seconds(copy_rtf));
     for (size_t i = 0; i < loops.size(); ++i) {
-      decode_runs[i].push_back(bench::Seconds([&] {
+      decode_runs[i].push_back(Seconds([&] {
         DecodeRtf(rtf, &text_buffer, loops[i]);
         sink = text_buffer.size();
       }));
     }
-    encode_runs.push_back(bench::Seconds([&] {
+    encode_runs.push_back(Seconds([&] {
       EncodeRtf(lines, &rtf_buffer);
       sink = rtf_buffer.size();
     }));
-    text_runs.push_back(bench::Seconds([&] {
+    text_runs.push_back(Seconds([&] {
       DecodeText(plain, &text_buffer);
       sink = text_buffer.size();
     }));
   }
-  const double memcpy_s = bench::Median(memcpy_runs);
-  const double encode_s = bench::Median(encode_runs);
-  const double text_s = bench::Median(text_runs);
+  const double memcpy_s = Median(memcpy_runs);
+  const double encode_s = Median(encode_runs);
+  const double text_s = Median(text_runs);
 
   const double memcpy_mbs = MegabytesPerSecond(rtf.size(), memcpy_s);
   std::printf("%zu lines, %.1f MB of CP1251 text, %.1f MB of RTF; medians of %d runs\n",
@@ -132,7 +168,7 @@ int main() {
               static_cast<double>(rtf.size()) / 1e6, kRuns);
   std::printf("memcpy of the RTF             %8.0f MB/s\n", memcpy_mbs);
   for (size_t i = 0; i < loops.size(); ++i) {
-    const double decode_mbs = MegabytesPerSecond(rtf.size(), bench::Median(decode_runs[i]));
+    const double decode_mbs = MegabytesPerSecond(rtf.size(), Median(decode_runs[i]));
     std::printf("DecodeRtf, %-6s loop         %8.0f MB/s  = %.2f of memcpy\n",
                 SimdChoiceName(loops[i]), decode_mbs, decode_mbs / memcpy_mbs);
   }

@@ -37,7 +37,7 @@ int RunCheck(const CommandArguments& args, CommandIo& io) {
   if (Status s = CommandDataFolder(io, args.Value("--data"), &root); !s.ok()) {
     return Failure(io, s);
   }
-  const KnowledgeFolder folder(io.fs, root);
+  const KnowledgeFolder folder(io.fs, root, io.knowledge_limits);
   LineList words;
   if (Status s = folder.Load(texts::kWordsFile, &words); !s.ok()) return Failure(io, s);
   std::vector<PoolToCheck> pools;

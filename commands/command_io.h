@@ -50,6 +50,8 @@ struct CommandIo {
   // The spelling dictionary `check` reads when given none (a Hunspell
   // ".dic" file, its ".aff" beside it); empty: none is known.
   std::string dictionary;
+  // The most a knowledge file may hold, read or saved; tests make it small.
+  ReadLimits knowledge_limits = kKnowledgeFileLimits;
 };
 
 // Exit codes of the commands.

@@ -293,7 +293,7 @@ int RunExport(const CommandArguments& args, CommandIo& io) {
   if (Status s = CommandDataFolder(io, args.Value("--data"), &root); !s.ok()) {
     return Failure(io, s);
   }
-  KnowledgeFolder folder(io.fs, root);
+  KnowledgeFolder folder(io.fs, root, io.knowledge_limits);
 
   // Ctrl+C from here on stops the export before its renames, and waits for
   // them once they have begun.

@@ -92,7 +92,7 @@ int RunForget(const CommandArguments& args, CommandIo& io) {
   if (Status s = CommandDataFolder(io, args.Value("--data"), &root); !s.ok()) {
     return Failure(io, s);
   }
-  KnowledgeFolder folder(io.fs, root);
+  KnowledgeFolder folder(io.fs, root, io.knowledge_limits);
   std::unique_ptr<KnowledgeFolder::Lock> lock;
   if (!dry_run) {
     // Saves killed part-way may have left temporary files; removing them

@@ -110,7 +110,7 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
   if (Status s = CommandDataFolder(io, args.Value("--data"), &root); !s.ok()) {
     return Failure(io, s);
   }
-  KnowledgeFolder folder(io.fs, root);
+  KnowledgeFolder folder(io.fs, root, io.knowledge_limits);
   // Saves killed part-way may have left temporary files. A failure to remove
   // them costs disk space only, and what keeps the lock from being had fails
   // the first batch with its message: nothing is said here.
@@ -125,7 +125,19 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
   if (status.ok() && !stopped) status = learner.Learn(phrases_after, &stopped);
   if (io.err_is_terminal) io.progress(ClearProgressLine());
   io.out(Summary(lines_read, learner.counts()));
-  if (!status.ok()) return Failure(io, status);
+  if (!status.ok()) {
+    const int code = Failure(io, status);
+    if (!learner.full_file().empty()) {
+      // Every batch after would be refused as well: what fills the file is
+      // most likely one phrase learned over and over.
+      io.err("learn: stopped: " + learner.full_file() + " cannot grow past " +
+             folder.limits().max_size_text +
+             ", the largest file the program can read back; what was learned before is "
+             "saved. Make room by removing a phrase learned too often: sobesednik forget " +
+             (args.Value("--data") ? "--data DIR " : "") + "PHRASE\n");
+    }
+    return code;
+  }
   if (stopped) {
     io.err("learn: stopped by Ctrl+C; what was learned so far is saved\n");
     return kExitInterrupted;

@@ -20,7 +20,7 @@ int RunShow(const CommandArguments& args, CommandIo& io) {
   if (Status s = CommandDataFolder(io, args.Value("--data"), &root); !s.ok()) {
     return Failure(io, s);
   }
-  const KnowledgeFolder folder(io.fs, root);
+  const KnowledgeFolder folder(io.fs, root, io.knowledge_limits);
   LineList entries;
   if (Status s = ReadEntries(folder, args.operands[0], &entries); !s.ok()) return Failure(io, s);
   std::string text;

@@ -49,7 +49,7 @@ int RunStats(const CommandArguments& args, CommandIo& io) {
   if (Status s = CommandDataFolder(io, args.Value("--data"), &root); !s.ok()) {
     return Failure(io, s);
   }
-  const KnowledgeFolder folder(io.fs, root);
+  const KnowledgeFolder folder(io.fs, root, io.knowledge_limits);
 
   int code = kExitOk;
   std::string text;

@@ -101,7 +101,7 @@ int RunTeach(const CommandArguments& args, CommandIo& io) {
   if (Status s = CommandDataFolder(io, args.Value("--data"), &root); !s.ok()) {
     return Failure(io, s);
   }
-  KnowledgeFolder folder(io.fs, root);
+  KnowledgeFolder folder(io.fs, root, io.knowledge_limits);
   static_cast<void>(folder.RemoveLeftoverTemporaries());
   std::unique_ptr<KnowledgeFolder::Lock> lock;
   if (Status s = folder.LockFor(texts::kWordsFile, &lock); !s.ok()) return Failure(io, s);

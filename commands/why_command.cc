@@ -112,7 +112,7 @@ int RunWhy(const CommandArguments& args, CommandIo& io) {
   if (Status s = CommandDataFolder(io, args.Value("--data"), &root); !s.ok()) {
     return Failure(io, s);
   }
-  const KnowledgeFolder folder(io.fs, root);
+  const KnowledgeFolder folder(io.fs, root, io.knowledge_limits);
   for (const std::string& phrase : phrases) {
     TurnExplanation explanation;
     if (Status s = ExplainTurn(folder, phrase, &explanation); !s.ok()) return Failure(io, s);

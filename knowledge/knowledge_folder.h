@@ -107,8 +107,7 @@ class KnowledgeFolder {
   };
 
   // Saves `files` in their order, each replacing its file atomically as Save
-  // does, the disk taking one file while the next is written (see
-  // FileSystem::ReplaceFiles), and sets each saved file's *version,
+  // does (see FileSystem::ReplaceFiles), and sets each saved file's *version,
   // or 0 when its identity could not be had (it is then read at the next
   // LoadIfChanged). Sets *saved to the number of files saved. On failure
   // returns "Cannot create file <name>" with the reason for the first file

@@ -3,13 +3,16 @@
 // to answer take no walk over the file.
 //
 // Lines keep the file's order: a key line is appended at the end, and a line
-// that gains an answer moves to the end. A line keeps its number for good;
-// the order is a list linked through the numbers, so a move costs no copy.
-// For every key the index keeps the lines that bear it in file order, so "the
-// first line whose key is K" is at hand. A key's text is read from that line,
-// so no key is kept twice.
+// that gains an answer moves to the end. Equal lines that stand one after
+// another are held once, as a run with a count: a phrase said over and over
+// adds a line each time, and those lines cost memory once, however many the
+// file holds. A run keeps its number for good; the order is a list of runs
+// linked through the numbers, so a move costs no copy. For every key the
+// index keeps its runs in file order, so "the first line whose key is K" is
+// at hand. A key's text is read from its first run, so no key is kept twice.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,40 +51,89 @@ class AssociationIndex {
   // an answer and moves to the end.
   void AppendAnswer(uint32_t k, std::string_view display);
 
-  // The numbers of the lines in file order.
-  std::vector<uint32_t> Order() const;
+  // How many lines the file holds.
+  size_t LineCount() const { return line_count_; }
 
-  // The text of line number `id`.
-  std::string_view Line(uint32_t id) const { return lines_.lines[id]; }
+  // Calls `take(line, count)` for every run of equal lines in file order:
+  // the file is each `line` `count` times, in turn.
+  template <typename Take>
+  void ForEachRun(const Take& take) const {
+    for (uint32_t run = head_; run != kNil; run = next_[run]) take(Text(run), count_[run]);
+  }
+
+  // The lines in file order, for a reader that asks for each place once or
+  // more before the next (as RtfDocumentSource does): place 0 first, then each time
+  // the place asked last or the one after it. Valid while the index does
+  // not change.
+  class LinesInOrder {
+   public:
+    explicit LinesInOrder(const AssociationIndex& index) : index_(index), run_(index.head_) {}
+    std::string_view operator()(size_t place) {
+      if (place != place_) {
+        place_ = place;
+        if (++in_run_ == index_.count_[run_]) {
+          run_ = index_.next_[run_];
+          in_run_ = 0;
+        }
+      }
+      return index_.Text(run_);
+    }
+
+   private:
+    const AssociationIndex& index_;
+    uint32_t run_;
+    uint32_t in_run_ = 0;
+    size_t place_ = 0;
+  };
 
  private:
-  // The lines of one key, in file order: `ids` read from `start` round to
-  // just before it. Moving the first to the end replaces it in place. Most
-  // keys have one line: that is `only`, and `ids` stays empty (no
-  // allocation) until a second line comes.
-  struct KeyLines {
-    uint32_t only = 0;
+  // The runs of a key that has more than one, in file order: `ids` read
+  // from `start` round to just before it. Moving the first to the end
+  // replaces it in place.
+  struct KeyRuns {
     uint32_t start = 0;
     std::vector<uint32_t> ids;
-
-    uint32_t& first() { return ids.empty() ? only : ids[start]; }
-    uint32_t first() const { return ids.empty() ? only : ids[start]; }
   };
 
   static constexpr uint32_t kNil = UINT32_MAX;
+  // Marks a key's entry that is a place in many_, not a run's number.
+  static constexpr uint32_t kMany = 0x80000000u;
 
-  // Enters line `id` under its key; returns the key's number, or kNone.
+  // The first run of key number `k` in file order.
+  uint32_t FirstRun(uint32_t k) const {
+    const uint32_t entry = keys_[k];
+    if ((entry & kMany) == 0) return entry;
+    const KeyRuns& runs = many_[entry & ~kMany];
+    return runs.ids[runs.start];
+  }
+
+  std::string_view Text(uint32_t run) const { return lines_.lines[run]; }
+  // A run of one line `text`, not yet in the order: a number a merge freed,
+  // or a new one.
+  uint32_t NewRun(std::string_view text);
+  // Enters run `id` under its key; returns the key's number, or kNone.
   uint32_t Index(uint32_t id);
-  // Enters line `id` under key number `k`.
+  // Enters run `id` under key number `k` as its last.
   void IndexUnder(uint32_t id, uint32_t k);
-  // Puts line `id`, new or already in the order, at the end of the order.
-  void LinkAtEnd(uint32_t id);
+  // Puts run `id`, which is not in the order, at its end.
+  void PushBack(uint32_t id);
+  // Takes run `id` out of the order.
+  void Unlink(uint32_t id);
+  // Joins run `second` into `first` when they stand one after the other and
+  // hold equal lines (neither being the header line).
+  void JoinIfEqual(uint32_t first, uint32_t second);
 
-  ArenaLines lines_;  // by number
-  // The file order: the line after and before each line, kNil at the ends.
+  ArenaLines lines_;             // the text of each run, by number
+  std::vector<uint32_t> count_;  // the lines of each run; 0 for a free number
+  std::vector<uint32_t> free_;   // numbers of runs joined into others
+  // The file order: the run after and before each run, kNil at the ends.
   std::vector<uint32_t> next_, previous_;
   uint32_t head_ = kNil, tail_ = kNil;
-  std::vector<KeyLines> keys_;
+  size_t line_count_ = 0;
+  // For every key the number of its one run, or kMany and its place in
+  // many_: most keys have one run, and cost four bytes.
+  std::vector<uint32_t> keys_;
+  std::vector<KeyRuns> many_;
   TextIndex key_index_;  // key text -> number in keys_
 };
 

@@ -2,7 +2,6 @@
 #include "learning/learner.h"
 
 #include <algorithm>
-#include <functional>
 #include <string_view>
 
 #include "engine/learning_rules.h"
@@ -101,25 +100,28 @@ class FilesLearner {
     }
   }
 
+  // The name of the file whose save was refused for its size, or null.
+  const char* refused_for_size() const { return refused_for_size_; }
+
   // Saves the files changed since the last save, the pools first. The RTF
   // goes to disk piece by piece as it is encoded. Fails as
   // KnowledgeFolder::SaveAll; a file not saved is read again by the next
   // Refresh. Puts in *saved the names of the files saved, also on failure.
   Status Save(std::vector<const char*>* saved_names) {
+    refused_for_size_ = nullptr;
     std::vector<Tracked*> changed;
     for (Tracked* file : {&questions_, &statements_, &words_}) {
       if (file->changed) changed.push_back(file);
       file->changed = false;
     }
     // The association file in its order; a pool as it stands.
-    std::vector<uint32_t> order;
+    AssociationIndex::LinesInOrder words_in_order(associations_);
     std::vector<RtfDocumentSource> documents;
     documents.reserve(changed.size());  // the saves point to them
     for (Tracked* file : changed) {
       if (file == &words_) {
-        order = associations_.Order();
-        documents.emplace_back(order.size(),
-                               [&](size_t i) { return associations_.Line(order[i]); });
+        documents.emplace_back(associations_.LineCount(),
+                               [&words_in_order](size_t i) { return words_in_order(i); });
       } else {
         const ArenaLines::List& pool = PoolOf(*file).lines();
         documents.emplace_back(pool.size(),
@@ -135,6 +137,7 @@ class FilesLearner {
     for (size_t i = 0; i < changed.size(); ++i) {
       if (TooLarge(changed[i])) {
         for (Tracked* file : changed) file->version = 0;
+        refused_for_size_ = changed[i]->name;
         return Status::CannotCreate(changed[i]->name).WithReason(folder_.TooLargeToSave());
       }
     }
@@ -147,37 +150,31 @@ class FilesLearner {
  private:
   // Whether the RTF document of `file` would be larger than a load takes.
   // Every byte of an entry takes at most five in the document ("\tab "), so
-  // the document is encoded once more to be measured only when that bound
-  // passes the limit.
-  bool TooLarge(Tracked* file) {
+  // the entries are measured byte by byte only when that bound passes the
+  // limit.
+  bool TooLarge(Tracked* file) const {
     const uint64_t limit = folder_.limits().max_size;
-    size_t count = 0;
-    std::function<std::string_view(size_t)> entry;
-    std::vector<uint32_t> order;
-    if (file == &words_) {
-      order = associations_.Order();
-      count = order.size();
-      entry = [&](size_t i) { return associations_.Line(order[i]); };
-    } else {
-      const ArenaLines::List& pool = PoolOf(*file).lines();
-      count = pool.size();
-      entry = [&pool](size_t i) { return std::string_view(pool[i]); };
-    }
-    constexpr uint64_t kDocumentFrame = 4096, kPerEntry = 16, kPerByte = 5;
-    uint64_t bound = kDocumentFrame;
-    for (size_t i = 0; i < count && bound <= limit; ++i) {
-      bound += kPerEntry + kPerByte * entry(i).size();
-    }
+    // Calls `take(entry, count)` for the file's entries, in runs of equal ones.
+    const auto each = [&](const auto& take) {
+      if (file == &words_) {
+        associations_.ForEachRun(take);
+      } else {
+        for (const ArenaLines::Line& line : PoolOf(*file).lines()) take(line, 1);
+      }
+    };
+    uint64_t bound = RtfFrameBytes();
+    each([&](std::string_view entry, uint64_t count) {
+      bound += count * (RtfEntryBytes({}) + 5 * uint64_t{entry.size()});
+    });
     if (bound <= limit) return false;
-    RtfDocumentSource measured(count, entry);
-    uint64_t size = 0;
-    for (std::string_view piece = measured.Next(); !piece.empty() && size <= limit;
-         piece = measured.Next()) {
-      size += piece.size();
-    }
+    uint64_t size = RtfFrameBytes();
+    each([&](std::string_view entry, uint64_t count) { size += count * RtfEntryBytes(entry); });
     return size > limit;
   }
 
+  const PoolIndex& PoolOf(const Tracked& file) const {
+    return &file == &questions_ ? question_pool_ : statement_pool_;
+  }
   PoolIndex& PoolOf(const Tracked& file) {
     return &file == &questions_ ? question_pool_ : statement_pool_;
   }
@@ -190,6 +187,7 @@ class FilesLearner {
   PoolIndex question_pool_, statement_pool_;
   const PhraseBook* book_ = nullptr;
   FindingsByPhrase findings_;
+  const char* refused_for_size_ = nullptr;
 };
 
 void Add(LearnCounts* total, const LearnCounts& batch) {
@@ -227,6 +225,7 @@ BatchLearner::~BatchLearner() = default;
 
 Status BatchLearner::Learn(const PhraseList& phrases, bool* stopped) {
   *stopped = false;
+  full_file_.clear();
   FilesLearner& learner = files_->learner;
   learner.UseBook(phrases.book());
   size_t at = 0;  // the next phrase to learn or to pass by
@@ -266,6 +265,7 @@ Status BatchLearner::Learn(const PhraseList& phrases, bool* stopped) {
       std::vector<const char*> saved;
       if (Status s = learner.Save(&saved); !s.ok()) {
         AddSaved(&counts_, batch, saved);
+        if (learner.refused_for_size() != nullptr) full_file_ = learner.refused_for_size();
         return s;
       }
     }

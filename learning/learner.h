@@ -81,12 +81,19 @@ class BatchLearner {
   // What every list learned so far added, saved.
   const LearnCounts& counts() const { return counts_; }
 
+  // The program's name of the file whose save a failure refused for its
+  // size ("Base\Words.Dat": it would have been larger than a load takes),
+  // or "" when none was. The learner cannot go on with that file: each
+  // batch after would be refused as well.
+  const std::string& full_file() const { return full_file_; }
+
  private:
   struct Files;  // the files in memory
   KnowledgeFolder& folder_;
   LearnOptions options_;
   std::unique_ptr<Files> files_;
   LearnCounts counts_;
+  std::string full_file_;
 };
 
 // Learns `phrases` into `folder`; *counts says what was learned and saved.

@@ -15,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "learning/huge_page_memory.h"
 #include "learning/text_index.h"
 
 namespace sobesednik {
@@ -63,10 +62,10 @@ class PhraseBook {
   const PhraseForms& operator[](uint32_t n) const { return forms_[n]; }
 
  private:
-  // The forms' bytes, in blocks of huge pages that never move. Declared
-  // first: the forms point into it.
-  std::pmr::monotonic_buffer_resource text_{kHugePage, &HugePageMemory()};
-  std::pmr::vector<PhraseForms> forms_{&HugePageMemory()};  // by the phrase's number
+  // The forms' bytes, in blocks that never move. Declared first: the forms
+  // point into it.
+  std::pmr::monotonic_buffer_resource text_{size_t{64} << 10};
+  std::vector<PhraseForms> forms_;  // by the phrase's number
   size_t capacity_ = 0;
   TextIndex index_;
   std::string upper_, display_, key_line_;  // a new phrase's forms, on their way in

@@ -8,11 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory_resource>
 #include <string_view>
 #include <vector>
 
-#include "learning/huge_page_memory.h"
 #include "learning/phrase_book.h"
 
 namespace sobesednik {
@@ -53,7 +51,7 @@ class PhraseList {
   const PhraseBook& book() const { return book_; }
 
  private:
-  std::pmr::vector<MadePhrase> phrases_{&HugePageMemory()};
+  std::vector<MadePhrase> phrases_;
   size_t capacity_ = 0;
   PhraseBook book_;
   // Phrases added since the last LookUpAdded, and their hashes.

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <new>
 
-#include "learning/huge_page_memory.h"
 #include "platform/system_random.h"
 
 namespace sobesednik {
@@ -73,15 +72,6 @@ uint32_t TextHash(std::string_view text) {
   return static_cast<uint32_t>(Mix(h));
 }
 
-void TextIndex::Free::operator()(uint64_t* table) const {
-  const size_t bytes = slots * sizeof(uint64_t);
-  if (bytes >= kHugePage) {
-    HugePageMemory().deallocate(table, bytes, alignof(uint64_t));
-  } else {
-    std::free(table);
-  }
-}
-
 void TextIndex::Insert(uint32_t hash, uint32_t number) {
   if (2 * (count_ + 1) > size_) Grow(size_ == 0 ? 64 : 2 * size_);
   size_t at = hash & mask_;
@@ -103,13 +93,10 @@ void TextIndex::Reserve(size_t count) {
 
 void TextIndex::Grow(size_t slots) {
   // Memory fresh from the system reads as zero without being written: a
-  // large table costs only the pages it uses, and comes in huge pages (see
-  // HugePageMemory).
-  const size_t bytes = slots * sizeof(uint64_t);
-  void* const table = bytes >= kHugePage ? HugePageMemory().allocate(bytes, alignof(uint64_t))
-                                         : std::calloc(slots, sizeof(uint64_t));
+  // large table costs only the pages it uses.
+  void* const table = std::calloc(slots, sizeof(uint64_t));
   if (table == nullptr) throw std::bad_alloc();
-  std::unique_ptr<uint64_t[], Free> grown(static_cast<uint64_t*>(table), Free{slots});
+  std::unique_ptr<uint64_t[], Free> grown(static_cast<uint64_t*>(table));
   std::swap(grown, slots_);
   const size_t old_size = size_;
   size_ = slots;

@@ -60,15 +60,14 @@ class TextIndex {
   // low half; kEmpty, all zero, marks a free one.
   static constexpr uint64_t kEmpty = 0;
 
-  // Gives a table of `slots` slots back where Grow took it from.
+  // Gives a table back to the allocator Grow took it from.
   struct Free {
-    size_t slots;
-    void operator()(uint64_t* table) const;
+    void operator()(uint64_t* table) const { std::free(table); }
   };
 
   void Grow(size_t slots);
 
-  std::unique_ptr<uint64_t[], Free> slots_{nullptr, Free{0}};
+  std::unique_ptr<uint64_t[], Free> slots_;
   size_t size_ = 0;
   size_t mask_ = 0;
   size_t count_ = 0;

@@ -195,12 +195,11 @@ class FileSystem {
   }
 
   // Saves `files` in their order, each as ReplaceFileFrom saves one.
-  // This version saves them one after the other; the operating system's file
-  // system lets the disk take one file while the next is being written, and
-  // syncs the folder once at the end. Sets *saved to the number of files
-  // saved. On failure returns the failure of the first file that failed:
-  // that file and every one after it keep their old content, the files
-  // before it stay saved, and no temporary file is left behind.
+  // This version syncs the folder after every file; the operating system's
+  // file system syncs each folder once, at the end. Sets *saved to the
+  // number of files saved. On failure returns the failure of the first file
+  // that failed: that file and every one after it keep their old content,
+  // the files before it stay saved, and no temporary file is left behind.
   virtual Status ReplaceFiles(std::span<const FileToSave> files, size_t* saved) {
     *saved = 0;
     for (const FileToSave& file : files) {

@@ -6,7 +6,7 @@
 // file of a random name in the same folder, created exclusively, are synced
 // and renamed over the target, so a crash leaves the old file or the new one;
 // the new file takes the old one's mode and owner. A save of several files
-// syncs and renames each on a second thread while the next is written.
+// syncs and renames each in turn and syncs their folder once.
 // Folder locks are flock() locks on the folder itself; the kernel drops them
 // when the process ends, however it ends.
 #include <dirent.h>
@@ -18,16 +18,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -401,79 +396,25 @@ class PosixFileSystem final : public FileSystem {
 
   Status ReplaceFiles(std::span<const FileToSave> files, size_t* saved) override {
     *saved = 0;
-    if (files.size() < 2) return FileSystem::ReplaceFiles(files, saved);
-    // A second thread syncs and renames each file once it is written, while
-    // this one writes the next: the waits for the disk overlap the work of
-    // making the bytes. The renames keep the files' order, and after a
-    // failure no later file is renamed.
-    std::mutex mutex;
-    std::condition_variable ready;
-    std::deque<Written> queue;
-    bool all_written = false;
-    Status sync_failure = Status::Ok();
-    bool sync_failed = false;
-    size_t committed = 0;
-    const auto commit_in_order = [&] {
-      for (;;) {
-        Written next;
-        {
-          std::unique_lock lock(mutex);
-          ready.wait(lock, [&] { return !queue.empty() || all_written; });
-          if (queue.empty()) return;
-          next = std::move(queue.front());
-          queue.pop_front();
-          if (sync_failed) {
-            lock.unlock();
-            Discard(next);
-            continue;
-          }
-        }
-        Status s = Commit(next);
-        const std::lock_guard lock(mutex);
-        if (s.ok()) {
-          ++committed;
-        } else {
-          sync_failed = true;
-          sync_failure = std::move(s);
-        }
-      }
-    };
-    std::thread syncer;
-    try {
-      syncer = std::thread(commit_in_order);
-    } catch (const std::system_error&) {
-      return FileSystem::ReplaceFiles(files, saved);  // no thread to be had
-    }
-    Status write_failure = Status::Ok();
+    // Each file is written, synced and renamed in turn, and nothing after a
+    // failure is; the renames are durable once their folders are synced,
+    // each folder once at the end.
+    Status s = Status::Ok();
     for (const FileToSave& file : files) {
-      {
-        const std::lock_guard lock(mutex);
-        if (sync_failed) break;  // nothing after a failed file is saved
-      }
       Written written;
-      write_failure = WriteTemporary(file.path, *file.source, &written);
-      if (!write_failure.ok()) break;
-      const std::lock_guard lock(mutex);
-      queue.push_back(std::move(written));
-      ready.notify_one();
+      s = WriteTemporary(file.path, *file.source, &written);
+      if (s.ok()) s = Commit(written);
+      if (!s.ok()) break;
+      ++*saved;
     }
-    {
-      const std::lock_guard lock(mutex);
-      all_written = true;
-      ready.notify_one();
-    }
-    syncer.join();
-    // The renames are durable only once their folders are synced.
     std::vector<std::string> folders;
-    for (size_t i = 0; i < committed; ++i) {
+    for (size_t i = 0; i < *saved; ++i) {
       std::string folder = FolderOf(files[i].path);
       if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
       SyncFolder(folder);
       folders.push_back(std::move(folder));
     }
-    *saved = committed;
-    // A file that failed to sync came before any that failed to be written.
-    return sync_failed ? sync_failure : write_failure;
+    return s;
   }
 
   Status RemoveFile(const std::string& path) override {

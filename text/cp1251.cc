@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "text/utf8_sequence.h"
-#include "text/utf8_text.h"
 
 namespace sobesednik {
 namespace {
@@ -153,7 +152,5 @@ size_t Utf8ToCp1251InPlace(char* text, size_t size) {
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   return static_cast<size_t>(ConvertUtf8(p, p + size, text) - text);
 }
-
-bool IsValidUtf8(std::string_view bytes) { return IsValidUtf8(bytes, SimdChoice::kAuto); }
 
 }  // namespace sobesednik

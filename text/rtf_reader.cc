@@ -8,9 +8,9 @@
 // Most of a knowledge file is plain characters, "\'hh" escapes and "\par".
 // While the current group is body text and no "\uN" fallback is pending, a
 // tight loop copies plain characters and escapes without looking at any group
-// state (rtf_byte_loop.h); before it a block loop for the processor's
-// instruction set, picked once per document, takes 64 bytes at a time and
-// "\par" and source line breaks too (rtf_block_loops.h). Everything else
+// state (rtf_byte_loop.h); before it, on a processor with AVX2, a block
+// loop takes 64 bytes at a time and "\par" and source line breaks too
+// (rtf_block_loops.h). Everything else
 // drops to the general step, which handles one token and hands back.
 #include "text/rtf_reader.h"
 

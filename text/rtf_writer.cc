@@ -108,6 +108,14 @@ RtfDocumentSource::RtfDocumentSource(const std::vector<std::string>& entries, si
           entries.size(), [&entries](size_t i) { return std::string_view(entries[i]); },
           piece_size) {}
 
+uint64_t RtfEntryBytes(std::string_view entry) {
+  uint64_t size = kEntryEnd.size();
+  for (const char c : entry) size += kEscapes[static_cast<unsigned char>(c)].size;
+  return size;
+}
+
+uint64_t RtfFrameBytes() { return kHeader.size() + kTrailer.size(); }
+
 bool RtfFits(size_t count, uint64_t text_bytes,
              const std::function<std::string_view(size_t)>& entry, uint64_t most) {
   const uint64_t fixed =

@@ -24,6 +24,13 @@ std::string EncodeRtf(const std::vector<std::string>& entries);
 // document. Cannot fail short of running out of memory.
 void EncodeRtf(const std::vector<std::string>& entries, FileBytes* rtf);
 
+// The bytes `entry` takes in a document of this writer, its paragraph's end
+// counted in: a document is RtfFrameBytes() and its entries' bytes. Never
+// fails.
+uint64_t RtfEntryBytes(std::string_view entry);
+// The bytes of a document beside its entries: its header and its ending.
+uint64_t RtfFrameBytes();
+
 // Whether the RTF document of `count` entries that `entry(i)` gives, of
 // `text_bytes` bytes in all, takes at most `most` bytes. Reads the entries
 // only when the document could be larger (every byte escaped). Never fails.

@@ -1,51 +1,24 @@
-// Asking the processor which codec loops it can run: the one place that does.
+// Asking the processor which loops of the RTF decoder it can run: the one
+// place that does.
 #include "text/simd_choice.h"
 
 namespace sobesednik {
 namespace {
 
-bool ProcessorHas(SimdChoice loop) {
+bool ProcessorHasAvx2() {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  switch (loop) {
-    case SimdChoice::kAvx512:
-      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-             __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
-             __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-             __builtin_cpu_supports("popcnt");
-    case SimdChoice::kAvx2:
-      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-    case SimdChoice::kAuto:
-    case SimdChoice::kByte:
-      return true;
-  }
-  return false;
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
 #else
-  return loop == SimdChoice::kAuto || loop == SimdChoice::kByte;
+  return false;
 #endif
 }
 
 }  // namespace
 
 bool ProcessorRuns(SimdChoice loop) {
-  // The answers never change while the program runs.
-  static const bool avx512 = ProcessorHas(SimdChoice::kAvx512);
-  static const bool avx2 = ProcessorHas(SimdChoice::kAvx2);
-  switch (loop) {
-    case SimdChoice::kAvx512:
-      return avx512;
-    case SimdChoice::kAvx2:
-      return avx2;
-    case SimdChoice::kAuto:
-    case SimdChoice::kByte:
-      return true;
-  }
-  return false;
-}
-
-SimdChoice FastestSimdChoice() {
-  return ProcessorRuns(SimdChoice::kAvx512) ? SimdChoice::kAvx512
-         : ProcessorRuns(SimdChoice::kAvx2) ? SimdChoice::kAvx2
-                                            : SimdChoice::kByte;
+  // The answer never changes while the program runs.
+  static const bool avx2 = ProcessorHasAvx2();
+  return loop != SimdChoice::kAvx2 || avx2;
 }
 
 const char* SimdChoiceName(SimdChoice loop) {
@@ -56,8 +29,6 @@ const char* SimdChoiceName(SimdChoice loop) {
       return "byte";
     case SimdChoice::kAvx2:
       return "avx2";
-    case SimdChoice::kAvx512:
-      return "avx512";
   }
   return "?";
 }

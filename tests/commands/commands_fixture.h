@@ -39,7 +39,8 @@ class CommandsFixture : public ::testing::Test, public FakeKnowledgeFolder {
                  .stop_requested = stop_requested,
                  .handle_interrupts = false,
                  .choose_folder = nullptr,
-                 .dictionary = dictionary};
+                 .dictionary = dictionary,
+                 .knowledge_limits = knowledge_limits};
     return RunCommand(name, args, io);
   }
 
@@ -62,6 +63,8 @@ class CommandsFixture : public ::testing::Test, public FakeKnowledgeFolder {
   std::string dictionary;
   // Whether Ctrl+C came, asked by the commands. Null: never.
   std::function<bool()> stop_requested;
+  // What the commands' knowledge folder reads and saves at most.
+  ReadLimits knowledge_limits = kKnowledgeFileLimits;
 };
 
 }  // namespace sobesednik

@@ -142,6 +142,38 @@ TEST_F(CommandsTest, LearnSummaryAfterAPartialSaveCountsTheFilesSaved) {
   EXPECT_EQ(Lines("W2.Dat"), (std::vector<std::string>{"Ясно.", "Как дела?"}));
 }
 
+// A phrase said over and over without end punctuation adds a key line each
+// time. Once a batch would make a file larger than the program reads back,
+// learn stops there with exit 1 and says what to do; the batches before it
+// stay saved.
+TEST_F(CommandsTest, LearnStopsWhereAFileWouldGrowPastWhatTheProgramReads) {
+  knowledge_limits = ReadLimits{64 << 10, "64 KiB", false, true};
+  fs.files["a.txt"] = "привет\nкак дела?\n";
+  ASSERT_EQ(Run({"learn", "a.txt"}), 0) << err;
+  const auto after_the_file = fs.files;
+  const std::string learned_from_the_file = out;
+  PutDefaultKnowledge();
+
+  std::string repeated;
+  for (int i = 0; i < 10000; ++i) repeated += "ок\n";
+  size_t given = 0;
+  const ReadBytes input = [&](char* buffer, size_t size) {
+    size = std::min(size, repeated.size() - given);
+    std::copy_n(repeated.data() + given, size, buffer);
+    given += size;
+    return static_cast<long>(size);
+  };
+  EXPECT_EQ(Run({"learn", "a.txt", "-"}, input), 1);
+  EXPECT_EQ(err, std::string(kDataLine) +
+                     "Cannot create file Base\\Words.Dat: the file would be larger than 64 KiB\n"
+                     "learn: stopped: Base\\Words.Dat cannot grow past 64 KiB, the largest file "
+                     "the program can read back; what was learned before is saved. Make room by "
+                     "removing a phrase learned too often: sobesednik forget --data DIR PHRASE\n");
+  EXPECT_EQ(fs.files, after_the_file);
+  EXPECT_EQ(out.substr(out.find(';')),
+            learned_from_the_file.substr(learned_from_the_file.find(';')));
+}
+
 TEST_F(CommandsTest, UsageErrorsExit2AndChangeNothing) {
   const std::vector<std::vector<std::string>> calls = {
       {"learn"},

@@ -8,8 +8,8 @@
 // so the same body under both headers must give the same text: a mismatch
 // between the two loops aborts. Decoded in place or piece by piece, a
 // document gives the text it gives whole, and the line breaks' loops find
-// the same breaks. The UTF-8 check and conversion have block
-// loops too: each one the processor has must give what the byte loop gives.
+// the same breaks. The UTF-8 conversion gives the same text in place as
+// into a buffer of its own.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -104,15 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The conversion runs in place, its output three bytes before its input
   // (as after a byte order mark).
-  const bool well_formed = IsValidUtf8(bytes, SimdChoice::kByte);
   std::string expected(bytes.size(), '\0');
-  expected.resize(WellFormedUtf8ToCp1251(bytes, expected.data(), SimdChoice::kByte));
-  for (const SimdChoice loop : {SimdChoice::kAvx2, SimdChoice::kAvx512}) {
-    if (!ProcessorRuns(loop)) continue;
-    if (IsValidUtf8(bytes, loop) != well_formed) std::abort();
-    std::string buffer = "bom" + std::string(bytes);
-    buffer.resize(WellFormedUtf8ToCp1251(std::string_view(buffer).substr(3), buffer.data(), loop));
-    if (buffer != expected) std::abort();
-  }
+  expected.resize(WellFormedUtf8ToCp1251(bytes, expected.data()));
+  std::string buffer = "bom" + std::string(bytes);
+  buffer.resize(WellFormedUtf8ToCp1251(std::string_view(buffer).substr(3), buffer.data()));
+  if (buffer != expected) std::abort();
   return 0;
 }

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   static const std::vector<SimdChoice> loops = [] {
     std::vector<SimdChoice> runnable;
-    for (const SimdChoice loop : {SimdChoice::kByte, SimdChoice::kAvx2, SimdChoice::kAvx512}) {
+    for (const SimdChoice loop : {SimdChoice::kByte, SimdChoice::kAvx2}) {
       if (ProcessorRuns(loop)) {
         runnable.push_back(loop);
       } else {

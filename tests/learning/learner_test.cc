@@ -45,6 +45,20 @@ TEST_F(LearnerTest, AnswersToAKeyOnSeveralLinesTakeThemInTurn) {
   }
 }
 
+// Equal lines one after another are held as one run, yet each is a line of
+// its own: an answer takes the run's first line to the end and leaves the
+// rest, two runs that a moved line stood between become one, and a phrase
+// said again and again lengthens the run at the end.
+TEST_F(LearnerTest, EqualLinesSideBySideAreAnsweredOneByOne) {
+  Put("Words.Dat", {"H", "ОК.^", "ДА.^Раз.;", "ОК.^"});
+  ASSERT_TRUE(Learn({"да.", "два", "ок.", "три", "ок.", "четыре", "ок", "ок", "ок.", "пять"}).ok());
+  EXPECT_EQ(Lines("Words.Dat"), (std::vector<std::string>{"H", "ДВА.^", "ДА.^Раз.;Два.;", "ТРИ.^",
+                                                          "ЧЕТЫРЕ.^", "ОК.^Четыре.;", "ОК.^",
+                                                          "ОК.^", "ПЯТЬ.^", "ОК.^Три.;Пять.;"}));
+  EXPECT_EQ(counts.keys_added, 6);
+  EXPECT_EQ(counts.answers_added, 4);
+}
+
 // The learner keeps the number of the key a phrase was found or learned
 // under, for the answer of the phrase after it. That number belongs to one
 // dialogue and one reading of the association file: the first phrase of the

@@ -1,8 +1,8 @@
 // Tests of the RTF reader: documents shaped like those real word processors
 // save, every kind of escape and destination, and broken input that must give
 // its text without crashing or hanging. Every decoding test runs once for
-// each loop the decoder can take the text with (byte by byte, AVX2,
-// AVX-512), and says so when this processor lacks one.
+// each loop the decoder can take the text with (byte by byte, AVX2), and
+// says so when this processor lacks one.
 #include "text/rtf_reader.h"
 
 #include <gtest/gtest.h>
@@ -75,8 +75,7 @@ class RtfDecoding : public ::testing::TestWithParam<SimdChoice> {
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryLoop, RtfDecoding,
-                         ::testing::Values(SimdChoice::kByte, SimdChoice::kAvx2,
-                                           SimdChoice::kAvx512),
+                         ::testing::Values(SimdChoice::kByte, SimdChoice::kAvx2),
                          [](const ::testing::TestParamInfo<SimdChoice>& loop) {
                            return std::string(SimdChoiceName(loop.param));
                          });

@@ -1,5 +1,5 @@
 // Packing the kept bytes of 16 with SSSE3 byte shuffles, for the AVX2 block
-// loops of the codecs: include it only from a file compiled for AVX2.
+// loop of the RTF decoder: include it only from a file compiled for AVX2.
 //
 // Each group of eight bytes is shuffled to the front by a pattern looked up
 // by its eight keep bits, and the two groups are stored one after the other.

@@ -6,21 +6,12 @@ namespace sobesednik::rtf {
 
 BlockLoop BlockLoopFor(SimdChoice loop) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  if (loop == SimdChoice::kAuto) loop = FastestSimdChoice();
-  if (!ProcessorRuns(loop)) return nullptr;
-  switch (loop) {
-    case SimdChoice::kAvx512:
-      return CopyBlocksAvx512;
-    case SimdChoice::kAvx2:
-      return CopyBlocksAvx2;
-    case SimdChoice::kAuto:
-    case SimdChoice::kByte:
-      return nullptr;
-  }
+  if (loop == SimdChoice::kByte || !ProcessorRuns(SimdChoice::kAvx2)) return nullptr;
+  return CopyBlocksAvx2;
 #else
   (void)loop;
-#endif
   return nullptr;
+#endif
 }
 
 }  // namespace sobesednik::rtf
