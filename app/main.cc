@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data_folder.h"
+#include "app/data_folder_choice.h"
 #include "app/options.h"
 #include "app/process.h"
 #include "engine/clock.h"
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
   }
   // Saves killed part-way in earlier runs may have left temporary files. A
   // failure to remove them costs disk space only: say so and go on.
-  if (Status s = folder.RemoveDeadTemporaries(); !s.ok()) Complain(s.MessageWithReason());
+  if (Status s = folder.RemoveLeftoverTemporaries(); !s.ok()) Complain(s.MessageWithReason());
   Conversation conversation(folder, SystemClock());
 #ifdef SOBESEDNIK_WINDOW_PROGRAM
   return RunWindow(conversation, SystemClock(), argc, argv);

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/data_folder.h"
+#include "app/data_folder_choice.h"
 #include "app/process.h"
 
 namespace sobesednik {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/data_folder.h"
+#include "app/data_folder_choice.h"
 #include "app/window_program.h"
 
 namespace sobesednik {

@@ -1,7 +1,7 @@
 // The running process's own place in the operating system: its arguments in
 // UTF-8, the folders and the file the data folder's choice starts from, and
 // entering a folder. One file per system defines them (posix_process.cc,
-// win32_process.cc); data_folder.h declares the data folder's part.
+// win32_process.cc); data_folder_choice.h declares the data folder's part.
 #pragma once
 
 #include <string>

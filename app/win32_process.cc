@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "app/data_folder.h"
+#include "app/data_folder_choice.h"
 #include "app/process.h"
 #include "platform/win32_utf16.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/data_folder.h"
+#include "app/data_folder_choice.h"
 #include "app/window_program.h"
 #include "platform/win32_utf16.h"
 

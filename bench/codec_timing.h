@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "text/codec_loop.h"
+#include "text/simd_choice.h"
 
 namespace bench {
 
@@ -32,14 +32,14 @@ inline double Median(std::vector<double> seconds) {
 // The loops to time: the one the environment variable `variable` names, or
 // every one; those the processor lacks are said and left out. With none left
 // the program `program` ends with exit status 1.
-inline std::vector<sobesednik::CodecLoop> LoopsToTime(const char* variable, const char* program) {
-  using sobesednik::CodecLoop;
+inline std::vector<sobesednik::SimdChoice> LoopsToTime(const char* variable, const char* program) {
+  using sobesednik::SimdChoice;
   const char* forced = std::getenv(variable);
-  std::vector<CodecLoop> loops;
-  for (const CodecLoop loop : {CodecLoop::kByte, CodecLoop::kAvx2, CodecLoop::kAvx512}) {
-    const std::string name = sobesednik::CodecLoopName(loop);
+  std::vector<SimdChoice> loops;
+  for (const SimdChoice loop : {SimdChoice::kByte, SimdChoice::kAvx2, SimdChoice::kAvx512}) {
+    const std::string name = sobesednik::SimdChoiceName(loop);
     if (forced != nullptr && name != forced) continue;
-    if (!sobesednik::CodecLoopRuns(loop)) {
+    if (!sobesednik::ProcessorRuns(loop)) {
       std::printf("%s loop: not on this processor\n", name.c_str());
       continue;
     }

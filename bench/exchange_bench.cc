@@ -10,8 +10,8 @@
 // and its atomic write (write, fsync, rename, folder fsync) on their own, with
 // replies of the same length. With a number of learned lines, the starter
 // association file is replaced by a generated one of that many lines after
-// its header (100,000 lines make 34 MB). The table it prints goes into the
-// README. Figures only: nothing here passes or fails on time.
+// its header (100,000 lines make 34 MB). The table it prints goes into
+// docs/PERFORMANCE.md. Figures only: nothing here passes or fails on time.
 //
 //   exchange_bench [ticks] [learned lines]     (default: 200, the starter file)
 #include <unistd.h>
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   sobesednik::Conversation copies[2] = {{folders[0], sobesednik::SystemClock()},
                                         {folders[1], sobesednik::SystemClock()}};
   for (sobesednik::Conversation& c : copies) {
-    Check(c.Create(), "create");
+    Check(c.Open(), "create");
     c.ChooseCpuCpu();
   }
   Check(sobesednik::WriteExchangeFile(system_fs, sobesednik::kDefaultExchangePath,

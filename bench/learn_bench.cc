@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
     bench::RemoveStarterCopy();
     root = bench::CopyStarterKnowledge();
     std::string text_path = root + "/dialogue.txt";
-    if (!fs.WriteFileAtomically(text_path, text).ok()) bench::Fail("cannot write the text");
+    if (!fs.ReplaceFileBytes(text_path, text).ok()) bench::Fail("cannot write the text");
     const Run here = LearnInThisProcess(root, text_path);
     here_ms.push_back(here.ms);
     here_cpu_ms.push_back(here.cpu_ms);
@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
     bench::RemoveStarterCopy();
     root = bench::CopyStarterKnowledge();
     text_path = root + "/dialogue.txt";
-    if (!fs.WriteFileAtomically(text_path, text).ok()) bench::Fail("cannot write the text");
+    if (!fs.ReplaceFileBytes(text_path, text).ok()) bench::Fail("cannot write the text");
     const Run learned = launcher.Learn(root, text_path);
     learn_ms.push_back(learned.ms);
     learn_cpu_ms.push_back(learned.cpu_ms);
@@ -246,7 +246,7 @@ int main(int argc, char** argv) {
     if (!fs.ReadFile(text_path, kKnowledgeFileLimits, &read_back).ok())
       bench::Fail("cannot read the text");
     for (size_t f = 0; f < files.size(); ++f) {
-      if (!fs.WriteFileAtomically(root + "/floor" + std::to_string(f), files[f]).ok()) {
+      if (!fs.ReplaceFileBytes(root + "/floor" + std::to_string(f), files[f]).ok()) {
         bench::Fail("cannot write the floor's files");
       }
     }

@@ -15,7 +15,7 @@
 // hands on, whose bytes are counted and dropped, as a disk would keep them
 // out of the copy's memory.
 //
-// The table it prints goes into the README. Figures only: nothing here
+// The table it prints goes into docs/PERFORMANCE.md. Figures only: nothing here
 // passes or fails on time.
 //
 //   long_run_bench [log MB] [replies]     (defaults: 500, 1000000)
@@ -120,7 +120,7 @@ void MeasureExit(size_t log_megabytes) {
     sobesednik::KnowledgeFolder folder(sobesednik::DefaultFileSystem(), root);
     SteppingClock clock;
     sobesednik::Conversation copy(folder, clock);
-    Check(copy.Create(), "create");
+    Check(copy.Open(), "create");
     sobesednik::TurnResult result;
     for (const char* phrase : {"привет", "как дела?", "что делаешь"})
       Check(copy.RunTurn(sobesednik::Utf8ToCp1251(phrase), &result), "reply turn");
@@ -206,7 +206,7 @@ class MemoryFileSystem final : public sobesednik::FileSystem {
     *reader = std::make_unique<KeptFileReader>(it->second);
     return Status::Ok();
   }
-  Status WriteFileAtomically(const std::string& path, std::string_view contents) override {
+  Status ReplaceFileBytes(const std::string& path, std::string_view contents) override {
     files[path].assign(contents);
     versions_[path] = ++last_version_;
     return Status::Ok();
@@ -284,7 +284,7 @@ void MeasureMemory(long replies) {
     SteppingClock clock;
     sobesednik::Conversation copy(folder, clock);
     copy.SetExchangePath("r/" + std::string(sobesednik::kDefaultExchangePath));
-    Check(copy.Create(), "create");
+    Check(copy.Open(), "create");
     copy.ChooseCpuCpu();
     const Steady::time_point start = Steady::now();
     double at_thousand = 0;
@@ -311,7 +311,7 @@ void MeasureMemory(long replies) {
     }
     std::printf("%.1f %.1f %.1f %zu %zu %d %d\n", at_thousand, MegabytesOfPeakMemory(), seconds,
                 file_bytes, fs.dropped_log_bytes, copy.transcript().Count(),
-                copy.dialog_view().Count());
+                copy.dialogue_view().Count());
   });
   if (!figures) Fail("the long run failed");
   double at_thousand = 0, at_end = 0, seconds = 0;
@@ -324,7 +324,7 @@ void MeasureMemory(long replies) {
       "headless copy, peak memory: %.1f MB after 1,000 replies, %.1f MB after %ld "
       "(%.0f s, %.1f us a reply)\n",
       at_thousand, at_end, replies, seconds, seconds * 1e6 / static_cast<double>(replies));
-  std::printf("  at the end: transcript %d lines, dialog view %d lines, files in memory %.1f MB",
+  std::printf("  at the end: transcript %d lines, dialogue view %d lines, files in memory %.1f MB",
               transcript, view, static_cast<double>(file_bytes) / 1e6);
   std::printf(", dated logs handed on %.1f MB\n", static_cast<double>(dropped) / 1e6);
 }

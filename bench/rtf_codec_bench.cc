@@ -3,8 +3,8 @@
 // Builds an association file of 100,000 lines of about 100 bytes of
 // Russian-like CP1251 text, writes it as RTF and prints, as medians of several
 // runs: memcpy of the RTF bytes (the yardstick), DecodeRtf on them and its
-// ratio to memcpy, EncodeRtf, and DecodeTextFile on the same text saved as
-// plain CP1251. Figures are for the README; nothing here passes or fails.
+// ratio to memcpy, EncodeRtf, and DecodeText on the same text saved as
+// plain CP1251. Figures are for docs/PERFORMANCE.md; nothing here passes or fails.
 //
 // Times are the CPU time of this (single-threaded) process, so other work on
 // a busy machine counts for less than it would in wall-clock time. DecodeRtf
@@ -23,9 +23,9 @@
 
 #include "bench/codec_timing.h"
 #include "text/cp1251.h"
+#include "text/decode_text.h"
 #include "text/rtf_reader.h"
 #include "text/rtf_writer.h"
-#include "text/text_file.h"
 
 namespace {
 
@@ -76,16 +76,17 @@ int main() {
     decoded += line + "\n";
   }
   const std::string rtf = EncodeRtf(lines);
-  const std::vector<RtfLoop> loops = bench::LoopsToTime("SOBESEDNIK_RTF_LOOP", "rtf_codec_bench");
-  for (const RtfLoop loop : loops) {
+  const std::vector<SimdChoice> loops =
+      bench::LoopsToTime("SOBESEDNIK_RTF_LOOP", "rtf_codec_bench");
+  for (const SimdChoice loop : loops) {
     std::string text;
     DecodeRtf(rtf, &text, loop);
     if (text != decoded) {
-      std::fprintf(stderr, "rtf_codec_bench: the %s loop gives wrong text\n", CodecLoopName(loop));
+      std::fprintf(stderr, "rtf_codec_bench: the %s loop gives wrong text\n", SimdChoiceName(loop));
       return 1;
     }
   }
-  if (DecodeTextFile(plain) != plain) {
+  if (DecodeText(plain) != plain) {
     std::fprintf(stderr, "rtf_codec_bench: codec gives wrong text\n");
     return 1;
   }
@@ -117,7 +118,7 @@ int main() {
       sink = rtf_buffer.size();
     }));
     text_runs.push_back(bench::Seconds([&] {
-      DecodeTextFile(plain, &text_buffer);
+      DecodeText(plain, &text_buffer);
       sink = text_buffer.size();
     }));
   }
@@ -133,11 +134,10 @@ int main() {
   for (size_t i = 0; i < loops.size(); ++i) {
     const double decode_mbs = MegabytesPerSecond(rtf.size(), bench::Median(decode_runs[i]));
     std::printf("DecodeRtf, %-6s loop         %8.0f MB/s  = %.2f of memcpy\n",
-                CodecLoopName(loops[i]), decode_mbs, decode_mbs / memcpy_mbs);
+                SimdChoiceName(loops[i]), decode_mbs, decode_mbs / memcpy_mbs);
   }
   std::printf("EncodeRtf (RTF bytes out)     %8.0f MB/s\n",
               MegabytesPerSecond(rtf.size(), encode_s));
-  std::printf("DecodeTextFile, plain CP1251  %8.0f MB/s\n",
-              MegabytesPerSecond(plain.size(), text_s));
+  std::printf("DecodeText, plain CP1251  %8.0f MB/s\n", MegabytesPerSecond(plain.size(), text_s));
   return 0;
 }

@@ -10,7 +10,7 @@
 // are known exactly; the floor of that turn is then timed as a plain read()
 // of the same files up to the same sizes, plus one write + fsync + rename +
 // folder fsync of the same number of bytes for every save the turn made. The
-// table it prints goes into the README. Before those turns, on the same
+// table it prints goes into docs/PERFORMANCE.md. Before those turns, on the same
 // folder, turns answered from the association file and pool replies that
 // learn nothing are timed with the folder keeping files and reading them
 // afresh, and one save of the association file is timed on its own.
@@ -146,17 +146,16 @@ class CountingFileSystem final : public sobesednik::FileSystemWrapper {
     return s;
   }
 
-  Status WriteFileAtomically(const std::string& path, std::string_view contents) override {
+  Status ReplaceFileBytes(const std::string& path, std::string_view contents) override {
     const auto start = Steady::now();
-    Status s = inner().WriteFileAtomically(path, contents);
+    Status s = inner().ReplaceFileBytes(path, contents);
     write_seconds += SecondsSince(start);
     if (s.ok()) writes.push_back({path, contents.size()});
     return s;
   }
 
   // A save given in pieces: the time includes encoding them on the way.
-  Status WritePiecesAtomically(const std::string& path,
-                               sobesednik::ContentSource& source) override {
+  Status ReplaceFileFrom(const std::string& path, sobesednik::ContentSource& source) override {
     struct Counted final : sobesednik::ContentSource {
       explicit Counted(sobesednik::ContentSource& from) : inner(from) {}
       std::string_view Next() override {
@@ -168,7 +167,7 @@ class CountingFileSystem final : public sobesednik::FileSystemWrapper {
       size_t bytes = 0;
     } counted(source);
     const auto start = Steady::now();
-    Status s = inner().WritePiecesAtomically(path, counted);
+    Status s = inner().ReplaceFileFrom(path, counted);
     write_seconds += SecondsSince(start);
     if (s.ok()) writes.push_back({path, counted.bytes});
     return s;
@@ -325,7 +324,7 @@ double FloorSeconds(const CountingFileSystem& fs, std::vector<char>& buffer) {
 struct CacheRow {
   double answered_kept_ms = 0, answered_fresh_ms = 0;
   double quiet_kept_ms = 0, quiet_fresh_ms = 0;  // pool replies that learn nothing
-  double atomic_save_ms = 0;                     // WriteFileAtomically of the file's bytes
+  double atomic_save_ms = 0;                     // ReplaceFileBytes of the file's bytes
   double folder_save_ms = 0;                     // KnowledgeFolder::Save: encoding too
 };
 
@@ -359,7 +358,7 @@ CacheRow MeasureKeeping(const std::string& root, int turns) {
   sobesednik::Conversation conversation(folder, clock);
   const std::string yes = Cp("Да уж."), no = Cp("Ну да.");
   auto answered = [&] {
-    const std::string& reply = conversation.state().current_reply;
+    const std::string& reply = conversation.memory().current_reply;
     if (reply != yes && reply != no) {
       Fail("a turn was not answered from the association file: " + sobesednik::Cp1251ToUtf8(reply));
     }
@@ -370,7 +369,7 @@ CacheRow MeasureKeeping(const std::string& root, int turns) {
   };
   // Two phrases in turn, so that neither is taken for a repeat.
   for (const bool keep : {true, false}) {
-    folder.SetKeepingFiles(keep);
+    folder.SetCaching(keep);
     // One turn first, so that a kept file has been read.
     MedianTurnMs(conversation, fs, {"интересно."}, 1, answered);
     const double a = MedianTurnMs(conversation, fs, {"вот как.", "интересно."}, turns, answered);
@@ -378,7 +377,7 @@ CacheRow MeasureKeeping(const std::string& root, int turns) {
     (keep ? row.answered_kept_ms : row.answered_fresh_ms) = a;
     (keep ? row.quiet_kept_ms : row.quiet_fresh_ms) = q;
   }
-  folder.SetKeepingFiles(true);
+  folder.SetCaching(true);
 
   // One save of the association file as it is: the atomic write of its bytes
   // alone, and the folder's save, which encodes the lines first.
@@ -393,7 +392,7 @@ CacheRow MeasureKeeping(const std::string& root, int turns) {
   std::vector<double> atomic, saves;
   for (int i = 0; i < 5; ++i) {
     auto start = Steady::now();
-    if (!sobesednik::DefaultFileSystem().WriteFileAtomically(path, bytes).ok()) {
+    if (!sobesednik::DefaultFileSystem().ReplaceFileBytes(path, bytes).ok()) {
       Fail("cannot save " + path);
     }
     atomic.push_back(SecondsSince(start) * 1e3);
@@ -416,7 +415,7 @@ struct Row {
   double turn_ms = 0;
   double floor_ms = 0;
   double read_ms = 0;   // in reads
-  double write_ms = 0;  // in WriteFileAtomically
+  double write_ms = 0;  // in ReplaceFileBytes
   size_t read_bytes = 0;
   size_t written_bytes = 0;
   size_t reads = 0;
@@ -492,9 +491,9 @@ int StartupWalkProcess(const std::string& root) {
   sobesednik::Conversation conversation(folder, clock);
   int learned_figure = 0;
   sobesednik::TurnResult result;
-  if (!conversation.Create().ok() || !conversation.StartupLoad(&learned_figure).ok() ||
+  if (!conversation.Open().ok() || !conversation.StartupLoad(&learned_figure).ok() ||
       !conversation.RunTurn(Cp("хочу кушать"), &result).ok() ||
-      !conversation.state().current_reply.empty()) {
+      !conversation.memory().current_reply.empty()) {
     return 1;
   }
   figures.seconds = SecondsSince(start);

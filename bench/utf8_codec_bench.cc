@@ -7,7 +7,7 @@
 // every loop this processor can run (byte by byte, AVX2, AVX-512 VBMI2):
 // MB/s of UTF-8 read and milliseconds for the whole text.
 // SOBESEDNIK_UTF8_LOOP=byte|avx2|avx512 times that loop alone. Figures are
-// for the README; nothing here passes or fails.
+// for docs/PERFORMANCE.md; nothing here passes or fails.
 //
 // Times are the CPU time of this (single-threaded) process, so other work on
 // a busy machine counts for less than it would in wall-clock time.
@@ -60,16 +60,16 @@ void Print(const char* what, size_t bytes, double seconds) {
 int main() {
   using namespace sobesednik;
   const std::string utf8 = MakeDialogue();
-  const std::vector<CodecLoop> loops =
+  const std::vector<SimdChoice> loops =
       bench::LoopsToTime("SOBESEDNIK_UTF8_LOOP", "utf8_codec_bench");
   std::string out(utf8.size(), '\0');
-  const size_t expected = WellFormedUtf8ToCp1251(utf8, out.data(), CodecLoop::kByte);
+  const size_t expected = WellFormedUtf8ToCp1251(utf8, out.data(), SimdChoice::kByte);
   const std::string expected_text = out.substr(0, expected);
-  for (const CodecLoop loop : loops) {
+  for (const SimdChoice loop : loops) {
     if (!IsValidUtf8(utf8, loop) || WellFormedUtf8ToCp1251(utf8, out.data(), loop) != expected ||
         out.compare(0, expected, expected_text) != 0) {
       std::fprintf(stderr, "utf8_codec_bench: the %s loop gives a wrong answer\n",
-                   CodecLoopName(loop));
+                   SimdChoiceName(loop));
       return 1;
     }
   }
@@ -96,7 +96,7 @@ int main() {
               static_cast<double>(utf8.size()) / 1e6, static_cast<double>(expected) / 1e6, kRuns);
   Print("memcpy of the UTF-8", utf8.size(), bench::Median(memcpy_runs));
   for (size_t i = 0; i < loops.size(); ++i) {
-    const std::string name = CodecLoopName(loops[i]);
+    const std::string name = SimdChoiceName(loops[i]);
     Print(("IsValidUtf8, " + name + " loop").c_str(), utf8.size(), bench::Median(check_runs[i]));
     Print(("WellFormedUtf8ToCp1251, " + name + " loop").c_str(), utf8.size(),
           bench::Median(convert_runs[i]));

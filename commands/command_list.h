@@ -37,7 +37,7 @@ int Failure(CommandIo& io, const Status& status);
 
 // Removes, under the folder's lock, the temporary files that saves killed
 // part-way left in the knowledge folder (see
-// KnowledgeFolder::RemoveDeadTemporaries), for a command about to save. A
+// KnowledgeFolder::RemoveLeftoverTemporaries), for a command about to save. A
 // failure costs disk space only, and what keeps the lock from being had
 // fails the command's own next step with its message: nothing is said here.
 void RemoveLeftovers(const KnowledgeFolder& folder);

@@ -115,7 +115,7 @@ int Failure(CommandIo& io, const Status& status) {
 }
 
 void RemoveLeftovers(const KnowledgeFolder& folder) {
-  static_cast<void>(folder.RemoveDeadTemporaries());
+  static_cast<void>(folder.RemoveLeftoverTemporaries());
 }
 
 int RunCommand(std::string_view name, const std::vector<std::string>& args, CommandIo& raw) {

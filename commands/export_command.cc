@@ -12,8 +12,8 @@
 #include <memory>
 #include <utility>
 
+#include "commands/command_data_folder.h"
 #include "commands/command_list.h"
-#include "commands/data_folder.h"
 #include "commands/knowledge_files.h"
 #include "platform/save_temporary_name.h"
 #include "platform/system_random.h"
@@ -119,7 +119,7 @@ Status WriteAll(FileSystem& fs, const std::string& dir, const std::vector<std::s
     file.path = dir + "/" + KnowledgeFiles()[i].file_name;
     std::string temporary;
     failure = TemporaryNameBeside(file.path, &temporary);
-    if (failure.ok()) failure = fs.WriteFileAtomically(temporary, texts[i]);
+    if (failure.ok()) failure = fs.ReplaceFileBytes(temporary, texts[i]);
     if (failure.ok()) file.written = std::move(temporary);
     if (!failure.ok()) failure = Status::CannotCreate(file.path).WithReason(failure.reason());
   }

@@ -3,8 +3,8 @@
 // that it is.
 #include <memory>
 
+#include "commands/command_data_folder.h"
 #include "commands/command_list.h"
-#include "commands/data_folder.h"
 #include "engine/association.h"
 #include "engine/phrase.h"
 #include "engine/texts.h"

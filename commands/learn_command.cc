@@ -6,8 +6,8 @@
 #include <chrono>
 #include <optional>
 
+#include "commands/command_data_folder.h"
 #include "commands/command_list.h"
-#include "commands/data_folder.h"
 #include "commands/progress_bar.h"
 #include "knowledge/knowledge_folder.h"
 #include "learning/dialogue_text.h"

@@ -1,6 +1,6 @@
 // `sobesednik show NAME [--grep TEXT]`: a knowledge file's entries, numbered.
+#include "commands/command_data_folder.h"
 #include "commands/command_list.h"
-#include "commands/data_folder.h"
 #include "commands/knowledge_files.h"
 #include "engine/phrase.h"
 #include "engine/typed_phrase.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "commands/command_data_folder.h"
 #include "commands/command_list.h"
-#include "commands/data_folder.h"
 #include "commands/knowledge_files.h"
 #include "engine/association.h"
 #include "engine/texts.h"

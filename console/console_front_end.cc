@@ -67,7 +67,7 @@ void ConsoleFrontEnd::Prompt() {
 
 void ConsoleFrontEnd::Start() {
   interactive_ = IsTerminal(in_fd_);
-  if (Status s = conversation_.Create(); !s.ok()) Report(s);
+  if (Status s = conversation_.Open(); !s.ok()) Report(s);
   if (Status s = LoadKnowledge(); !s.ok()) Report(s);
   if (exchange_) {
     conversation_.ChooseCpuCpu();
@@ -112,14 +112,14 @@ bool ConsoleFrontEnd::Answer(const InputLine& line) {
     // log) has still spoken.
     if (!result.clear_input) return false;
   }
-  return Spoke(result);
+  return FinishTurn(result);
 }
 
-bool ConsoleFrontEnd::Spoke(const TurnResult& result) {
+bool ConsoleFrontEnd::FinishTurn(const TurnResult& result) {
   if (!result.ran) return false;
   // In the Cpu\Cpu mode the turn has written this reply to the exchange
   // file by now: it succeeded.
-  Say(conversation_.state().current_reply);
+  Say(conversation_.memory().current_reply);
   // The turn has reset the silence count.
   idle_failure_.clear();
   return result.farewell && Exit();
@@ -134,7 +134,7 @@ void ConsoleFrontEnd::Tick() {
   }
   if (remarked) {
     idle_failure_.clear();
-    Say(conversation_.state().current_reply);
+    Say(conversation_.memory().current_reply);
     Prompt();
   }
 }
@@ -159,7 +159,7 @@ bool ConsoleFrontEnd::ExchangeTick() {
     exchange_failure_.clear();
   }
   if (!result.ran) return false;  // an empty exchange file
-  const bool end = Spoke(result);
+  const bool end = FinishTurn(result);
   if (!end) Prompt();
   return end;
 }

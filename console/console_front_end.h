@@ -93,7 +93,7 @@ class ConsoleFrontEnd {
   bool Answer(const InputLine& line);
   // After a turn that succeeded: prints its reply; returns true when the
   // program is to end.
-  bool Spoke(const TurnResult& result);
+  bool FinishTurn(const TurnResult& result);
   void Tick();
   // One tick of the exchange timer; returns true when the program is to end.
   bool ExchangeTick();

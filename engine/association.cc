@@ -44,7 +44,7 @@ std::string CopyAnswer(std::string_view line, size_t start) {
 size_t KeySeparatorOf(std::string_view line) { return line.size() < 2 ? npos : line.find('^', 1); }
 
 Status LookupAssociation(const KnowledgeFolder& folder, LineList& scratch, Random& random,
-                         ModuleState& state, bool* answered) {
+                         TurnMemory& memory, bool* answered) {
   *answered = false;
   if (Status s = folder.Load(texts::kWordsFile, &scratch); !s.ok()) return s;
 
@@ -52,7 +52,7 @@ Status LookupAssociation(const KnowledgeFolder& folder, LineList& scratch, Rando
     const std::string_view line = scratch.Entry(line_index);
     const size_t key_length = KeySeparatorOf(line);
     if (key_length == npos || key_length + 1 == line.size()) continue;  // no key, or no answers yet
-    if (!StepMatch(line.substr(0, key_length), state.phrase_upper)) continue;
+    if (!StepMatch(line.substr(0, key_length), memory.phrase_upper)) continue;
 
     // Every ";" of the line counts, those of the key included.
     const auto count = static_cast<int32_t>(std::count(line.begin(), line.end(), ';'));
@@ -62,7 +62,7 @@ Status LookupAssociation(const KnowledgeFolder& folder, LineList& scratch, Rando
     for (size_t i = 0; seen < answer_number - 1 && i < line.size(); ++i) {
       if (line[i] == ';' && ++seen == answer_number - 1) start = i + 1;
     }
-    state.current_reply = CopyAnswer(line, start);
+    memory.current_reply = CopyAnswer(line, start);
     *answered = true;
     return Status::Ok();
   }
@@ -70,26 +70,26 @@ Status LookupAssociation(const KnowledgeFolder& folder, LineList& scratch, Rando
 }
 
 Status LearnAssociation(const KnowledgeFolder& folder, LineList& scratch, std::string_view display,
-                        ModuleState& state) {
+                        TurnMemory& memory) {
   std::unique_ptr<KnowledgeFolder::Lock> lock;
   if (Status s = folder.LockFor(texts::kWordsFile, &lock); !s.ok()) return s;
   if (Status s = folder.Load(texts::kWordsFile, &scratch); !s.ok()) return s;
 
   // The key test compares with the upper phrase as typed, without the end
   // punctuation that the key written below carries.
-  if (FindKeyLine(scratch, state.phrase_upper) >= 0) return Status::Ok();
+  if (FindKeyLine(scratch, memory.phrase_upper) >= 0) return Status::Ok();
 
   // The lines change from here on: the folder's copy is let go, so that they
   // are changed where they are instead of copied.
-  folder.LetGo(texts::kWordsFile);
+  folder.DropFromCache(texts::kWordsFile);
   scratch.Append(NewKeyLine(display));
 
   // The answer goes to the first line whose key is the previous reply, the
   // key line just added among them; that line moves to the end. The new key
   // and the answer reach the file in one save, under the lock taken above,
   // so no other copy ever sees the one without the other.
-  if (!state.last_reply_upper.empty()) {
-    const int answered = FindKeyLine(scratch, state.last_reply_upper);
+  if (!memory.last_reply_upper.empty()) {
+    const int answered = FindKeyLine(scratch, memory.last_reply_upper);
     if (answered >= 0) {
       std::string line(scratch.Entry(answered));
       scratch.Remove(answered);

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/module_state.h"
 #include "engine/random.h"
+#include "engine/turn_memory.h"
 #include "knowledge/knowledge_folder.h"
 #include "knowledge/line_list.h"
 #include "platform/status.h"
@@ -24,21 +24,21 @@ size_t KeySeparatorOf(std::string_view line);
 
 // Loads the association file into `scratch` and looks for the first line,
 // from line 1 on, that has answers and whose key the step matcher finds in
-// state.phrase_upper. On a find, draws one of its answers into
-// state.current_reply and sets *answered. On failure to load returns
+// memory.phrase_upper. On a find, draws one of its answers into
+// memory.current_reply and sets *answered. On failure to load returns
 // "Cannot open file Base\Words.Dat" and changes no reply.
 Status LookupAssociation(const KnowledgeFolder& folder, LineList& scratch, Random& random,
-                         ModuleState& state, bool* answered);
+                         TurnMemory& memory, bool* answered);
 
 // Learns from a turn whose reply came from the question or statement pool:
-// unless a key equals state.phrase_upper, adds the upper-cased display phrase
-// as a new key line; then, when a key equals state.last_reply_upper, appends the
+// unless a key equals memory.phrase_upper, adds the upper-cased display phrase
+// as a new key line; then, when a key equals memory.last_reply_upper, appends the
 // display phrase to that line as an answer and moves the line to the end.
 // Load, change and one save run under the folder's lock; a step that changes
 // nothing saves nothing. A failure returns the load's or save's message, and
 // the file keeps its old content: the key line and the answer are saved
 // together or not at all.
 Status LearnAssociation(const KnowledgeFolder& folder, LineList& scratch, std::string_view display,
-                        ModuleState& state);
+                        TurnMemory& memory);
 
 }  // namespace sobesednik

@@ -33,10 +33,10 @@ Conversation::Conversation(const KnowledgeFolder& folder, Clock& clock)
   exchange_buffer_ = insult_words_.JoinedText();
 }
 
-Status Conversation::Create() {
+Status Conversation::Open() {
   if (Status s = folder_.Load(texts::kWordsFileAtCreate, &file_lines_); !s.ok()) return s;
-  state_.user_colour_code = 2;
-  state_.cpu_colour_code = 3;
+  memory_.user_colour_code = 2;
+  memory_.cpu_colour_code = 3;
   return Status::Ok();
 }
 
@@ -54,9 +54,9 @@ Status Conversation::RunTurn(std::string_view input, TurnResult* result) {
   result->ran = true;
 
   random_.Reseed(clock_.UtcMillisecondsOfDay());
-  state_.phrase_upper = phrase;
-  UpperCase(state_.phrase_upper);
-  if (!state_.last_reply_upper.empty()) UpperCase(state_.last_reply_upper);
+  memory_.phrase_upper = phrase;
+  UpperCase(memory_.phrase_upper);
+  if (!memory_.last_reply_upper.empty()) UpperCase(memory_.last_reply_upper);
   const std::string display = DisplayForm(phrase);
 
   if (Status s = Decide(display); !s.ok()) return s;
@@ -65,18 +65,18 @@ Status Conversation::RunTurn(std::string_view input, TurnResult* result) {
 
 bool Conversation::FoundIn(const LineList& keys) {
   for (int line_index = 1; line_index < keys.Count(); ++line_index) {
-    if (StepMatch(keys.Entry(line_index), state_.phrase_upper)) return true;
+    if (StepMatch(keys.Entry(line_index), memory_.phrase_upper)) return true;
   }
   return false;
 }
 
 Status Conversation::Decide(const std::string& display) {
   // The repeat test reads the view as it stood before this turn adds to it.
-  if (display == dialog_view_.Line(dialog_view_.Count() - 2)) {
-    return DrawFromPool(folder_, texts::kRepeatPool, file_lines_, random_, &state_.current_reply);
+  if (display == dialogue_view_.Line(dialogue_view_.Count() - 2)) {
+    return DrawFromPool(folder_, texts::kRepeatPool, file_lines_, random_, &memory_.current_reply);
   }
   if (FoundIn(insult_words_)) {
-    return DrawFromPool(folder_, texts::kInsultPool, file_lines_, random_, &state_.current_reply);
+    return DrawFromPool(folder_, texts::kInsultPool, file_lines_, random_, &memory_.current_reply);
   }
   const bool topic = FoundIn(topic_words_);
 
@@ -84,11 +84,11 @@ Status Conversation::Decide(const std::string& display) {
   const int32_t roll = random_.Next(6) + 1;
   if (roll != 2 && roll != 6 && display.size() >= kLongPhrase) {
     return DrawFromPool(folder_, texts::kLongPhrasePool, file_lines_, random_,
-                        &state_.current_reply);
+                        &memory_.current_reply);
   }
 
   bool answered = false;
-  if (Status s = LookupAssociation(folder_, file_lines_, random_, state_, &answered); !s.ok())
+  if (Status s = LookupAssociation(folder_, file_lines_, random_, memory_, &answered); !s.ok())
     return s;
   if (answered) return Status::Ok();
 
@@ -99,30 +99,30 @@ Status Conversation::Decide(const std::string& display) {
 
 Status Conversation::AnswerFromPools(const std::string& display) {
   const char* pool = PoolDrawnFor(display);
-  if (Status s = DrawFromPool(folder_, pool, reply_pool_lines_, random_, &state_.current_reply);
+  if (Status s = DrawFromPool(folder_, pool, reply_pool_lines_, random_, &memory_.current_reply);
       !s.ok()) {
     return s;
   }
   if (!PoolHolds(reply_pool_lines_, display)) {
     // Nothing is learned from a new phrase until the program has replied.
-    if (state_.last_reply.empty()) return Status::Ok();
-    const char* target = LearningPoolAfter(state_.last_reply);
+    if (memory_.last_reply.empty()) return Status::Ok();
+    const char* target = LearningPoolAfter(memory_.last_reply);
     if (Status s = LearnIntoPool(folder_, target, reply_pool_lines_, display); !s.ok()) return s;
   }
-  return LearnAssociation(folder_, file_lines_, display, state_);
+  return LearnAssociation(folder_, file_lines_, display, memory_);
 }
 
 Status Conversation::Output(const std::string& display, TurnResult* result) {
   if (transcript_.Count() == 0) transcript_began_ = clock_.MonotonicMilliseconds();
-  dialog_view_.SetColourFromCode(state_.user_colour_code);
-  dialog_view_.Add(display);
+  dialogue_view_.SetColourFromCode(memory_.user_colour_code);
+  dialogue_view_.Add(display);
   transcript_.Append(texts::kUserPrefix + display);
-  dialog_view_.SetColourFromCode(state_.cpu_colour_code);
-  dialog_view_.Add(state_.current_reply);
-  transcript_.Append(texts::kCpuPrefix + state_.current_reply);
+  dialogue_view_.SetColourFromCode(memory_.cpu_colour_code);
+  dialogue_view_.Add(memory_.current_reply);
+  transcript_.Append(texts::kCpuPrefix + memory_.current_reply);
 
   if (mode_ == DialogueMode::kCpuCpu) {
-    exchange_buffer_ = state_.current_reply + "\r\n";
+    exchange_buffer_ = memory_.current_reply + "\r\n";
     if (ExchangeIsKnowledge()) {
       return Status::CannotCreate(exchange_path_).WithReason(kKnowledgeExchangeReason);
     }
@@ -131,10 +131,10 @@ Status Conversation::Output(const std::string& display, TurnResult* result) {
     }
   }
 
-  state_.last_reply = state_.current_reply;
-  state_.last_reply_upper = state_.current_reply;
+  memory_.last_reply = memory_.current_reply;
+  memory_.last_reply_upper = memory_.current_reply;
   result->clear_input = true;
-  state_.idle_ticks = 0;
+  memory_.idle_ticks = 0;
   result->farewell = IsFarewell();
   return WriteTranscriptIfDue();
 }
@@ -142,7 +142,7 @@ Status Conversation::Output(const std::string& display, TurnResult* result) {
 bool Conversation::IsFarewell() {
   bool farewell = false;
   for (int line_index = 1; line_index < farewells_.Count(); ++line_index) {
-    if (farewells_.Entry(line_index) == state_.phrase_upper) farewell = true;
+    if (farewells_.Entry(line_index) == memory_.phrase_upper) farewell = true;
   }
   return farewell;
 }
@@ -163,37 +163,37 @@ Status Conversation::IdleTick(bool* remarked) {
     seed = (seed + 1) % kMillisecondsPerDay;
   }
 
-  ++state_.idle_ticks;
-  if (state_.idle_ticks < threshold) return Status::Ok();
+  ++memory_.idle_ticks;
+  if (memory_.idle_ticks < threshold) return Status::Ok();
   if (Status s =
-          DrawFromPool(folder_, texts::kPausePool, file_lines_, random_, &state_.current_reply);
+          DrawFromPool(folder_, texts::kPausePool, file_lines_, random_, &memory_.current_reply);
       !s.ok()) {
     return s;
   }
-  dialog_view_.SetColourFromCode(state_.cpu_colour_code);
-  dialog_view_.Add(state_.current_reply);
-  state_.idle_ticks = 0;
+  dialogue_view_.SetColourFromCode(memory_.cpu_colour_code);
+  dialogue_view_.Add(memory_.current_reply);
+  memory_.idle_ticks = 0;
   if (remarked != nullptr) *remarked = true;
   return Status::Ok();
 }
 
 void Conversation::NewDialogue() {
-  dialog_view_.Clear();
+  dialogue_view_.Clear();
   transcript_.Clear();
 }
 
-void Conversation::UndoLastLine() { dialog_view_.Remove(dialog_view_.Count() - 1); }
+void Conversation::UndoLastLine() { dialogue_view_.Remove(dialogue_view_.Count() - 1); }
 
 void Conversation::ChooseCpuUser() {
-  dialog_view_.SetColour(kTeal);
-  dialog_view_.Add(texts::CpuUserServiceLine());
-  dialog_view_.Add("");
+  dialogue_view_.SetColour(kTeal);
+  dialogue_view_.Add(texts::CpuUserServiceLine());
+  dialogue_view_.Add("");
   mode_ = DialogueMode::kCpuUser;
 }
 
 void Conversation::ChooseCpuCpu() {
-  dialog_view_.SetColour(kTeal);
-  dialog_view_.Add(texts::CpuCpuServiceLine());
+  dialogue_view_.SetColour(kTeal);
+  dialogue_view_.Add(texts::CpuCpuServiceLine());
   mode_ = DialogueMode::kCpuCpu;
 }
 

@@ -1,6 +1,6 @@
 // Conversation: the conversation engine behind every front end.
 //
-// It holds the module state, the dialog view, the transcript, the built-in
+// It holds the module state, the dialogue view, the transcript, the built-in
 // word lists, the scratch lists and the dialogue mode, and runs the reply
 // turn, the idle-remark tick, the start-up loads and the exit log. A front end
 // (the window, the console, the exchange) owns the input field, the timers
@@ -13,9 +13,9 @@
 #include <string_view>
 
 #include "engine/clock.h"
-#include "engine/dialog_view.h"
-#include "engine/module_state.h"
+#include "engine/dialogue_view.h"
 #include "engine/random.h"
+#include "engine/turn_memory.h"
 #include "knowledge/knowledge_folder.h"
 #include "knowledge/line_list.h"
 #include "platform/status.h"
@@ -45,7 +45,7 @@ class Conversation {
   // Window creation: loads the association file, then sets the colour codes
   // to 2 (user) and 3 (program). On failure returns "Cannot open file
   // Base\Words.dat" and leaves the codes at 0.
-  Status Create();
+  Status Open();
 
   // The start-up load: loads the association file and gives the
   // learned-phrase figure (its line count less one). On failure returns
@@ -66,19 +66,19 @@ class Conversation {
   Status RunTurn(std::string_view input, TurnResult* result);
 
   // One tick of the one-second idle timer. After 60 to 90 silent ticks it
-  // draws a remark from the pause pool and adds it to the dialog view, and
+  // draws a remark from the pause pool and adds it to the dialogue view, and
   // sets *remarked (when not null). On failure returns "Cannot open file
   // Base\Pause.Dat", adds nothing and keeps counting.
   Status IdleTick(bool* remarked);
 
-  // "Новый диалог": empties the dialog view and the transcript. The module
+  // "Новый диалог": empties the dialogue view and the transcript. The module
   // state stays. Cannot fail.
   void NewDialogue();
 
-  // Removes the last line of the dialog view only. Cannot fail.
+  // Removes the last line of the dialogue view only. Cannot fail.
   void UndoLastLine();
 
-  // The mode commands: a teal service line in the dialog view (Cpu\User adds
+  // The mode commands: a teal service line in the dialogue view (Cpu\User adds
   // an empty line after it) and the mode switched. Cannot fail.
   void ChooseCpuUser();
   void ChooseCpuCpu();
@@ -103,8 +103,8 @@ class Conversation {
   static constexpr uint64_t kTranscriptBlockMs = 60 * 60 * 1000;
 
   // Text colours: the codes of the user's and the program's lines.
-  void SetUserColourCode(uint8_t code) { state_.user_colour_code = code; }
-  void SetCpuColourCode(uint8_t code) { state_.cpu_colour_code = code; }
+  void SetUserColourCode(uint8_t code) { memory_.user_colour_code = code; }
+  void SetCpuColourCode(uint8_t code) { memory_.cpu_colour_code = code; }
 
   DialogueMode mode() const { return mode_; }
   // The path field of the exchange editor, CP1251, as the user typed it.
@@ -114,14 +114,14 @@ class Conversation {
   // exchange; before either, the insult list's text (the list itself stays).
   const std::string& exchange_buffer() const { return exchange_buffer_; }
 
-  const ModuleState& state() const { return state_; }
-  DialogView& dialog_view() { return dialog_view_; }
-  const DialogView& dialog_view() const { return dialog_view_; }
+  const TurnMemory& memory() const { return memory_; }
+  DialogueView& dialogue_view() { return dialogue_view_; }
+  const DialogueView& dialogue_view() const { return dialogue_view_; }
   // The transcript: both sides of the dialogue with their speaker prefixes.
   const LineList& transcript() const { return transcript_; }
 
  private:
-  // The decisions of a turn, up to the reply in state_.current_reply.
+  // The decisions of a turn, up to the reply in memory_.current_reply.
   Status Decide(const std::string& display);
   // Whether the exchange path names a file of the knowledge folder.
   bool ExchangeIsKnowledge() const;
@@ -139,12 +139,12 @@ class Conversation {
   const KnowledgeFolder& folder_;
   Clock& clock_;
   Random random_;
-  ModuleState state_;
+  TurnMemory memory_;
   DialogueMode mode_ = DialogueMode::kCpuUser;
   std::string exchange_path_;
   std::string exchange_buffer_;
 
-  DialogView dialog_view_;
+  DialogueView dialogue_view_;
   // The lines of the file a step loads, changes and saves: the association
   // file, the repeat, insult, long-phrase and pause pools, the dialogue log.
   LineList file_lines_;

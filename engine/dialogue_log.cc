@@ -85,7 +85,7 @@ bool IsWrittenLog(FileSystem& fs, const std::string& path, const ReadLimits& lim
     *size += piece.size();
     return true;
   });
-  return read.ok() && check.Holds();
+  return read.ok() && check.IsWritersDocument();
 }
 
 // The new log's bytes: the old log up to its ending, read through one small
@@ -95,11 +95,11 @@ bool IsWrittenLog(FileSystem& fs, const std::string& path, const ReadLimits& lim
 // another program cutting it), the source fails, and the save with it.
 class AppendedLog final : public ContentSource {
  public:
-  AppendedLog(std::unique_ptr<FileReader> old_log, uint64_t entries_end, RtfPieces& block)
+  AppendedLog(std::unique_ptr<FileReader> old_log, uint64_t entries_end, RtfDocumentSource& block)
       : old_log_(std::move(old_log)),
         left_(entries_end),
         block_(block),
-        room_(new char[kLogPiece]) {}
+        buffer_(new char[kLogPiece]) {}
 
   std::string_view Next() override {
     if (left_ == 0) {
@@ -108,7 +108,7 @@ class AppendedLog final : public ContentSource {
     }
     const size_t want = static_cast<size_t>(std::min<uint64_t>(left_, kLogPiece));
     size_t got = 0;
-    failure_ = old_log_->Read({room_.get(), want}, &got);
+    failure_ = old_log_->Read({buffer_.get(), want}, &got);
     if (failure_.ok() && got < want) {
       failure_ = Status::IoError("the log ended early", "the file changed while being read");
     }
@@ -118,7 +118,7 @@ class AppendedLog final : public ContentSource {
       return {};
     }
     left_ -= got;
-    return {room_.get(), got};
+    return {buffer_.get(), got};
   }
 
   Status Failure() const override { return failure_; }
@@ -126,8 +126,8 @@ class AppendedLog final : public ContentSource {
  private:
   std::unique_ptr<FileReader> old_log_;
   uint64_t left_;  // of the old log's bytes before its ending
-  RtfPieces& block_;
-  std::unique_ptr<char[]> room_;
+  RtfDocumentSource& block_;
+  std::unique_ptr<char[]> buffer_;
   Status failure_ = Status::Ok();
 };
 
@@ -142,7 +142,7 @@ Status AppendToWrittenLog(const KnowledgeFolder& folder, const std::string& path
   const size_t count = static_cast<size_t>(block.Count());
   uint64_t block_size = 0;
   {
-    RtfPieces measured(count, entry, kLogPiece);
+    RtfDocumentSource measured(count, entry, kLogPiece);
     measured.ContinueDocument();
     for (std::string_view piece = measured.Next(); !piece.empty(); piece = measured.Next()) {
       block_size += piece.size();
@@ -155,10 +155,10 @@ Status AppendToWrittenLog(const KnowledgeFolder& folder, const std::string& path
   if (Status s = folder.fs().OpenToRead(path, folder.limits(), &old_log); !s.ok()) {
     return Status::CannotOpen(texts::kDialogueLog).WithReason(s.reason());
   }
-  RtfPieces pieces(count, entry, kLogPiece);
+  RtfDocumentSource pieces(count, entry, kLogPiece);
   pieces.ContinueDocument();
   AppendedLog appended(std::move(old_log), size - kRtfEnding.size(), pieces);
-  if (Status s = folder.fs().WritePiecesAtomically(path, appended); !s.ok()) {
+  if (Status s = folder.fs().ReplaceFileFrom(path, appended); !s.ok()) {
     return Status::CannotCreate(texts::kDialogueLog).WithReason(s.reason());
   }
   return Status::Ok();
@@ -180,7 +180,7 @@ Status AppendLogBlock(const KnowledgeFolder& folder, Clock& clock, const LineLis
     // The log as this program writes it: the block follows its last entry,
     // the old log passing through a small room, so that however large the
     // log has grown an append takes no more memory.
-    folder.LetGo(texts::kDialogueLog);
+    folder.DropFromCache(texts::kDialogueLog);
     LineList block;
     AppendBlock(clock, transcript, learned, &block);
     saved = AppendToWrittenLog(folder, path, size, block);

@@ -55,7 +55,7 @@ Status WriteExchangeFile(FileSystem& fs, std::string_view field_path, std::strin
       return Status::CannotCreate(field_path).WithReason("not a regular file");
     }
   }
-  if (Status s = fs.WriteFileAtomically(path, text); !s.ok()) {
+  if (Status s = fs.ReplaceFileBytes(path, text); !s.ok()) {
     return Status::CannotCreate(field_path).WithReason(s.reason());
   }
   return Status::Ok();

@@ -14,8 +14,8 @@
 
 #include "platform/file_bytes.h"
 #include "platform/memory_advice.h"
+#include "text/decode_text.h"
 #include "text/rtf_reader.h"
-#include "text/text_file.h"
 
 namespace sobesednik {
 namespace {
@@ -65,15 +65,15 @@ Status ReadWhole(FileReader& reader, std::string_view first, bool at_end, const 
   bytes.Resize(filled);
   if (look) look(bytes.view());
   if (file_bytes != nullptr) *file_bytes = filled;
-  if (!DecodeTextFileLines(std::move(bytes), list)) return TooManyLines(path);
+  if (!DecodeTextLines(std::move(bytes), list)) return TooManyLines(path);
   return Status::Ok();
 }
 
 }  // namespace
 
-bool DecodeTextFileLines(FileBytes bytes, LineList* list) {
+bool DecodeTextLines(FileBytes bytes, LineList* list) {
   const size_t file_size = bytes.size();
-  DecodeTextFileInPlace(&bytes);
+  DecodeTextInPlace(&bytes);
   return list->TakeText(std::move(bytes), MostLinesFor(file_size));
 }
 
@@ -97,7 +97,7 @@ Status ReadFileLines(FileSystem& fs, const std::string& path, const ReadLimits& 
   // asked for at once, and only what the text fills takes memory.
   const uint64_t expected = std::min<uint64_t>(reader->SizeAtOpen(), limits.max_size);
   FileBytes text;
-  AdviseHugePages(text.Resize(static_cast<size_t>(expected) + RtfStreamDecoder::kRoomBeyond),
+  AdviseHugePages(text.Resize(static_cast<size_t>(expected) + RtfStreamDecoder::kSpareBytes),
                   static_cast<size_t>(expected));
   text.Clear();
   RtfStreamDecoder decoder;

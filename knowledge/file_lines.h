@@ -4,8 +4,8 @@
 // it is read: its bytes pass a piece at a time through one small room that
 // stays in the processor's cache, and only its text, about a third of the
 // document when the text is Cyrillic, takes fresh memory. Any other file is
-// read whole and decoded where it lies (text_file.h). Either way the lines
-// are those DecodeTextFileLines makes of the file's bytes.
+// read whole and decoded where it lies (decode_text.h). Either way the lines
+// are those DecodeTextLines makes of the file's bytes.
 #pragma once
 
 #include <cstdint>
@@ -20,15 +20,15 @@
 namespace sobesednik {
 
 // The lines of a file whose bytes are `bytes`, into *list: the bytes are
-// decoded in place, as DecodeTextFile decodes them, and split as
+// decoded in place, as DecodeText decodes them, and split as
 // LineList::SetText splits them, the list keeping the decoded text without a
 // copy. When the text holds more lines than MostLinesFor(bytes.size())
 // allows, returns false (kTooManyLinesReason says why) and leaves *list
 // unchanged.
-bool DecodeTextFileLines(FileBytes bytes, LineList* list);
+bool DecodeTextLines(FileBytes bytes, LineList* list);
 
 // Reads the file at `path` through `fs` within `limits` and makes its lines
-// *list, as DecodeTextFileLines makes them of the file's bytes. When `look`
+// *list, as DecodeTextLines makes them of the file's bytes. When `look`
 // is given, it is called once with the bytes before they are decoded: the
 // whole file, or of an RTF document only its first piece, which is enough
 // to tell the file's form. When `file_bytes` is given it is set to the size

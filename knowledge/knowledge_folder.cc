@@ -61,10 +61,10 @@ std::string KnowledgeFolder::ResolveFrom(std::string start, std::string_view nam
   return path;
 }
 
-KnowledgeFolder::Version KnowledgeFolder::Keep(const std::string& path,
-                                               const FileIdentity& identity,
-                                               const LineList* lines) const {
-  Kept& kept = kept_[path];
+KnowledgeFolder::Version KnowledgeFolder::Cache(const std::string& path,
+                                                const FileIdentity& identity,
+                                                const LineList* lines) const {
+  CachedFile& kept = cache_[path];
   kept.identity = identity;
   kept.version = ++last_version_;
   kept.has_lines = lines != nullptr;
@@ -78,19 +78,19 @@ Status KnowledgeFolder::Load(std::string_view name, LineList* list) const {
   // The identity is taken before the read: should the file change between
   // the two, the lines read are newer than the identity, and the next load
   // reads once more. The other order could keep old lines under a new one.
-  const bool known = keeping_ && fs_.Stat(path, &stat).ok() && stat.kind == FileKind::kRegular;
+  const bool known = caching_ && fs_.Stat(path, &stat).ok() && stat.kind == FileKind::kRegular;
   if (known) {
-    auto kept = kept_.find(path);
-    if (kept != kept_.end() && kept->second.has_lines && kept->second.identity == stat.identity) {
+    auto kept = cache_.find(path);
+    if (kept != cache_.end() && kept->second.has_lines && kept->second.identity == stat.identity) {
       *list = kept->second.lines;
       return Status::Ok();
     }
   }
   // Lines kept under an older identity go first, so that a list holding
   // them alone overwrites them in place instead of taking fresh memory.
-  kept_.erase(path);
+  cache_.erase(path);
   if (Status s = ReadLines(name, path, list); !s.ok()) return s;
-  if (known) Keep(path, stat.identity, list);
+  if (known) Cache(path, stat.identity, list);
   return Status::Ok();
 }
 
@@ -108,17 +108,17 @@ Status KnowledgeFolder::LoadIfChanged(std::string_view name, Version* version, L
   *read = false;
   // Taken before the read, as in Load.
   FileStat stat;
-  const bool known = keeping_ && fs_.Stat(path, &stat).ok() && stat.kind == FileKind::kRegular;
-  auto kept = kept_.find(path);
-  if (known && *version != 0 && kept != kept_.end() && kept->second.version == *version &&
+  const bool known = caching_ && fs_.Stat(path, &stat).ok() && stat.kind == FileKind::kRegular;
+  auto kept = cache_.find(path);
+  if (known && *version != 0 && kept != cache_.end() && kept->second.version == *version &&
       kept->second.identity == stat.identity) {
     return Status::Ok();
   }
   *version = 0;
-  if (kept != kept_.end()) kept_.erase(kept);
+  if (kept != cache_.end()) cache_.erase(kept);
   if (Status s = ReadLines(name, path, list); !s.ok()) return s;
   *read = true;
-  if (known) *version = Keep(path, stat.identity, nullptr);
+  if (known) *version = Cache(path, stat.identity, nullptr);
   return Status::Ok();
 }
 
@@ -150,17 +150,17 @@ Status KnowledgeFolder::SaveAll(std::span<const DocumentToSave> files, size_t* s
   for (const DocumentToSave& file : files) {
     if (file.version != nullptr) *file.version = 0;
     const std::string path = Resolve(file.name);
-    kept_.erase(path);
+    cache_.erase(path);
     sources.emplace_back(*file.source);
     saves.push_back({path, &sources.back()});
   }
   *saved = 0;
-  const Status s = fs_.WriteFilesAtomically(saves, saved);
+  const Status s = fs_.ReplaceFiles(saves, saved);
   for (size_t i = 0; i < *saved; ++i) {
     // The identity of what was just renamed into place, as in Save.
     FileStat stat;
-    if (keeping_ && fs_.Stat(saves[i].path, &stat).ok() && stat.size() == sources[i].given()) {
-      const Version version = Keep(saves[i].path, stat.identity, nullptr);
+    if (caching_ && fs_.Stat(saves[i].path, &stat).ok() && stat.size() == sources[i].given()) {
+      const Version version = Cache(saves[i].path, stat.identity, nullptr);
       if (files[i].version != nullptr) *files[i].version = version;
     }
   }
@@ -170,7 +170,7 @@ Status KnowledgeFolder::SaveAll(std::span<const DocumentToSave> files, size_t* s
 
 Status KnowledgeFolder::Save(std::string_view name, const LineList& list) const {
   const std::string path = Resolve(name);
-  kept_.erase(path);
+  cache_.erase(path);
   const auto entry = [&list](size_t i) { return list.Entry(static_cast<int>(i)); };
   const size_t count = static_cast<size_t>(list.Count());
   if (!RtfFits(count, list.TextBytes(), entry, limits_.max_size)) {
@@ -178,25 +178,25 @@ Status KnowledgeFolder::Save(std::string_view name, const LineList& list) const 
   }
   // The document is encoded from the lines piece by piece on its way to
   // disk, into one small buffer: no copy of the whole document is made.
-  RtfPieces document(count, entry);
-  if (Status s = fs_.WritePiecesAtomically(path, document); !s.ok()) {
+  RtfDocumentSource document(count, entry);
+  if (Status s = fs_.ReplaceFileFrom(path, document); !s.ok()) {
     return Status::CannotCreate(name).WithReason(s.reason());
   }
   // The identity of what was just renamed into place. Another program could
   // replace the file between the rename and this stat; a new file of the very
   // same size in that moment is the one case this misses.
   FileStat stat;
-  if (keeping_ && fs_.Stat(path, &stat).ok() && stat.size() == document.size_given()) {
-    Keep(path, stat.identity, &list);
+  if (caching_ && fs_.Stat(path, &stat).ok() && stat.size() == document.size_given()) {
+    Cache(path, stat.identity, &list);
   }
   return Status::Ok();
 }
 
-void KnowledgeFolder::LetGo(std::string_view name) const { kept_.erase(Resolve(name)); }
+void KnowledgeFolder::DropFromCache(std::string_view name) const { cache_.erase(Resolve(name)); }
 
-void KnowledgeFolder::SetKeepingFiles(bool on) const {
-  keeping_ = on;
-  if (!on) kept_.clear();
+void KnowledgeFolder::SetCaching(bool on) const {
+  caching_ = on;
+  if (!on) cache_.clear();
 }
 
 Status KnowledgeFolder::LockFor(std::string_view name, std::unique_ptr<Lock>* lock) const {
@@ -213,7 +213,7 @@ Status KnowledgeFolder::LockFor(std::string_view name, std::unique_ptr<Lock>* lo
   return Status::Ok();
 }
 
-Status KnowledgeFolder::RemoveDeadTemporaries() const {
+Status KnowledgeFolder::RemoveLeftoverTemporaries() const {
   const std::string folder = Resolve(kFolderName);
   std::unique_ptr<FileLock> held;
   if (Status s = fs_.LockFolder(folder, kLockWait, &held); !s.ok()) {

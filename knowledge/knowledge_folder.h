@@ -67,7 +67,7 @@ class KnowledgeFolder {
 
   // Replaces *list with the entries of the file as it is on disk now. The
   // list shares the lines the folder keeps (a change to it copies them
-  // first; see LetGo). On failure (no such file, not a regular file, larger
+  // first; see DropFromCache). On failure (no such file, not a regular file, larger
   // than 512 MiB, no right to read) returns "Cannot open file <name>" with
   // the reason and leaves *list unchanged.
   Status Load(std::string_view name, LineList* list) const;
@@ -104,7 +104,7 @@ class KnowledgeFolder {
 
   // Saves `files` in their order, each replacing its file atomically as Save
   // does, the disk taking one file while the next is written (see
-  // FileSystem::WriteFilesAtomically), and sets each saved file's *version,
+  // FileSystem::ReplaceFiles), and sets each saved file's *version,
   // or 0 when its identity could not be had (it is then read at the next
   // LoadIfChanged). Sets *saved to the number of files saved. On failure
   // returns "Cannot create file <name>" with the reason for the first file
@@ -116,12 +116,12 @@ class KnowledgeFolder {
   // it holds them alone and changes them without copying them first: for a
   // learning step that is about to change a large file and save it. The next
   // load reads the file again unless a save comes first. Cannot fail.
-  void LetGo(std::string_view name) const;
+  void DropFromCache(std::string_view name) const;
 
   // Whether loaded files are kept between uses (on at construction). With
   // keeping off every load reads, decodes and splits its file afresh: for
   // comparison in benchmarks. Turning it off forgets what is kept.
-  void SetKeepingFiles(bool on) const;
+  void SetCaching(bool on) const;
 
   // Holds the folder's cross-process lock for one learning step. While it is
   // held no other copy of the program runs a learning step on this folder.
@@ -147,7 +147,7 @@ class KnowledgeFolder {
   // folder cannot be listed, a file cannot be removed) returns the failure
   // with its reason (kBusyReason when the wait for the lock ran out) and
   // removes what it could.
-  Status RemoveDeadTemporaries() const;
+  Status RemoveLeftoverTemporaries() const;
 
   // Whether the system path `path` (relative to the process's working
   // folder unless it starts with "/") names a file of the knowledge folder
@@ -180,7 +180,7 @@ class KnowledgeFolder {
 
   // The identity a file had when the folder last read or saved it, the
   // number of that reading or save, and its lines when they are kept.
-  struct Kept {
+  struct CachedFile {
     FileIdentity identity;
     Version version = 0;
     bool has_lines = false;
@@ -193,15 +193,15 @@ class KnowledgeFolder {
 
   // Keeps `identity` as the file's at `path`, with `lines` when not null;
   // returns the new version.
-  Version Keep(const std::string& path, const FileIdentity& identity, const LineList* lines) const;
+  Version Cache(const std::string& path, const FileIdentity& identity, const LineList* lines) const;
 
   FileSystem& fs_;
   std::string root_;
   ReadLimits limits_;
   // By resolved path.
-  mutable std::map<std::string, Kept, std::less<>> kept_;
+  mutable std::map<std::string, CachedFile, std::less<>> cache_;
   mutable Version last_version_ = 0;
-  mutable bool keeping_ = true;
+  mutable bool caching_ = true;
 };
 
 }  // namespace sobesednik

@@ -1,6 +1,6 @@
 // LineList: an ordered list of CP1251 text lines numbered from 0.
 //
-// One set of rules serves the dialog view, the transcript, the built-in word
+// One set of rules serves the dialogue view, the transcript, the built-in word
 // lists and the scratch lists through which knowledge files are read and
 // written. Reading an index out of range gives the empty string; appending a
 // text that holds line breaks adds one line per piece.

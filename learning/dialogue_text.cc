@@ -224,7 +224,7 @@ void MakePiece(std::span<char> piece, const TextForm& form, bool* first, bool* o
     text = {piece.data(), WellFormedUtf8ToCp1251({text.data(), text.size()}, piece.data())};
   }
   AddPhrases(text, form.log, opens, list);
-  list->Settle();
+  list->LookUpAdded();
 }
 
 }  // namespace
@@ -406,7 +406,7 @@ void DialogueStream::MakeBlock(std::span<char> lines, PhraseList* list) {
     MakePiece(piece, form, &first, &opens_, list);
     return true;
   });
-  list->Settle();
+  list->LookUpAdded();
   phrases_made_ += static_cast<int64_t>(list->size()) - (carried ? 1 : 0);
   if (list->size() > 0) last_ = list->book()[(*list)[list->size() - 1].number].Text();
 }

@@ -8,7 +8,7 @@
 #include "engine/learning_rules.h"
 #include "engine/texts.h"
 #include "learning/association_index.h"
-#include "learning/findings_table.h"
+#include "learning/findings_by_phrase.h"
 #include "learning/phrase_book.h"
 #include "learning/pool_index.h"
 #include "learning/text_index.h"
@@ -113,7 +113,7 @@ class FilesLearner {
     }
     // The association file in its order; a pool as it stands.
     std::vector<uint32_t> order;
-    std::vector<RtfPieces> documents;
+    std::vector<RtfDocumentSource> documents;
     documents.reserve(changed.size());  // the saves point to them
     for (Tracked* file : changed) {
       if (file == &words_) {
@@ -167,7 +167,7 @@ class FilesLearner {
       bound += kPerEntry + kPerByte * entry(i).size();
     }
     if (bound <= limit) return false;
-    RtfPieces measured(count, entry);
+    RtfDocumentSource measured(count, entry);
     uint64_t size = 0;
     for (std::string_view piece = measured.Next(); !piece.empty() && size <= limit;
          piece = measured.Next()) {
@@ -187,7 +187,7 @@ class FilesLearner {
   AssociationIndex associations_;
   PoolIndex question_pool_, statement_pool_;
   const PhraseBook* book_ = nullptr;
-  FindingsTable findings_;
+  FindingsByPhrase findings_;
 };
 
 void Add(LearnCounts* total, const LearnCounts& batch) {
@@ -279,7 +279,7 @@ Status LearnDialogues(const KnowledgeFolder& folder, const std::vector<Dialogue>
   for (const Dialogue& dialogue : dialogues) {
     for (size_t i = 0; i < dialogue.size(); ++i) phrases.Add(dialogue[i], i == 0);
   }
-  phrases.Settle();
+  phrases.LookUpAdded();
   return LearnPhrases(folder, phrases, options, counts, stopped);
 }
 

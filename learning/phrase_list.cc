@@ -21,7 +21,7 @@ void PhraseList::Add(std::string_view text, bool opens_dialogue) {
   pending_.push_back({text, opens_dialogue});
 }
 
-void PhraseList::Settle() {
+void PhraseList::LookUpAdded() {
   const size_t count = pending_.size();
   hashes_.resize(count);
   for (size_t i = 0; i < count; ++i) hashes_[i] = TextHash(pending_[i].text);

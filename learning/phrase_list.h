@@ -33,15 +33,15 @@ class PhraseList {
   // Allows `count` phrases in all. Only before the first Add; cannot fail
   // short of running out of memory (std::bad_alloc).
   void Reserve(size_t count);
-  // Adds a phrase, which the next Settle finds in the book or adds there:
+  // Adds a phrase, which the next LookUpAdded finds in the book or adds there:
   // `text` must stay as it is until then. More phrases than Reserve allowed,
   // or one longer than kLongestTypedPhrase, throw std::length_error.
   void Add(std::string_view text, bool opens_dialogue);
   // Whether as many phrases were added as Reserve allowed.
   bool Full() const { return phrases_.size() + pending_.size() >= capacity_; }
-  // Finds every phrase added since the last Settle in the book and puts it
+  // Finds every phrase added since the last LookUpAdded in the book and puts it
   // in the list. Cannot fail short of running out of memory.
-  void Settle();
+  void LookUpAdded();
 
   // How many phrases were settled.
   size_t size() const { return phrases_.size(); }
@@ -56,7 +56,7 @@ class PhraseList {
   std::pmr::vector<MadePhrase> phrases_{&HugePageMemory()};
   size_t capacity_ = 0;
   PhraseBook book_;
-  // Phrases added since the last Settle, and their hashes.
+  // Phrases added since the last LookUpAdded, and their hashes.
   struct Pending {
     std::string_view text;
     bool opens_dialogue;

@@ -41,7 +41,7 @@ struct ReadLimits {
 inline constexpr ReadLimits kKnowledgeFileLimits{512ull << 20, "512 MiB", false, true};
 
 // Whether `name` (a name in a folder, no separator) is the name of a
-// temporary file that a save of WriteFileAtomically makes beside its target:
+// temporary file that a save of ReplaceFileBytes makes beside its target:
 // "<target>.tmp.<12 random letters and digits>", or the numbered form
 // "<target>.tmp.<pid>.<n>".
 bool IsSaveTemporaryName(std::string_view name);
@@ -199,33 +199,33 @@ class FileSystem {
   // A symbolic link is replaced itself. On failure returns an IoError
   // with the reason, the old file is left as it was and no temporary file is
   // left behind.
-  virtual Status WriteFileAtomically(const std::string& path, std::string_view contents) = 0;
+  virtual Status ReplaceFileBytes(const std::string& path, std::string_view contents) = 0;
 
   // The same with the bytes `source` gives, taken to its end; when the
   // source fails (ContentSource::Failure), nothing is replaced and its
   // failure is returned. This version
-  // gathers them and calls WriteFileAtomically; the operating system's file
-  // system writes each piece as it comes. Fails as WriteFileAtomically does.
-  virtual Status WritePiecesAtomically(const std::string& path, ContentSource& source) {
+  // gathers them and calls ReplaceFileBytes; the operating system's file
+  // system writes each piece as it comes. Fails as ReplaceFileBytes does.
+  virtual Status ReplaceFileFrom(const std::string& path, ContentSource& source) {
     FileBytes bytes;
     for (std::string_view piece = source.Next(); !piece.empty(); piece = source.Next()) {
       bytes.Append(piece);
     }
     if (Status s = source.Failure(); !s.ok()) return s;
-    return WriteFileAtomically(path, bytes.view());
+    return ReplaceFileBytes(path, bytes.view());
   }
 
-  // Saves `files` in their order, each as WritePiecesAtomically saves one.
+  // Saves `files` in their order, each as ReplaceFileFrom saves one.
   // This version saves them one after the other; the operating system's file
   // system lets the disk take one file while the next is being written, and
   // syncs the folder once at the end. Sets *saved to the number of files
   // saved. On failure returns the failure of the first file that failed:
   // that file and every one after it keep their old content, the files
   // before it stay saved, and no temporary file is left behind.
-  virtual Status WriteFilesAtomically(std::span<const FileToSave> files, size_t* saved) {
+  virtual Status ReplaceFiles(std::span<const FileToSave> files, size_t* saved) {
     *saved = 0;
     for (const FileToSave& file : files) {
-      if (Status s = WritePiecesAtomically(file.path, *file.source); !s.ok()) return s;
+      if (Status s = ReplaceFileFrom(file.path, *file.source); !s.ok()) return s;
       ++*saved;
     }
     return Status::Ok();
@@ -284,14 +284,14 @@ class FileSystemWrapper : public FileSystem {
     return inner_.OpenToRead(path, limits, reader);
   }
   Status Stat(const std::string& path, FileStat* stat) override { return inner_.Stat(path, stat); }
-  Status WriteFileAtomically(const std::string& path, std::string_view contents) override {
-    return inner_.WriteFileAtomically(path, contents);
+  Status ReplaceFileBytes(const std::string& path, std::string_view contents) override {
+    return inner_.ReplaceFileBytes(path, contents);
   }
-  Status WritePiecesAtomically(const std::string& path, ContentSource& source) override {
-    return inner_.WritePiecesAtomically(path, source);
+  Status ReplaceFileFrom(const std::string& path, ContentSource& source) override {
+    return inner_.ReplaceFileFrom(path, source);
   }
-  Status WriteFilesAtomically(std::span<const FileToSave> files, size_t* saved) override {
-    return inner_.WriteFilesAtomically(files, saved);
+  Status ReplaceFiles(std::span<const FileToSave> files, size_t* saved) override {
+    return inner_.ReplaceFiles(files, saved);
   }
   Status ListFolder(const std::string& path, std::vector<std::string>* names) override {
     return inner_.ListFolder(path, names);

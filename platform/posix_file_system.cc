@@ -391,12 +391,12 @@ class PosixFileSystem final : public FileSystem {
     return Status::Ok();
   }
 
-  Status WriteFileAtomically(const std::string& path, std::string_view contents) override {
+  Status ReplaceFileBytes(const std::string& path, std::string_view contents) override {
     OnePiece source(contents);
-    return WritePiecesAtomically(path, source);
+    return ReplaceFileFrom(path, source);
   }
 
-  Status WritePiecesAtomically(const std::string& path, ContentSource& source) override {
+  Status ReplaceFileFrom(const std::string& path, ContentSource& source) override {
     Written written;
     Status s = WriteTemporary(path, source, &written);
     if (s.ok()) s = Commit(written);
@@ -404,9 +404,9 @@ class PosixFileSystem final : public FileSystem {
     return s;
   }
 
-  Status WriteFilesAtomically(std::span<const FileToSave> files, size_t* saved) override {
+  Status ReplaceFiles(std::span<const FileToSave> files, size_t* saved) override {
     *saved = 0;
-    if (files.size() < 2) return FileSystem::WriteFilesAtomically(files, saved);
+    if (files.size() < 2) return FileSystem::ReplaceFiles(files, saved);
     // A second thread syncs and renames each file once it is written, while
     // this one writes the next: the waits for the disk overlap the work of
     // making the bytes. The renames keep the files' order, and after a
@@ -447,7 +447,7 @@ class PosixFileSystem final : public FileSystem {
     try {
       syncer = std::thread(commit_in_order);
     } catch (const std::system_error&) {
-      return FileSystem::WriteFilesAtomically(files, saved);  // no thread to be had
+      return FileSystem::ReplaceFiles(files, saved);  // no thread to be had
     }
     Status write_failure = Status::Ok();
     for (const FileToSave& file : files) {

@@ -327,12 +327,12 @@ class Win32FileSystem final : public FileSystem {
     return Status::Ok();
   }
 
-  Status WriteFileAtomically(const std::string& path, std::string_view contents) override {
+  Status ReplaceFileBytes(const std::string& path, std::string_view contents) override {
     OnePiece source(contents);
-    return WritePiecesAtomically(path, source);
+    return ReplaceFileFrom(path, source);
   }
 
-  Status WritePiecesAtomically(const std::string& path, ContentSource& source) override {
+  Status ReplaceFileFrom(const std::string& path, ContentSource& source) override {
     const std::wstring target = Utf16Of(path);
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {

@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Installs what it needs, builds the Debian package with CPack in
 # build/package and checks it with lintian: an error fails the script, and so
-# does any warning not named in the README with its reason (kept in the list
-# below).
+# does any warning not kept, with its reason, in the list below.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
 scripts/install-deps.sh --test
 
-# The warnings the README explains; any other one is a fault.
+# The warnings kept, each with its reason; any other one is a fault.
 kept_warnings=(
 )
 
@@ -39,7 +38,7 @@ while IFS= read -r line; do
   known=0
   for k in "${kept_warnings[@]}"; do [ "$tag" = "$k" ] && known=1; done
   if [ "$known" -eq 0 ]; then
-    echo "package: a lintian warning the README does not explain: $line" >&2
+    echo "package: a lintian warning not kept in the list: $line" >&2
     status=1
   fi
 done < <(grep '^W: ' <<<"$report" || true)

@@ -154,6 +154,6 @@ size_t Utf8ToCp1251InPlace(char* text, size_t size) {
   return static_cast<size_t>(ConvertUtf8(p, p + size, text) - text);
 }
 
-bool IsValidUtf8(std::string_view bytes) { return IsValidUtf8(bytes, CodecLoop::kAuto); }
+bool IsValidUtf8(std::string_view bytes) { return IsValidUtf8(bytes, SimdChoice::kAuto); }
 
 }  // namespace sobesednik

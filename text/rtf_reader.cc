@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "text/cp1251.h"
-#include "text/simd/rtf_block_loops.h"
 #include "text/rtf_byte_loop.h"
+#include "text/simd/rtf_block_loops.h"
 
 namespace sobesednik {
 namespace {
@@ -257,7 +257,7 @@ namespace rtf {
 
 class Decoder {
  public:
-  Decoder(std::string_view rtf, std::string buffer, RtfLoop loop)
+  Decoder(std::string_view rtf, std::string buffer, SimdChoice loop)
       : p_(reinterpret_cast<const Byte*>(rtf.data())),
         end_(p_ + rtf.size()),
         block_loop_(rtf::BlockLoopFor(loop)),
@@ -276,7 +276,7 @@ class Decoder {
   // document or more, so the text never overtakes what is still to be read;
   // a block loop, which stores kBlockStore bytes at a time, runs only while
   // the text is that far behind.
-  Decoder(char* rtf, size_t size, RtfLoop loop)
+  Decoder(char* rtf, size_t size, SimdChoice loop)
       : p_(reinterpret_cast<const Byte*>(rtf)),
         end_(p_ + size),
         block_loop_(rtf::BlockLoopFor(loop)),
@@ -288,20 +288,20 @@ class Decoder {
 
   // Decodes a document given piece by piece (RtfStreamDecoder): each piece
   // is decoded by Feed into room of the caller's.
-  explicit Decoder(RtfLoop loop)
-      : p_(nullptr), end_(nullptr), block_loop_(rtf::BlockLoopFor(loop)), fixed_room_(true) {
+  explicit Decoder(SimdChoice loop)
+      : p_(nullptr), end_(nullptr), block_loop_(rtf::BlockLoopFor(loop)), fixed_buffer_(true) {
     Begin();
   }
 
   // Decodes the next piece, appending its text to the `text_size` bytes of
-  // text at `text`, whose room ends at `room_end`: at least the piece's size
-  // and kMinRoom beyond the text. Returns the size of the text.
-  size_t Feed(const char* piece, size_t size, char* text, size_t text_size, char* room_end) {
+  // text at `text`, whose room ends at `buffer_end`: at least the piece's size
+  // and kMinSpare beyond the text. Returns the size of the text.
+  size_t Feed(const char* piece, size_t size, char* text, size_t text_size, char* buffer_end) {
     p_ = reinterpret_cast<const Byte*>(piece);
     end_ = p_ + size;
     out_begin_ = text;
     o_ = text + text_size;
-    out_end_ = room_end;
+    out_end_ = buffer_end;
     // What a "\binN" before this piece left of its data to skip.
     const uint64_t skipped = std::min<uint64_t>(binary_left_, size);
     p_ += skipped;
@@ -314,7 +314,7 @@ class Decoder {
   // The size of the text, which starts where the output began.
   size_t Run() {
     while (p_ < end_ && !done_) {
-      if (!in_place_ && !fixed_room_ && out_end_ - o_ < kMinRoom) Grow();
+      if (!in_place_ && !fixed_buffer_ && out_end_ - o_ < kMinSpare) Grow();
       const GroupState& state = stack_.back();
       if (fallback_ == 0 && state.destination == Destination::kText) {
         // One byte is left for Step. Escapes that go through code page
@@ -344,9 +344,9 @@ class Decoder {
   // The text is written straight into out_, which grows a chunk at a time;
   // o_ is the end of the text so far, out_end_ the end of out_.
   static constexpr size_t kChunk = 16384;
-  static constexpr std::ptrdiff_t kMinRoom = 128;  // a block loop's stores and one byte more
-  static_assert(kMinRoom > rtf::kBlockStore);
-  static_assert(kMinRoom <= static_cast<std::ptrdiff_t>(RtfStreamDecoder::kRoomBeyond));
+  static constexpr std::ptrdiff_t kMinSpare = 128;  // a block loop's stores and one byte more
+  static_assert(kMinSpare > rtf::kBlockStore);
+  static_assert(kMinSpare <= static_cast<std::ptrdiff_t>(RtfStreamDecoder::kSpareBytes));
 
   void Begin() {
     stack_.reserve(64);
@@ -619,8 +619,8 @@ class Decoder {
   int fallback_ = 0;               // "\uN" fallback characters still to skip
   size_t after_high_surrogate_ = SIZE_MAX;
   const bool in_place_ = false;
-  const bool fixed_room_ = false;  // the caller's room, never grown
-  uint64_t binary_left_ = 0;       // "\binN" data still to skip in later pieces
+  const bool fixed_buffer_ = false;  // the caller's room, never grown
+  uint64_t binary_left_ = 0;         // "\binN" data still to skip in later pieces
   std::string out_;
   char* out_begin_ = nullptr;
   char* o_ = nullptr;
@@ -639,33 +639,33 @@ bool LooksLikeRtf(std::string_view bytes) {
 using rtf::Decoder;
 
 std::string DecodeRtf(std::string_view rtf) {
-  Decoder decoder(rtf, std::string(), RtfLoop::kAuto);
+  Decoder decoder(rtf, std::string(), SimdChoice::kAuto);
   decoder.Run();
   return decoder.TakeText();
 }
 
-void DecodeRtf(std::string_view rtf, std::string* text) { DecodeRtf(rtf, text, RtfLoop::kAuto); }
+void DecodeRtf(std::string_view rtf, std::string* text) { DecodeRtf(rtf, text, SimdChoice::kAuto); }
 
-void DecodeRtf(std::string_view rtf, std::string* text, RtfLoop loop) {
+void DecodeRtf(std::string_view rtf, std::string* text, SimdChoice loop) {
   Decoder decoder(rtf, std::move(*text), loop);
   decoder.Run();
   *text = decoder.TakeText();
 }
 
-size_t DecodeRtfInPlace(char* rtf, size_t size, RtfLoop loop) {
+size_t DecodeRtfInPlace(char* rtf, size_t size, SimdChoice loop) {
   return Decoder(rtf, size, loop).Run();
 }
 
-RtfStreamDecoder::RtfStreamDecoder(RtfLoop loop) : decoder_(std::make_unique<Decoder>(loop)) {}
+RtfStreamDecoder::RtfStreamDecoder(SimdChoice loop) : decoder_(std::make_unique<Decoder>(loop)) {}
 
 RtfStreamDecoder::~RtfStreamDecoder() = default;
 
 void RtfStreamDecoder::Decode(std::string_view piece, FileBytes* text) {
   if (piece.empty() || decoder_->done()) return;
   const size_t before = text->size();
-  char* const room = text->Resize(before + piece.size() + kRoomBeyond);
+  char* const room = text->Resize(before + piece.size() + kSpareBytes);
   text->Resize(decoder_->Feed(piece.data(), piece.size(), room, before,
-                              room + before + piece.size() + kRoomBeyond));
+                              room + before + piece.size() + kSpareBytes));
 }
 
 bool RtfStreamDecoder::done() const { return decoder_->done(); }

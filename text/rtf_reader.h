@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "text/codec_loop.h"
 #include "platform/file_bytes.h"
+#include "text/simd_choice.h"
 
 namespace sobesednik {
 
@@ -36,18 +36,14 @@ std::string DecodeRtf(std::string_view rtf);
 // documents again and again keeps one buffer instead of taking fresh pages.
 void DecodeRtf(std::string_view rtf, std::string* text);
 
-// The loop that takes the bulk of a document's text (codec_loop.h): every
-// loop gives the same text.
-using RtfLoop = CodecLoop;
-
 // DecodeRtf with the given loop, for tests and benchmarks that compare them.
 // A loop the processor cannot run is replaced by kByte.
-void DecodeRtf(std::string_view rtf, std::string* text, RtfLoop loop);
+void DecodeRtf(std::string_view rtf, std::string* text, SimdChoice loop);
 
 // DecodeRtf in place: the text of the `size` bytes at `rtf` is written over
 // them from `rtf` on, and its size returned; the bytes after it are left
 // undefined. Never fails, and takes no memory beyond a few small tables.
-size_t DecodeRtfInPlace(char* rtf, size_t size, RtfLoop loop = RtfLoop::kAuto);
+size_t DecodeRtfInPlace(char* rtf, size_t size, SimdChoice loop = SimdChoice::kAuto);
 
 // DecodeRtf for a document read a piece at a time, so that the document is
 // never whole in memory: each piece is decoded as it comes, its text
@@ -57,14 +53,14 @@ size_t DecodeRtfInPlace(char* rtf, size_t size, RtfLoop loop = RtfLoop::kAuto);
 // token but the data of "\binN" holds. Never fails.
 class RtfStreamDecoder {
  public:
-  explicit RtfStreamDecoder(RtfLoop loop = RtfLoop::kAuto);
+  explicit RtfStreamDecoder(SimdChoice loop = SimdChoice::kAuto);
   ~RtfStreamDecoder();
   RtfStreamDecoder(const RtfStreamDecoder&) = delete;
   RtfStreamDecoder& operator=(const RtfStreamDecoder&) = delete;
 
   // Decodes the next piece of the document and appends its text to *text,
   // which holds the text of the pieces before it and nothing else. Room for
-  // the piece's size and kRoomBeyond bytes more is asked of *text first (its
+  // the piece's size and kSpareBytes bytes more is asked of *text first (its
   // text is never longer than the piece). Cannot fail short of running out
   // of memory (std::bad_alloc).
   void Decode(std::string_view piece, FileBytes* text);
@@ -74,7 +70,7 @@ class RtfStreamDecoder {
   bool done() const;
 
   // The room asked of the text beyond its size and the piece's.
-  static constexpr size_t kRoomBeyond = 128;
+  static constexpr size_t kSpareBytes = 128;
 
  private:
   std::unique_ptr<rtf::Decoder> decoder_;

@@ -103,8 +103,8 @@ void EncodeRtf(const std::vector<std::string>& entries, FileBytes* rtf) {
   rtf->Resize(static_cast<size_t>(o - start));
 }
 
-RtfPieces::RtfPieces(const std::vector<std::string>& entries, size_t piece_size)
-    : RtfPieces(
+RtfDocumentSource::RtfDocumentSource(const std::vector<std::string>& entries, size_t piece_size)
+    : RtfDocumentSource(
           entries.size(), [&entries](size_t i) { return std::string_view(entries[i]); },
           piece_size) {}
 
@@ -121,12 +121,13 @@ bool RtfFits(size_t count, uint64_t text_bytes,
   return size <= most;
 }
 
-RtfPieces::RtfPieces(size_t count, std::function<std::string_view(size_t)> entry, size_t piece_size)
+RtfDocumentSource::RtfDocumentSource(size_t count, std::function<std::string_view(size_t)> entry,
+                                     size_t piece_size)
     : count_(count),
       entry_of_(std::move(entry)),
       piece_size_(std::max<size_t>(piece_size, 2 * kHeader.size())) {}
 
-std::string_view RtfPieces::Next() {
+std::string_view RtfDocumentSource::Next() {
   if (trailer_given_) {
     buffer_ = FileBytes();  // the room serves the next document
     return {};

@@ -30,18 +30,19 @@ void EncodeRtf(const std::vector<std::string>& entries, FileBytes* rtf);
 bool RtfFits(size_t count, uint64_t text_bytes,
              const std::function<std::string_view(size_t)>& entry, uint64_t most);
 
-// The same document given piece by piece for WritePiecesAtomically: every
+// The same document given piece by piece for ReplaceFileFrom: every
 // piece is encoded into one buffer of about `piece_size` bytes, used again
 // for the next, so a document of any size takes that much memory. `entries`
 // must outlive the source and stay unchanged while it is read. Cannot fail
 // short of running out of memory.
-class RtfPieces : public ContentSource {
+class RtfDocumentSource : public ContentSource {
  public:
-  explicit RtfPieces(const std::vector<std::string>& entries, size_t piece_size = 256 * 1024);
+  explicit RtfDocumentSource(const std::vector<std::string>& entries,
+                             size_t piece_size = 256 * 1024);
   // The document of `count` entries that `entry(i)` gives, wherever they are
   // kept; each must stay as it is while the source is read.
-  RtfPieces(size_t count, std::function<std::string_view(size_t)> entry,
-            size_t piece_size = 256 * 1024);
+  RtfDocumentSource(size_t count, std::function<std::string_view(size_t)> entry,
+                    size_t piece_size = 256 * 1024);
   std::string_view Next() override;
 
   // Leaves the header out: the pieces are the entries and the document's
@@ -73,7 +74,7 @@ inline constexpr std::string_view kRtfEnding = "}\r\n";
 // the document EncodeRtf writes for the entries they decode to, so that
 // entries can be appended to it without reading it whole: the document
 // without its ending (kRtfEnding), then the pieces of the new entries with
-// RtfPieces::ContinueDocument, are byte for byte the document of the old and
+// RtfDocumentSource::ContinueDocument, are byte for byte the document of the old and
 // the new entries. That holds for the header, the escapes and the entry
 // ends as this writer writes them, with no escaped line feed or carriage
 // return in an entry (which the decoding would make a line break); anything
@@ -84,7 +85,7 @@ class WrittenRtfCheck {
   // Takes the next bytes. Cannot fail.
   void Feed(std::string_view bytes);
   // Whether all the bytes given so far are such a document. Cannot fail.
-  bool Holds() const { return state_ == State::kDone; }
+  bool IsWritersDocument() const { return state_ == State::kDone; }
 
  private:
   enum class State {

@@ -35,7 +35,7 @@ inline bool HandsBack(bool block_loop, const Byte* p, const Byte* end) {
 
 }  // namespace
 
-bool IsValidUtf8(std::string_view bytes, CodecLoop loop) {
+bool IsValidUtf8(std::string_view bytes, SimdChoice loop) {
   const utf8::CheckLoop blocks = utf8::Utf8BlockLoopsFor(loop).check;
   const Byte* p = Bytes(bytes);
   const Byte* const end = p + bytes.size();
@@ -62,7 +62,7 @@ bool IsValidUtf8(std::string_view bytes, CodecLoop loop) {
   return true;
 }
 
-size_t WellFormedUtf8ToCp1251(std::string_view utf8, char* out, CodecLoop loop) {
+size_t WellFormedUtf8ToCp1251(std::string_view utf8, char* out, SimdChoice loop) {
   const utf8::ConvertLoop blocks = utf8::Utf8BlockLoopsFor(loop).convert;
   const Byte* p = Bytes(utf8);
   const Byte* const end = p + utf8.size();

@@ -6,13 +6,13 @@
 #include <cstddef>
 #include <string_view>
 
-#include "text/codec_loop.h"
+#include "text/simd_choice.h"
 
 namespace sobesednik {
 
 // IsValidUtf8 (cp1251.h) with the given loop, for tests and benchmarks that
 // compare them. A loop the processor cannot run is replaced by kByte.
-bool IsValidUtf8(std::string_view bytes, CodecLoop loop);
+bool IsValidUtf8(std::string_view bytes, SimdChoice loop);
 
 // Writes the CP1251 text of the well-formed UTF-8 `utf8` to `out`, dropping
 // the characters CP1251 cannot hold, and returns its size. `out` may be
@@ -21,6 +21,7 @@ bool IsValidUtf8(std::string_view bytes, CodecLoop loop);
 // buffer of utf8.size() bytes. Of UTF-8 that is not well-formed, each byte
 // that starts no well-formed sequence is dropped too. A loop the processor
 // cannot run is replaced by kByte.
-size_t WellFormedUtf8ToCp1251(std::string_view utf8, char* out, CodecLoop loop = CodecLoop::kAuto);
+size_t WellFormedUtf8ToCp1251(std::string_view utf8, char* out,
+                              SimdChoice loop = SimdChoice::kAuto);
 
 }  // namespace sobesednik

@@ -1,4 +1,4 @@
-// The colours the main window's menus offer: the dialog view's background
+// The colours the main window's menus offer: the dialogue view's background
 // ("Цвет фона 1"), the window's own colour ("Цвет фона 2") and the colours of
 // the user's and the program's lines ("Цвет шрифта"). Each list is in menu
 // order; captions are UTF-8, as the views take them, and every list's first
@@ -8,11 +8,11 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/dialog_view.h"
+#include "engine/dialogue_view.h"
 
 namespace sobesednik {
 
-// The window's own colour at start, and the dialog view's "Window" background.
+// The window's own colour at start, and the dialogue view's "Window" background.
 inline constexpr Rgb kSilver{192, 192, 192};
 
 // A colour a window shows: a fixed one, or the platform's tooltip background
@@ -24,7 +24,7 @@ struct ShownColour {
   friend bool operator==(const ShownColour&, const ShownColour&) = default;
 };
 
-// "Цвет фона 1": the dialog view's background.
+// "Цвет фона 1": the dialogue view's background.
 enum class ViewBackground { kWindow, kBlack, kWhite };
 Rgb ColourOf(ViewBackground background);
 

@@ -19,7 +19,7 @@
 
 #include "engine/clock.h"
 #include "engine/random.h"
-#include "window/timer_schedule.h"
+#include "engine/timer_schedule.h"
 
 namespace sobesednik {
 

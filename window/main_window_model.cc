@@ -51,16 +51,16 @@ MainWindowModel::MainWindowModel(Conversation& conversation, SteadyClock& timers
           TimerSchedule(kStartupLoadPeriod),   TimerSchedule(kFarewellStepPeriod),
           TimerSchedule(kViewBackgroundDelay), TimerSchedule(milliseconds(kFirstExchangeTick))},
       exchange_interval_(kInitialExchangeInterval) {
-  conversation_.dialog_view().SetObserver(this);
+  conversation_.dialogue_view().SetObserver(this);
   ShowModeAndExchangeError();
   const milliseconds now = Now();
   Schedule(MainTimer::kIdleCount).Start(now);
   Schedule(MainTimer::kStartupLoad).Start(now);
   RefreshSoon();
-  Report(conversation_.Create());
+  Report(conversation_.Open());
 }
 
-MainWindowModel::~MainWindowModel() { conversation_.dialog_view().SetObserver(nullptr); }
+MainWindowModel::~MainWindowModel() { conversation_.dialogue_view().SetObserver(nullptr); }
 
 MainWindowRequests MainWindowModel::TakeRequests() { return std::exchange(requests_, {}); }
 
@@ -151,7 +151,7 @@ void MainWindowModel::RefreshNow() {
   const bool has_text = !input_.empty();
   state_.say_enabled = has_text;
   state_.say_shortcut_enabled = has_text;
-  const bool has_lines = conversation_.dialog_view().Count() > 0;
+  const bool has_lines = conversation_.dialogue_view().Count() > 0;
   state_.undo_enabled = has_lines;
   state_.undo_shortcut_enabled = has_lines;
   TimerSchedule& exchange = Schedule(MainTimer::kExchangeTick);
@@ -163,7 +163,7 @@ void MainWindowModel::RefreshNow() {
   requests_.focus_input = true;
 }
 
-// --- the dialog view's lines: shown, then refreshed
+// --- the dialogue view's lines: shown, then refreshed
 
 void MainWindowModel::LineAdded(const std::string& text, Rgb colour) {
   Change change(*this);

@@ -14,7 +14,7 @@
 // window goes on.
 //
 // The input-state refresh runs whenever something it reads can have changed:
-// the input text, the dialog view's lines, the mode, the focus or the
+// the input text, the dialogue view's lines, the mode, the focus or the
 // window's activation. So the buttons, the two hidden shortcuts and the focus
 // follow every change at once, and an idle window does no work.
 #pragma once
@@ -27,12 +27,12 @@
 #include <vector>
 
 #include "engine/conversation.h"
-#include "engine/dialog_view.h"
+#include "engine/dialogue_view.h"
+#include "engine/timer_schedule.h"
 #include "platform/status.h"
 #include "platform/steady_clock.h"
 #include "window/colour_choices.h"
 #include "window/error_streaks.h"
-#include "window/timer_schedule.h"
 
 namespace sobesednik {
 
@@ -42,7 +42,7 @@ enum class MainTimer {
   kIdleCount,       // every second: the idle count and its remarks
   kStartupLoad,     // the start-up load, tried again until it succeeds
   kFarewellShrink,  // the farewell's steps, every millisecond
-  kViewBackground,  // the dialog view's background, 1 ms after its choice
+  kViewBackground,  // the dialogue view's background, 1 ms after its choice
   kExchangeTick,    // the Cpu\Cpu exchange: first after 3 s, then the interval
 };
 inline constexpr int kMainTimers = 6;
@@ -79,7 +79,7 @@ struct MainWindowState {
   std::optional<TextColour> user_colour_checked;
   std::optional<TextColour> cpu_colour_checked;
   DialogueMode mode_checked = DialogueMode::kCpuUser;
-  // The dialog view's background and the window's own colour.
+  // The dialogue view's background and the window's own colour.
   Rgb view_background = kSilver;
   ShownColour window_colour{ShownColour::Source::kFixed, kSilver};
   // False: the window keeps its size; true while the farewell shrinks it.
@@ -98,7 +98,7 @@ struct MainWindowRequests {
   std::optional<WindowRect> place_window;  // where the window is to stand, and its size
 };
 
-class MainWindowModel : private DialogViewObserver {
+class MainWindowModel : private DialogueViewObserver {
  public:
   // The farewell's number of steps.
   static constexpr int kFarewellSteps = 80;
@@ -106,7 +106,7 @@ class MainWindowModel : private DialogViewObserver {
   static constexpr std::chrono::milliseconds kStartupRetryPeriod{100};
 
   // The model over `conversation`; its timers read `timers`. Runs the
-  // window's creation (Conversation::Create), whose failure is the first box,
+  // window's creation (Conversation::Open), whose failure is the first box,
   // and starts the idle count, the start-up load and a refresh. Both must
   // outlive the model.
   MainWindowModel(Conversation& conversation, SteadyClock& timers);
@@ -117,14 +117,14 @@ class MainWindowModel : private DialogViewObserver {
   // `changed` is called once after every change of the state, the requests
   // or the timers (not from within another call to it). Null: none.
   void SetChangeFunction(std::function<void()> changed) { changed_ = std::move(changed); }
-  // The view of the dialog view's lines: told of every line added or removed
+  // The view of the dialogue view's lines: told of every line added or removed
   // before the refresh they bring runs. Null: none.
-  void SetLinesViewer(DialogViewObserver* viewer) { lines_viewer_ = viewer; }
+  void SetLinesViewer(DialogueViewObserver* viewer) { lines_viewer_ = viewer; }
   // Called when "Редактор" is chosen, after the refresh has been switched off.
   void SetEditorOpener(std::function<void()> open) { open_editor_ = std::move(open); }
 
   const MainWindowState& state() const { return state_; }
-  const DialogView& dialog_view() const { return conversation_.dialog_view(); }
+  const DialogueView& dialogue_view() const { return conversation_.dialogue_view(); }
   // The requests gathered since the last call; they are then forgotten.
   MainWindowRequests TakeRequests();
 
@@ -144,7 +144,7 @@ class MainWindowModel : private DialogViewObserver {
   void InputChanged(std::string text);
   // "Сказать", or Insert: a reply turn on the input field's text.
   void Say();
-  // "<", or Ctrl+Z: the last line of the dialog view is taken back.
+  // "<", or Ctrl+Z: the last line of the dialogue view is taken back.
   void UndoLastLine();
   // "Новый диалог": the view and the transcript are emptied, and the field.
   void NewDialogue();
@@ -225,7 +225,7 @@ class MainWindowModel : private DialogViewObserver {
   SteadyClock& timers_;
   std::function<void()> changed_;
   std::function<void()> open_editor_;
-  DialogViewObserver* lines_viewer_ = nullptr;
+  DialogueViewObserver* lines_viewer_ = nullptr;
   int change_depth_ = 0;
 
   MainWindowState state_;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/data_folder.h"
+#include "app/data_folder_choice.h"
 
 namespace sobesednik {
 namespace {

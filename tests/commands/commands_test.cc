@@ -386,9 +386,9 @@ class HostileFileSystem final : public FileSystemWrapper {
   Status Stat(const std::string& path, FileStat* stat) override {
     return inner().Stat(Canonical(path), stat);
   }
-  Status WriteFileAtomically(const std::string& path, std::string_view contents) override {
+  Status ReplaceFileBytes(const std::string& path, std::string_view contents) override {
     if (++writes_ == fail_write_at) return Status::IoError("cannot write " + path, "disk full");
-    return inner().WriteFileAtomically(Canonical(path), contents);
+    return inner().ReplaceFileBytes(Canonical(path), contents);
   }
   Status ListFolder(const std::string& path, std::vector<std::string>* names) override {
     return inner().ListFolder(Canonical(path), names);

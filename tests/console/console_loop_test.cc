@@ -71,11 +71,11 @@ class ConsoleLoop : public ::testing::Test, public FakeKnowledgeFolder {
 
   // One step of the loop; notes the moment of each tick it ran.
   void Wake(bool input_ready) {
-    const int32_t idle_before = conversation.state().idle_ticks;
+    const int32_t idle_before = conversation.memory().idle_ticks;
     const size_t reads_before = ExchangeReads();
     exit_code = front_end_->Step(input_ready);
     const milliseconds now = clock.steady - kStart;
-    if (conversation.state().idle_ticks != idle_before) idle_ticks.push_back(now.count());
+    if (conversation.memory().idle_ticks != idle_before) idle_ticks.push_back(now.count());
     if (ExchangeReads() != reads_before) exchange_ticks.push_back(now.count());
     Collect();
   }
@@ -144,7 +144,7 @@ TEST_F(ConsoleLoop, IdleTicksComeEverySecondAndALateOneRunsOnce) {
   WakeLateAt(milliseconds(13700));
   RunUntil(milliseconds(16000));
   EXPECT_EQ(idle_ticks, (std::vector<long>{1000, 2000, 3000, 13700, 14700, 15700}));
-  EXPECT_EQ(conversation.state().idle_ticks, 6);
+  EXPECT_EQ(conversation.memory().idle_ticks, 6);
 }
 
 TEST_F(ConsoleLoop, AnIdleTickHeldUpByATurnIsNotMadeUpFor) {

@@ -20,7 +20,7 @@ class Associations : public EngineFixture {
     Put("Words.Dat", words);
     std::set<std::string> replies;
     for (uint32_t seed = 0; seed < 200; ++seed) {
-      ModuleState state;
+      TurnMemory state;
       state.phrase_upper = UpperCased(Cp(phrase));
       state.current_reply = "unchanged";
       Random random;
@@ -42,7 +42,7 @@ class Associations : public EngineFixture {
   std::vector<std::string> AfterLearning(const std::vector<std::string>& words, const char* phrase,
                                          const char* last_reply) {
     Put("Words.Dat", words);
-    ModuleState state;
+    TurnMemory state;
     state.phrase_upper = UpperCased(Cp(phrase));
     state.last_reply_upper = UpperCased(Cp(last_reply));
     LineList scratch;
@@ -102,7 +102,7 @@ TEST_F(Associations, LookupDrawsFromTheFirstAnsweringLine) {
 
 TEST_F(Associations, LookupFailsWhenTheFileCannotBeRead) {
   fs.files.erase(PathOf("Words.Dat"));
-  ModuleState state;
+  TurnMemory state;
   state.phrase_upper = "X";
   Random random;
   LineList scratch;
@@ -177,7 +177,7 @@ TEST_F(Associations, LearningAddsKeysAndAppendsAnswers) {
 
 TEST_F(Associations, LearningStopsWhereItFailsAndKeepsWhatWasSaved) {
   Put("Words.Dat", {"h", "ЯСНО.^"});
-  ModuleState state;
+  TurnMemory state;
   state.phrase_upper = Cp("ДА");
   state.last_reply_upper = Cp("ЯСНО.");
   LineList scratch;

@@ -12,8 +12,8 @@
 #include "tests/fakes/failing_readers.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_knowledge_folder.h"
+#include "text/decode_text.h"
 #include "text/rtf_writer.h"
-#include "text/text_file.h"
 
 namespace sobesednik {
 namespace {
@@ -29,7 +29,7 @@ class DialogueLogTest : public ::testing::Test, public FakeKnowledgeFolder {
   // made it: the lines the file decodes to, then the block, as RTF.
   std::string LoadedAndSaved(const std::string& old_log) const {
     LineList lines;
-    lines.SetText(DecodeTextFile(old_log));
+    lines.SetText(DecodeText(old_log));
     std::vector<std::string> entries = lines.CopyLines();
     for (const char* line :
          {"", "--------------------------------------------------------------------------------",

@@ -27,12 +27,12 @@ class EngineFixture : public ::testing::Test, public FakeKnowledgeFolder {
     return s.ok() ? "" : Utf(s.message());
   }
 
-  std::string Reply() const { return Utf(conversation.state().current_reply); }
-  std::string LastReply() const { return Utf(conversation.state().last_reply); }
+  std::string Reply() const { return Utf(conversation.memory().current_reply); }
+  std::string LastReply() const { return Utf(conversation.memory().last_reply); }
 
   std::vector<std::string> View() const {
     std::vector<std::string> lines;
-    const DialogView& view = conversation.dialog_view();
+    const DialogueView& view = conversation.dialogue_view();
     for (int i = 0; i < view.Count(); ++i) lines.push_back(Utf(view.Line(i)));
     return lines;
   }

@@ -32,7 +32,7 @@ TEST_F(Idle, RemarkComesBetweenTheSixtiethAndTheNinetiethSilentTick) {
     }
   }
   EXPECT_EQ(View().back(), "Ты здесь?");
-  EXPECT_EQ(conversation.dialog_view().LineColour(View().size() - 1), (Rgb{0, 0, 0}));
+  EXPECT_EQ(conversation.dialogue_view().LineColour(View().size() - 1), (Rgb{0, 0, 0}));
 }
 
 TEST_F(Idle, ThresholdIsDrawnWithoutWaitingForTheClock) {
@@ -48,22 +48,22 @@ TEST_F(Idle, ThresholdIsDrawnWithoutWaitingForTheClock) {
 }
 
 TEST_F(Idle, RemarkIsShownInTheProgramsColourAndNotTakenAsTheLastReply) {
-  ASSERT_TRUE(conversation.Create().ok());  // program lines white
+  ASSERT_TRUE(conversation.Open().ok());  // program lines white
   Say("привет");
   ASSERT_GT(TicksToRemark(), 0);
   EXPECT_EQ(View(), (Lines_{"Привет.", "Ясно.", "Ты здесь?"}));
-  EXPECT_EQ(conversation.dialog_view().LineColour(2), (Rgb{255, 255, 255}));
+  EXPECT_EQ(conversation.dialogue_view().LineColour(2), (Rgb{255, 255, 255}));
   EXPECT_EQ(Reply(), "Ты здесь?");
   EXPECT_EQ(LastReply(), "Ясно.");
   EXPECT_EQ(Transcript().size(), 2u);
-  EXPECT_EQ(conversation.state().idle_ticks, 0);
+  EXPECT_EQ(conversation.memory().idle_ticks, 0);
 }
 
 TEST_F(Idle, TurnRestartsTheCount) {
   for (int i = 0; i < 59; ++i) ASSERT_TRUE(conversation.IdleTick(nullptr).ok());
-  EXPECT_EQ(conversation.state().idle_ticks, 59);
+  EXPECT_EQ(conversation.memory().idle_ticks, 59);
   Say("привет");
-  EXPECT_EQ(conversation.state().idle_ticks, 0);
+  EXPECT_EQ(conversation.memory().idle_ticks, 0);
   EXPECT_GE(TicksToRemark(), 60);
 }
 
@@ -79,14 +79,14 @@ TEST_F(Idle, MissingPausePoolFailsAtEveryDueTickUntilATurn) {
     }
   }
   EXPECT_GE(failures, 10);  // every tick past the 90th fails again
-  EXPECT_EQ(conversation.state().idle_ticks, 100);
+  EXPECT_EQ(conversation.memory().idle_ticks, 100);
   EXPECT_TRUE(View().empty());
 
   // A turn restarts the silence: no tick fails until it is long again.
   ASSERT_EQ(Say("привет"), "");
-  EXPECT_EQ(conversation.state().idle_ticks, 0);
+  EXPECT_EQ(conversation.memory().idle_ticks, 0);
   for (int tick = 1; tick < 60; ++tick) EXPECT_TRUE(conversation.IdleTick(nullptr).ok()) << tick;
-  EXPECT_EQ(conversation.state().idle_ticks, 59);
+  EXPECT_EQ(conversation.memory().idle_ticks, 59);
 }
 
 TEST_F(Idle, EmptyPausePoolAddsAnEmptyLine) {
@@ -97,9 +97,9 @@ TEST_F(Idle, EmptyPausePoolAddsAnEmptyLine) {
 
 TEST_F(EngineFixture, CreateAndStartupLoadReadTheAssociationFile) {
   int figure = 0;
-  ASSERT_TRUE(conversation.Create().ok());
-  EXPECT_EQ(conversation.state().user_colour_code, 2);
-  EXPECT_EQ(conversation.state().cpu_colour_code, 3);
+  ASSERT_TRUE(conversation.Open().ok());
+  EXPECT_EQ(conversation.memory().user_colour_code, 2);
+  EXPECT_EQ(conversation.memory().cpu_colour_code, 3);
   ASSERT_TRUE(conversation.StartupLoad(&figure).ok());
   EXPECT_EQ(figure, 0);
   Put("Words.Dat", {});
@@ -112,9 +112,9 @@ TEST_F(EngineFixture, CreateAndStartupLoadReadTheAssociationFile) {
 
 TEST_F(EngineFixture, CreateAndStartupLoadFailWithTheirOwnSpelling) {
   fs.files.erase(PathOf("Words.Dat"));
-  EXPECT_EQ(conversation.Create().message(), "Cannot open file Base\\Words.dat");
-  EXPECT_EQ(conversation.state().user_colour_code, 0);  // the codes are set after the load
-  EXPECT_EQ(conversation.state().cpu_colour_code, 0);
+  EXPECT_EQ(conversation.Open().message(), "Cannot open file Base\\Words.dat");
+  EXPECT_EQ(conversation.memory().user_colour_code, 0);  // the codes are set after the load
+  EXPECT_EQ(conversation.memory().cpu_colour_code, 0);
   int figure = 7;
   EXPECT_EQ(conversation.StartupLoad(&figure).message(), "Cannot open file Base\\Words.Dat");
   EXPECT_EQ(figure, 7);

@@ -1,5 +1,5 @@
 // Tests of a long run: the transcript reaches the dialogue log in blocks as
-// it goes, the dialog view keeps only its newest lines, and a large log is
+// it goes, the dialogue view keeps only its newest lines, and a large log is
 // handed on to a dated name instead of being loaded and saved at every exit.
 #include <gtest/gtest.h>
 
@@ -73,7 +73,7 @@ TEST_F(LongRun, TranscriptGoesToTheLogInBlocksAndTheViewStaysBounded) {
   EXPECT_EQ(blocks[1], Lines_(said.end() - 2, said.end()));
 
   const Lines_ view = View();
-  ASSERT_EQ(view.size(), static_cast<size_t>(DialogView::kMaxLines));
+  ASSERT_EQ(view.size(), static_cast<size_t>(DialogueView::kMaxLines));
   EXPECT_EQ(view.front(), said[said.size() - view.size()].substr(10));
   EXPECT_EQ(view.back(), Reply());
   conversation.UndoLastLine();
@@ -111,7 +111,7 @@ TEST_F(LongRun, BlockThatCannotBeWrittenIsWrittenByALaterTurn) {
   EXPECT_EQ(Turn(2), "Cannot create file Base\\Log.Dornel");
   EXPECT_TRUE(result.ran && result.clear_input);
   EXPECT_EQ(View().back(), Reply());
-  EXPECT_EQ(conversation.state().last_reply, conversation.state().current_reply);
+  EXPECT_EQ(conversation.memory().last_reply, conversation.memory().current_reply);
   EXPECT_EQ(conversation.transcript().Count(), 4);
   fs.unwritable.clear();
   EXPECT_EQ(Turn(3), "");
@@ -121,16 +121,16 @@ TEST_F(LongRun, BlockThatCannotBeWrittenIsWrittenByALaterTurn) {
 
 // The view keeps its newest lines however they come, and its observer sees
 // every line that leaves.
-TEST(DialogViewBound, KeepsTheNewestLinesAndTellsTheObserver) {
-  struct Mirror : DialogViewObserver {
+TEST(DialogueViewBound, KeepsTheNewestLinesAndTellsTheObserver) {
+  struct Mirror : DialogueViewObserver {
     Lines_ lines;
     void LineAdded(const std::string& text, Rgb) override { lines.push_back(text); }
     void LineRemoved(int index) override { lines.erase(lines.begin() + index); }
     void Cleared() override { lines.clear(); }
   } mirror;
-  DialogView view;
+  DialogueView view;
   view.SetObserver(&mirror);
-  const int max = DialogView::kMaxLines;
+  const int max = DialogueView::kMaxLines;
   for (int i = 0; i < max - 1; ++i) view.Add(std::to_string(i));
   view.SetColour(kTeal);
   view.Add("a\r\nb\nc");  // three lines at once: two of the oldest leave

@@ -147,7 +147,7 @@ TEST_F(StarterKnowledge, EveryKeyAnswersItsOwnExamplePhrase) {
     Conversation conversation(folder, clock);
     TurnResult result;
     ASSERT_TRUE(conversation.RunTurn(Cp(phrase), &result).ok()) << phrase;
-    const std::string& reply = conversation.state().current_reply;
+    const std::string& reply = conversation.memory().current_reply;
     EXPECT_NE(std::find(line->answers.begin(), line->answers.end(), reply), line->answers.end())
         << "«" << phrase << "» should be answered by " << Utf(key) << ", the first key found is "
         << Utf(FirstKeyFound(UpperCased(Cp(phrase)))) << "; the reply was «" << Utf(reply) << "»";
@@ -175,7 +175,7 @@ TEST_F(StarterKnowledge, FarewellsMeetOnlyGoodbyeKeysAndStillEndTheProgram) {
     EXPECT_TRUE(result.farewell) << Utf(farewell);
     if (!key.empty()) {
       const std::vector<std::string>& goodbyes = LineOf(key)->answers;
-      EXPECT_NE(std::find(goodbyes.begin(), goodbyes.end(), conversation.state().current_reply),
+      EXPECT_NE(std::find(goodbyes.begin(), goodbyes.end(), conversation.memory().current_reply),
                 goodbyes.end())
           << Utf(farewell);
     }

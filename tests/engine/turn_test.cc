@@ -44,12 +44,12 @@ TEST_F(Turn, ShowsLinesInTheColoursOfTheirCodes) {
   conversation.SetUserColourCode(5);
   conversation.SetCpuColourCode(6);
   Say("привет");
-  EXPECT_EQ(conversation.dialog_view().LineColour(0), (Rgb{255, 0, 0}));
-  EXPECT_EQ(conversation.dialog_view().LineColour(1), (Rgb{0, 0, 255}));
+  EXPECT_EQ(conversation.dialogue_view().LineColour(0), (Rgb{255, 0, 0}));
+  EXPECT_EQ(conversation.dialogue_view().LineColour(1), (Rgb{0, 0, 255}));
   // A code without a colour keeps the colour last set.
   conversation.SetUserColourCode(0);
   Say("ещё");
-  EXPECT_EQ(conversation.dialog_view().LineColour(2), (Rgb{0, 0, 255}));
+  EXPECT_EQ(conversation.dialogue_view().LineColour(2), (Rgb{0, 0, 255}));
 }
 
 TEST_F(Turn, SecondTurnLearnsIntoThePoolChosenByThePreviousReply) {
@@ -428,7 +428,7 @@ TEST_F(Turn, ModeCommandsAddTealServiceLines) {
   EXPECT_EQ(View(),
             (Lines_{"Сервис:   // Режим диалога Cpu\\Cpu.", "Сервис:   // Режим диалога Cpu\\Cpu.",
                     "Сервис:   // Режим диалога Cpu\\User.", ""}));
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(conversation.dialog_view().LineColour(i), kTeal);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(conversation.dialogue_view().LineColour(i), kTeal);
   EXPECT_TRUE(Transcript().empty());
   EXPECT_EQ(conversation.mode(), DialogueMode::kCpuUser);
 }
@@ -475,7 +475,7 @@ TEST(WordLists, PhrasesTakenForInsultsTopicsAndFarewells) {
     Conversation conversation(folder, clock);
     TurnResult result;
     ASSERT_TRUE(conversation.RunTurn(Cp(c.phrase), &result).ok());
-    EXPECT_EQ(Utf(conversation.state().current_reply), c.reply);
+    EXPECT_EQ(Utf(conversation.memory().current_reply), c.reply);
     EXPECT_EQ(result.farewell, c.farewell);
   }
 }

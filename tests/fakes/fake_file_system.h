@@ -90,7 +90,7 @@ class FakeFileSystem final : public FileSystem {
     return Status::Ok();
   }
 
-  Status WriteFileAtomically(const std::string& path, std::string_view contents) override {
+  Status ReplaceFileBytes(const std::string& path, std::string_view contents) override {
     const std::lock_guard guard(mutex_);
     writes.push_back(path);
     const size_t slash = path.rfind('/');

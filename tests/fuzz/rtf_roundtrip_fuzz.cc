@@ -31,14 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     start = i + 1;
   }
 
-  static const std::vector<RtfLoop> loops = [] {
-    std::vector<RtfLoop> runnable;
-    for (const RtfLoop loop : {RtfLoop::kByte, RtfLoop::kAvx2, RtfLoop::kAvx512}) {
-      if (CodecLoopRuns(loop)) {
+  static const std::vector<SimdChoice> loops = [] {
+    std::vector<SimdChoice> runnable;
+    for (const SimdChoice loop : {SimdChoice::kByte, SimdChoice::kAvx2, SimdChoice::kAvx512}) {
+      if (ProcessorRuns(loop)) {
         runnable.push_back(loop);
       } else {
         std::fprintf(stderr, "fuzz_rtf_roundtrip: skipping the %s loop: not on this processor\n",
-                     CodecLoopName(loop));
+                     SimdChoiceName(loop));
       }
     }
     return runnable;
@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // included, at every offset of the loops' blocks.
   const std::string document = "{\\rtf1\\ansi\\ansicpg1251 " + std::string(bytes) + "}";
   std::string first, text;
-  DecodeRtf(document, &first, RtfLoop::kByte);
-  for (const RtfLoop loop : loops) {
+  DecodeRtf(document, &first, SimdChoice::kByte);
+  for (const SimdChoice loop : loops) {
     DecodeRtf(rtf, &text, loop);
     if (text != expected) std::abort();
     DecodeRtf(document, &text, loop);

@@ -12,9 +12,9 @@
 #include "tests/fakes/failing_readers.h"
 #include "tests/fakes/fake_file_system.h"
 #include "text/cp1251.h"
+#include "text/decode_text.h"
 #include "text/rtf_reader.h"
 #include "text/rtf_writer.h"
-#include "text/text_file.h"
 
 namespace sobesednik {
 namespace {
@@ -34,7 +34,7 @@ Lines Numbered(int count) {
 // The lines the bytes give when decoded whole.
 Lines WholeLines(const std::string& bytes) {
   LineList list;
-  EXPECT_TRUE(DecodeTextFileLines(FileBytes(bytes), &list));
+  EXPECT_TRUE(DecodeTextLines(FileBytes(bytes), &list));
   return list.CopyLines();
 }
 

@@ -417,7 +417,7 @@ TEST(KnowledgeFolderKeeping, ReadsAFileAgainOnlyWhenItChanged) {
        {"two"},
        1},
       {"saved by another writer with the very same bytes",
-       [&] { ASSERT_TRUE(fake.WriteFileAtomically(path, "two\r\n").ok()); },
+       [&] { ASSERT_TRUE(fake.ReplaceFileBytes(path, "two\r\n").ok()); },
        {"two"},
        1},
       {"saved by this folder: its lines are kept, nothing read",
@@ -433,14 +433,17 @@ TEST(KnowledgeFolderKeeping, ReadsAFileAgainOnlyWhenItChanged) {
        },
        {"three"},
        0},
-      {"let go: read again", [&] { folder.LetGo("base\\w2.dat"); }, {"three"}, 1},
+      {"dropped from the cache: read again",
+       [&] { folder.DropFromCache("base\\w2.dat"); },
+       {"three"},
+       1},
       {"unreadable now: the load fails", [&] { fake.unreadable.insert(path); }, {}, 1},
       {"readable again", [&] { fake.unreadable.clear(); }, {"three"}, 1},
       {"removed: the load fails", [&] { fake.files.erase(path); }, {}, 1},
       {"back, as before its removal", [&] { fake.files[path] = "three\r\n"; }, {"three"}, 1},
-      {"keeping switched off: read", [&] { folder.SetKeepingFiles(false); }, {"three"}, 1},
+      {"caching switched off: read", [&] { folder.SetCaching(false); }, {"three"}, 1},
       {"keeping switched off: read every time", [] {}, {"three"}, 1},
-      {"and on again: read once", [&] { folder.SetKeepingFiles(true); }, {"three"}, 1},
+      {"and on again: read once", [&] { folder.SetCaching(true); }, {"three"}, 1},
       {"then kept", [] {}, {"three"}, 0},
   };
   for (const Step& step : steps) {
@@ -741,7 +744,7 @@ TEST(KnowledgeFolderTemporaries, OnlyTheTemporariesOfSavesAreRemoved) {
   }
   temp.Write("Txt.Dat.tmp.k3j9x0a1b2c3", "beside the folder, not in it");
   KnowledgeFolder folder(DefaultFileSystem(), temp.path());
-  ASSERT_TRUE(folder.RemoveDeadTemporaries().ok());
+  ASSERT_TRUE(folder.RemoveLeftoverTemporaries().ok());
   EXPECT_EQ(temp.Names("base"), kept);
   EXPECT_EQ(temp.Names(), (std::vector<std::string>{"Txt.Dat.tmp.k3j9x0a1b2c3", "base"}));
 }
@@ -757,7 +760,8 @@ TEST(KnowledgeFolderLock, EveryTimeOutSaysTheFolderIsBusy) {
   std::unique_ptr<FileLock> other;
   ASSERT_TRUE(fake.LockFolder("root/Base", std::chrono::milliseconds(0), &other).ok());
   std::unique_ptr<KnowledgeFolder::Lock> lock;
-  const Status failures[] = {folder.LockFor("Base\\W1.Dat", &lock), folder.RemoveDeadTemporaries()};
+  const Status failures[] = {folder.LockFor("Base\\W1.Dat", &lock),
+                             folder.RemoveLeftoverTemporaries()};
   for (const Status& s : failures) {
     EXPECT_FALSE(s.ok());
     EXPECT_EQ(s.reason(), "the knowledge folder is busy") << s.message();
@@ -770,10 +774,10 @@ TEST(KnowledgeFolderTemporaries, NothingIsRemovedWithoutTheLock) {
   fake.files["root/Base/W1.Dat"] = "x";
   fake.locked.insert("root/Base");
   KnowledgeFolder folder(fake, "root");
-  EXPECT_FALSE(folder.RemoveDeadTemporaries().ok());
+  EXPECT_FALSE(folder.RemoveLeftoverTemporaries().ok());
   EXPECT_EQ(fake.files.size(), 2u);
   fake.locked.clear();
-  EXPECT_TRUE(folder.RemoveDeadTemporaries().ok());
+  EXPECT_TRUE(folder.RemoveLeftoverTemporaries().ok());
   EXPECT_EQ(fake.files.count("root/Base/W1.Dat.tmp.k3j9x0a1b2c3"), 0u);
   EXPECT_TRUE(fake.locked.empty());
 }

@@ -1,4 +1,4 @@
-// LineList: the one set of line rules behind the dialog view, the transcript,
+// LineList: the one set of line rules behind the dialogue view, the transcript,
 // the word lists and the scratch lists.
 #include "knowledge/line_list.h"
 

@@ -12,7 +12,7 @@
 namespace sobesednik {
 namespace {
 
-struct Dialog {
+struct DialogueCase {
   const char* name;
   std::vector<std::string> words, questions, statements;  // Words.Dat, W1.Dat, W2.Dat
   std::vector<std::string> lines;
@@ -21,7 +21,7 @@ struct Dialog {
 // Every dialogue keeps the engine's turns on the road to learning: no repeat,
 // no insult or topic word, no long phrase, and no phrase in which the step
 // matcher finds a key that has answers by then.
-const Dialog kDialogs[] = {
+const DialogueCase kDialogueCases[] = {
     {"no end punctuation: a new key line every time, never an answer",
      {"Ассоциации: КЛЮЧ^ответ;"},
      {"Вопрос?"},
@@ -64,11 +64,12 @@ const Dialog kDialogs[] = {
      {"ёлка.", "Hello", "ёж"}},
 };
 
-void PrintTo(const Dialog& dialog, std::ostream* os) { *os << dialog.name; }
+void PrintTo(const DialogueCase& dialogue, std::ostream* os) { *os << dialogue.name; }
 
-class LearnMatchesTurnsTest : public CommandsFixture, public ::testing::WithParamInterface<Dialog> {
+class LearnMatchesTurnsTest : public CommandsFixture,
+                              public ::testing::WithParamInterface<DialogueCase> {
  protected:
-  void PutDialog(FakeFileSystem& target) {
+  void PutDialogue(FakeFileSystem& target) {
     sobesednik::PutDefaultKnowledge(target);
     PutKnowledgeFile(target, "Words.Dat", GetParam().words);
     PutKnowledgeFile(target, "W1.Dat", GetParam().questions);
@@ -80,7 +81,7 @@ class LearnMatchesTurnsTest : public CommandsFixture, public ::testing::WithPara
   // insult (which learns nothing).
   std::vector<std::vector<std::string>> ByTurns() {
     FakeFileSystem engine_fs;
-    PutDialog(engine_fs);
+    PutDialogue(engine_fs);
     FakeClock clock;
     clock.now = SeedForDieRoll(2);
     KnowledgeFolder engine_folder(engine_fs, "root");
@@ -90,7 +91,7 @@ class LearnMatchesTurnsTest : public CommandsFixture, public ::testing::WithPara
     for (size_t i = 1; i < lines.size(); ++i) {
       PutKnowledgeFile(engine_fs, "X.Dat", {lines[i - 1]});
       EXPECT_TRUE(conversation.RunTurn(Cp("дура"), &result).ok());
-      EXPECT_EQ(Utf(conversation.state().last_reply), lines[i - 1]);
+      EXPECT_EQ(Utf(conversation.memory().last_reply), lines[i - 1]);
       EXPECT_TRUE(conversation.RunTurn(TypedPhraseFromUtf8(lines[i]), &result).ok());
     }
     return FilesOf(engine_folder);
@@ -113,7 +114,7 @@ TEST_P(LearnMatchesTurnsTest, LearnAddsWhatTheTurnsAdd) {
   const auto expected = ByTurns();
 
   // Through the command, one text in one batch.
-  PutDialog(fs);
+  PutDialogue(fs);
   std::string text;
   for (const std::string& line : GetParam().lines) text += Cp(line) + "\r\n";
   fs.files["dialogue.txt"] = text;
@@ -122,7 +123,7 @@ TEST_P(LearnMatchesTurnsTest, LearnAddsWhatTheTurnsAdd) {
 
   // One phrase a batch: every batch reads back what the one before saved.
   FakeFileSystem batched_fs;
-  PutDialog(batched_fs);
+  PutDialogue(batched_fs);
   KnowledgeFolder batched(batched_fs, "root");
   std::vector<std::string> phrases;
   for (const std::string& line : GetParam().lines) phrases.push_back(TypedPhraseFromUtf8(line));
@@ -135,9 +136,9 @@ TEST_P(LearnMatchesTurnsTest, LearnAddsWhatTheTurnsAdd) {
   EXPECT_EQ(FilesOf(batched), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, LearnMatchesTurnsTest, ::testing::ValuesIn(kDialogs),
-                         [](const ::testing::TestParamInfo<Dialog>& dialog) {
-                           return "Dialog" + std::to_string(dialog.index);
+INSTANTIATE_TEST_SUITE_P(Dialogues, LearnMatchesTurnsTest, ::testing::ValuesIn(kDialogueCases),
+                         [](const ::testing::TestParamInfo<DialogueCase>& dialogue) {
+                           return "Dialogue" + std::to_string(dialogue.index);
                          });
 
 }  // namespace

@@ -240,7 +240,7 @@ TEST_F(LearnerTest, ListsAfterListsAreLearnedEachByItsOwnBook) {
     for (const std::string& line : lines) phrases.push_back(TypedPhraseFromUtf8(line));
     list.Reserve(phrases.size());
     for (size_t i = 0; i < phrases.size(); ++i) list.Add(phrases[i], i == 0);
-    list.Settle();
+    list.LookUpAdded();
     ASSERT_TRUE(learner.Learn(list, &stopped).ok());
   }
   EXPECT_EQ(Lines("W2.Dat"), (std::vector<std::string>{"Ясно.", "Два.", "Три.", "Четыре."}));
@@ -275,10 +275,10 @@ class TimedFileSystem final : public FileSystemWrapper {
     now_ += kReadMs;
     return inner().OpenToRead(path, limits, reader);
   }
-  Status WriteFilesAtomically(std::span<const FileToSave> files, size_t* saved) override {
+  Status ReplaceFiles(std::span<const FileToSave> files, size_t* saved) override {
     saves.push_back(now_);
     now_ += kSaveMs;
-    return inner().WriteFilesAtomically(files, saved);
+    return inner().ReplaceFiles(files, saved);
   }
   Status LockFolder(const std::string& path, std::chrono::milliseconds timeout,
                     std::unique_ptr<FileLock>* lock) override {

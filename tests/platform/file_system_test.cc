@@ -46,7 +46,7 @@ TEST(PosixFileSystem, SaveKilledAtAnyMomentLeavesOneWholeVersion) {
   const std::string path = dir / "Big.Dat";
   const std::string a(4 << 20, 'a');
   const std::string b(4 << 20, 'b');
-  ASSERT_TRUE(Posix().WriteFileAtomically(path, a).ok());
+  ASSERT_TRUE(Posix().ReplaceFileBytes(path, a).ok());
 
   auto expect_whole = [&](const std::string& contents, const std::string& when) {
     ASSERT_EQ(contents.size(), a.size()) << when;
@@ -63,7 +63,7 @@ TEST(PosixFileSystem, SaveKilledAtAnyMomentLeavesOneWholeVersion) {
     if (child == 0) {
       ::close(ready[0]);
       for (unsigned i = 0;; ++i) {
-        if (!Posix().WriteFileAtomically(path, i % 2 == 0 ? b : a).ok()) ::_exit(1);
+        if (!Posix().ReplaceFileBytes(path, i % 2 == 0 ? b : a).ok()) ::_exit(1);
         if (i == 0) {
           (void)!::write(ready[1], "r", 1);
           ::close(ready[1]);
@@ -125,8 +125,8 @@ TEST(PosixFileSystem, SaveCreatesOrReplacesWithExactBytesAndNoLeftovers) {
     for (const std::string& contents :
          {std::string("first"), binary, std::string(), std::string("last")}) {
       PiecesOf pieces(contents, 4000);
-      ASSERT_TRUE((in_pieces ? Posix().WritePiecesAtomically(path, pieces)
-                             : Posix().WriteFileAtomically(path, contents))
+      ASSERT_TRUE((in_pieces ? Posix().ReplaceFileFrom(path, pieces)
+                             : Posix().ReplaceFileBytes(path, contents))
                       .ok());
       std::string read_back = "junk";
       ASSERT_TRUE(Posix().ReadFile(path, kKnowledgeFileLimits, &read_back).ok());
@@ -145,8 +145,8 @@ TEST(PosixFileSystem, SaveOfSeveralFilesStopsAtTheFirstFailure) {
   class OneByOne final : public FileSystemWrapper {
    public:
     using FileSystemWrapper::FileSystemWrapper;
-    Status WriteFilesAtomically(std::span<const FileToSave> files, size_t* saved) override {
-      return FileSystem::WriteFilesAtomically(files, saved);
+    Status ReplaceFiles(std::span<const FileToSave> files, size_t* saved) override {
+      return FileSystem::ReplaceFiles(files, saved);
     }
   };
   OneByOne one_by_one(Posix());
@@ -175,7 +175,7 @@ TEST(PosixFileSystem, SaveOfSeveralFilesStopsAtTheFirstFailure) {
           saves.push_back({dir / names[i], &sources.back()});
         }
         size_t saved = 99;
-        const Status s = system->WriteFilesAtomically(saves, &saved);
+        const Status s = system->ReplaceFiles(saves, &saved);
         EXPECT_EQ(s.ok(), failing == names.size()) << what;
         EXPECT_EQ(saved, failing) << what;
         for (size_t i = 0; i < names.size(); ++i) {
@@ -202,7 +202,7 @@ TEST(PosixFileSystem, SavesFromManyThreadsAllSucceed) {
     threads.emplace_back([&, t] {
       const std::string contents(10000 + t, static_cast<char>('a' + t));
       for (int i = 0; i < 40; ++i) {
-        if (!Posix().WriteFileAtomically(path, contents).ok()) ++failures;
+        if (!Posix().ReplaceFileBytes(path, contents).ok()) ++failures;
       }
     });
   }
@@ -229,7 +229,7 @@ TEST(PosixFileSystem, FailedSaveLeavesWhatWasThereAndNoTemporaryFile) {
       {"folder is missing", dir / "Missing/W1.Dat"},
   };
   for (const Case& c : cases) {
-    const Status s = Posix().WriteFileAtomically(c.path, "new");
+    const Status s = Posix().ReplaceFileBytes(c.path, "new");
     EXPECT_FALSE(s.ok()) << c.what;
     EXPECT_EQ(s.code(), Status::Code::kIoError) << c.what;
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"Target"}) << c.what;
@@ -257,7 +257,7 @@ TEST(PosixFileSystem, PlantedTemporaryNamesNeitherBlockNorRedirectASave) {
   }
   const size_t before = dir.Names().size();
   for (int i = 0; i < 3; ++i) {
-    const Status s = Posix().WriteFileAtomically(dir / "W2.Dat", "new " + std::to_string(i));
+    const Status s = Posix().ReplaceFileBytes(dir / "W2.Dat", "new " + std::to_string(i));
     ASSERT_TRUE(s.ok()) << s.message();
   }
   EXPECT_EQ(dir.Read("W2.Dat"), "new 2");
@@ -302,7 +302,7 @@ TEST(PosixFileSystem, SaveKeepsTheModeAndRefusesReadOnlyFiles) {
     TempFolder dir;
     dir.Write("Log.Dornel", "old");
     fs::permissions(dir / "Log.Dornel", c.mode);
-    const Status s = Posix().WriteFileAtomically(dir / "Log.Dornel", "new");
+    const Status s = Posix().ReplaceFileBytes(dir / "Log.Dornel", "new");
     const auto octal = static_cast<unsigned>(c.mode);
     EXPECT_EQ(s.ok(), c.replaced) << std::oct << octal;
     EXPECT_EQ(fs::status(dir / "Log.Dornel").permissions(), c.mode) << std::oct << octal;
@@ -320,7 +320,7 @@ TEST(PosixFileSystem, SaveKeepsTheOwnerWhereItMay) {
   TempFolder dir;
   dir.Write("W1.Dat", "old");
   ASSERT_EQ(::chown((dir / "W1.Dat").c_str(), 4321, 8765), 0);
-  ASSERT_TRUE(Posix().WriteFileAtomically(dir / "W1.Dat", "new").ok());
+  ASSERT_TRUE(Posix().ReplaceFileBytes(dir / "W1.Dat", "new").ok());
   struct stat st;
   ASSERT_EQ(::stat((dir / "W1.Dat").c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 4321u);
@@ -499,7 +499,7 @@ TEST(PosixFileSystem, ReadsIntoAReusedBufferGiveExactlyEachFile) {
 TEST(PosixFileSystem, IdentityChangesWithEverySaveAndOnlyThen) {
   TempFolder dir;
   const std::string path = dir / "W1.Dat";
-  ASSERT_TRUE(Posix().WriteFileAtomically(path, "same").ok());
+  ASSERT_TRUE(Posix().ReplaceFileBytes(path, "same").ok());
   FileStat first, again, saved;
   ASSERT_TRUE(Posix().Stat(path, &first).ok());
   std::string contents;
@@ -509,7 +509,7 @@ TEST(PosixFileSystem, IdentityChangesWithEverySaveAndOnlyThen) {
   EXPECT_EQ(first.size(), 4u);
   EXPECT_EQ(first.kind, FileKind::kRegular);
 
-  ASSERT_TRUE(Posix().WriteFileAtomically(path, "same").ok());
+  ASSERT_TRUE(Posix().ReplaceFileBytes(path, "same").ok());
   ASSERT_TRUE(Posix().Stat(path, &saved).ok());
   EXPECT_NE(saved.identity, first.identity);
   EXPECT_FALSE(saved.identity.SameFileAs(first.identity));
@@ -559,12 +559,12 @@ TEST(PosixFileSystem, SaveReplacesOnlyAFileOrALink) {
   ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
   dir.Write("target", "kept");
   ASSERT_EQ(::symlink("target", (dir / "link").c_str()), 0);
-  EXPECT_EQ(Posix().WriteFileAtomically(dir / "fifo", "reply").reason(), "not a regular file");
-  EXPECT_EQ(Posix().WriteFileAtomically(dir / "folder", "reply").reason(), "is a directory");
+  EXPECT_EQ(Posix().ReplaceFileBytes(dir / "fifo", "reply").reason(), "not a regular file");
+  EXPECT_EQ(Posix().ReplaceFileBytes(dir / "folder", "reply").reason(), "is a directory");
   struct stat st;
   ASSERT_EQ(::lstat((dir / "fifo").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
-  ASSERT_TRUE(Posix().WriteFileAtomically(dir / "link", "new").ok());
+  ASSERT_TRUE(Posix().ReplaceFileBytes(dir / "link", "new").ok());
   EXPECT_EQ(dir.Read("target"), "kept");
   EXPECT_EQ(dir.Read("link"), "new");
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"fifo", "folder", "link", "target"}));

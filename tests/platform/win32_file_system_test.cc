@@ -38,9 +38,9 @@ TEST(Win32FileSystem, SaveCreatesOrReplacesWithExactBytesAndNoLeftovers) {
   TempFolder dir;
   const std::string path = dir / "W1.Dat";
   const std::string bytes("a\r\nb\0c\xff", 7);
-  ASSERT_TRUE(System().WriteFileAtomically(path, bytes).ok());
+  ASSERT_TRUE(System().ReplaceFileBytes(path, bytes).ok());
   EXPECT_EQ(dir.Read("W1.Dat"), bytes);
-  ASSERT_TRUE(System().WriteFileAtomically(path, "second").ok());
+  ASSERT_TRUE(System().ReplaceFileBytes(path, "second").ok());
   EXPECT_EQ(dir.Read("W1.Dat"), "second");
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"W1.Dat"});
 }
@@ -52,13 +52,13 @@ TEST(Win32FileSystem, SaveCreatesOrReplacesWithExactBytesAndNoLeftovers) {
 TEST(Win32FileSystem, SaveWaitsForAnotherCopyThatIsReading) {
   TempFolder dir;
   const std::string path = dir / "W2.Dat";
-  ASSERT_TRUE(System().WriteFileAtomically(path, "old").ok());
+  ASSERT_TRUE(System().ReplaceFileBytes(path, "old").ok());
   const HANDLE reader = ::CreateFileW(Wide(path).c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   Status saved = Status::Ok();
-  std::thread saver([&] { saved = System().WriteFileAtomically(path, "new"); });
+  std::thread saver([&] { saved = System().ReplaceFileBytes(path, "new"); });
   std::this_thread::sleep_for(milliseconds(100));
   char buffer[8] = {};
   DWORD got = 0;
@@ -73,9 +73,9 @@ TEST(Win32FileSystem, SaveWaitsForAnotherCopyThatIsReading) {
 TEST(Win32FileSystem, AFileWithTheReadOnlyAttributeIsNotReplaced) {
   TempFolder dir;
   const std::string path = dir / "Log.Dornel";
-  ASSERT_TRUE(System().WriteFileAtomically(path, "kept").ok());
+  ASSERT_TRUE(System().ReplaceFileBytes(path, "kept").ok());
   ASSERT_TRUE(::SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_READONLY));
-  const Status s = System().WriteFileAtomically(path, "lost");
+  const Status s = System().ReplaceFileBytes(path, "lost");
   EXPECT_FALSE(s.ok());
   EXPECT_EQ(s.reason(), "the file is read-only");
   ::SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -102,7 +102,7 @@ TEST(Win32FileSystem, AReparsePointIsRefusedWhereLinksAreNotFollowed) {
   const Status refused = System().ReadFile(link, no_links, &read);
   EXPECT_FALSE(refused.ok());
   EXPECT_EQ(refused.reason(), "a symbolic link");
-  EXPECT_FALSE(System().WriteFileAtomically(link, "planted").ok());
+  EXPECT_FALSE(System().ReplaceFileBytes(link, "planted").ok());
   EXPECT_EQ(dir.Read("Victim.Dat"), "secret");
 }
 
@@ -131,14 +131,14 @@ TEST(Win32FileSystem, ReadTakesOnlyRegularFilesWithinTheirLimits) {
 TEST(Win32FileSystem, IdentityChangesWithEverySaveAndOnlyThen) {
   TempFolder dir;
   const std::string path = dir / "X.Dat";
-  ASSERT_TRUE(System().WriteFileAtomically(path, "one").ok());
+  ASSERT_TRUE(System().ReplaceFileBytes(path, "one").ok());
   FileStat first, again, saved, folder;
   ASSERT_TRUE(System().Stat(path, &first).ok());
   ASSERT_TRUE(System().Stat(path, &again).ok());
   EXPECT_EQ(first.identity, again.identity);
   EXPECT_EQ(first.kind, FileKind::kRegular);
   EXPECT_EQ(first.size(), 3u);
-  ASSERT_TRUE(System().WriteFileAtomically(path, "two").ok());
+  ASSERT_TRUE(System().ReplaceFileBytes(path, "two").ok());
   ASSERT_TRUE(System().Stat(path, &saved).ok());
   EXPECT_NE(first.identity, saved.identity) << "a save of the same size must show";
   EXPECT_FALSE(first.identity.SameFileAs(saved.identity)) << "a save makes a new file";
@@ -152,7 +152,7 @@ TEST(Win32FileSystem, NamesAreUnicode) {
   TempFolder dir;
   const std::string folder = dir / "Папка";
   ASSERT_TRUE(System().CreateFolder(folder).ok());
-  ASSERT_TRUE(System().WriteFileAtomically(folder + "/Слова.Dat", "x").ok());
+  ASSERT_TRUE(System().ReplaceFileBytes(folder + "/Слова.Dat", "x").ok());
   std::vector<std::string> names;
   ASSERT_TRUE(System().ListFolder(folder, &names).ok());
   EXPECT_EQ(names, std::vector<std::string>{"Слова.Dat"});
@@ -207,7 +207,7 @@ TEST(Win32FileSystem, LeftoversOfKilledSavesAreRemovedAtStart) {
   dir.Write("Base/W1.Dat.tmp.0123456789ab", "half");
   dir.Write("Base/notes.txt", "mine");
   KnowledgeFolder folder(System(), dir.path());
-  ASSERT_TRUE(folder.RemoveDeadTemporaries().ok());
+  ASSERT_TRUE(folder.RemoveLeftoverTemporaries().ok());
   std::vector<std::string> names = dir.Names("Base");
   std::erase(names, ".sobesednik-lock");
   EXPECT_EQ(names, (std::vector<std::string>{"W1.Dat", "notes.txt"}));

@@ -27,11 +27,11 @@ struct DecodeCase {
   std::string text;  // CP1251
 };
 
-class RtfDecoding : public ::testing::TestWithParam<RtfLoop> {
+class RtfDecoding : public ::testing::TestWithParam<SimdChoice> {
  protected:
   void SetUp() override {
-    if (!CodecLoopRuns(GetParam())) {
-      GTEST_SKIP() << "this processor cannot run the " << CodecLoopName(GetParam())
+    if (!ProcessorRuns(GetParam())) {
+      GTEST_SKIP() << "this processor cannot run the " << SimdChoiceName(GetParam())
                    << " loop: its decoding is not tested here";
     }
   }
@@ -75,19 +75,20 @@ class RtfDecoding : public ::testing::TestWithParam<RtfLoop> {
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryLoop, RtfDecoding,
-                         ::testing::Values(RtfLoop::kByte, RtfLoop::kAvx2, RtfLoop::kAvx512),
-                         [](const ::testing::TestParamInfo<RtfLoop>& loop) {
-                           return std::string(CodecLoopName(loop.param));
+                         ::testing::Values(SimdChoice::kByte, SimdChoice::kAvx2,
+                                           SimdChoice::kAvx512),
+                         [](const ::testing::TestParamInfo<SimdChoice>& loop) {
+                           return std::string(SimdChoiceName(loop.param));
                          });
 
-TEST(RtfLoop, AutoTakesTheFastestLoopThisProcessorHas) {
+TEST(RtfSimdChoice, AutoTakesTheFastestLoopThisProcessorHas) {
   // Whatever it picks gives the text of the byte loop.
   std::string rtf = "{\\rtf1\\ansi\\ansicpg1251 ";
   for (int i = 0; i < 500; ++i) rtf += "\\'cf\\'f0\\'e8 abc\\par\r\n";
   rtf += "}";
   std::string automatic, byte;
-  DecodeRtf(rtf, &automatic, RtfLoop::kAuto);
-  DecodeRtf(rtf, &byte, RtfLoop::kByte);
+  DecodeRtf(rtf, &automatic, SimdChoice::kAuto);
+  DecodeRtf(rtf, &byte, SimdChoice::kByte);
   EXPECT_EQ(automatic, byte);
   EXPECT_EQ(DecodeRtf(rtf), byte);
 }
@@ -414,7 +415,7 @@ TEST_P(RtfDecoding, EveryTokenAtEveryOffset) {
 // tokens and amid long plain runs, at every offset within a block, must be
 // read as the byte loop reads it.
 TEST_P(RtfDecoding, EveryByteBesideTheTokensReadsAsByByte) {
-  if (GetParam() == RtfLoop::kByte) GTEST_SKIP() << "the byte loop is the reference here";
+  if (GetParam() == SimdChoice::kByte) GTEST_SKIP() << "the byte loop is the reference here";
   for (int value = 0; value < 256; ++value) {
     const std::string b(1, static_cast<char>(value));
     const std::string pieces[] = {"\\'" + b + "1",
@@ -431,7 +432,7 @@ TEST_P(RtfDecoding, EveryByteBesideTheTokensReadsAsByByte) {
     }
     rtf += "}";
     std::string expected;
-    DecodeRtf(rtf, &expected, RtfLoop::kByte);
+    DecodeRtf(rtf, &expected, SimdChoice::kByte);
     ASSERT_EQ(Decode(rtf), expected) << "byte " << value;
   }
 }

@@ -112,7 +112,7 @@ TEST(EncodeRtf, ReaderGivesBackRandomEntries) {
 // The document given in pieces is the whole document, byte for byte, with
 // entries that end exactly at a piece's end, span several pieces, or are
 // all escapes (tabs take the most room).
-TEST(RtfPieces, JoinedPiecesAreTheWholeDocument) {
+TEST(RtfDocumentSource, JoinedPiecesAreTheWholeDocument) {
   const std::vector<std::vector<std::string>> cases = {
       {},
       {""},
@@ -123,7 +123,7 @@ TEST(RtfPieces, JoinedPiecesAreTheWholeDocument) {
   };
   for (const std::vector<std::string>& entries : cases) {
     for (const size_t piece_size : {size_t{0}, size_t{257}, size_t{4096}, size_t{1} << 20}) {
-      RtfPieces pieces(entries, piece_size);
+      RtfDocumentSource pieces(entries, piece_size);
       std::string joined;
       for (std::string_view piece = pieces.Next(); !piece.empty(); piece = pieces.Next()) {
         ASSERT_LE(piece.size(), std::max<size_t>(piece_size, 256));
@@ -140,13 +140,13 @@ TEST(RtfPieces, JoinedPiecesAreTheWholeDocument) {
 // entries appended after it without its ending make the document of all the
 // entries; a document the writer would not write, or one whose entries would
 // not read back as they are, is not recognised.
-TEST(WrittenRtfCheck, HoldsForTheWritersDocumentsAndAppendingContinuesThem) {
+TEST(WrittenRtfCheck, KnowsTheWritersDocumentsAndAppendingContinuesThem) {
   const auto holds = [](const std::string& bytes, size_t piece) {
     WrittenRtfCheck check;
     for (size_t at = 0; at < bytes.size(); at += piece) {
       check.Feed(std::string_view(bytes).substr(at, piece));
     }
-    return check.Holds();
+    return check.IsWritersDocument();
   };
   std::mt19937 random(1812);
   for (int round = 0; round < 200; ++round) {
@@ -164,7 +164,7 @@ TEST(WrittenRtfCheck, HoldsForTheWritersDocumentsAndAppendingContinuesThem) {
     ASSERT_TRUE(holds(old_document, 1 + random() % 50)) << "round " << round;
     std::vector<std::string> all = old_entries;
     all.insert(all.end(), new_entries.begin(), new_entries.end());
-    RtfPieces appended(new_entries, 64);
+    RtfDocumentSource appended(new_entries, 64);
     appended.ContinueDocument();
     std::string joined = old_document.substr(0, old_document.size() - kRtfEnding.size());
     for (std::string_view piece = appended.Next(); !piece.empty(); piece = appended.Next()) {

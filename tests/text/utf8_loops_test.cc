@@ -84,7 +84,7 @@ std::string Whole(std::string_view source, size_t size) {
 
 std::string Filler(size_t size) { return Whole(kFiller, size); }
 
-std::string Convert(std::string_view utf8, CodecLoop loop) {
+std::string Convert(std::string_view utf8, SimdChoice loop) {
   std::string text(utf8.size(), '\0');
   text.resize(WellFormedUtf8ToCp1251(utf8, text.data(), loop));
   return text;
@@ -101,10 +101,10 @@ TEST(Utf8ByteLoop, ChecksAndConvertsEachKindOfSequence) {
   for (const Piece& piece : Pieces()) {
     SCOPED_TRACE(piece.name);
     const std::string text = "до " + piece.bytes + " после";
-    EXPECT_EQ(IsValidUtf8(text, CodecLoop::kByte), piece.well_formed);
+    EXPECT_EQ(IsValidUtf8(text, SimdChoice::kByte), piece.well_formed);
     // What the plain conversion marks "?" is dropped: a character CP1251
     // cannot hold, and each byte that starts no well-formed sequence.
-    EXPECT_EQ(Convert(text, CodecLoop::kByte), Dropping(text));
+    EXPECT_EQ(Convert(text, SimdChoice::kByte), Dropping(text));
   }
 }
 
@@ -113,15 +113,15 @@ TEST(Utf8ByteLoop, ConvertsKnownText) {
   const std::string cp1251 =
       "\xA8\xE6\xE8\xEA \xB9"
       "5 \x97 \xAB\xCF\xF0\xE8\xE2\xE5\xF2\xBB, \xB4  !";
-  EXPECT_EQ(Convert(utf8, CodecLoop::kByte), cp1251);
-  EXPECT_EQ(Convert(utf8, CodecLoop::kAuto), cp1251);
+  EXPECT_EQ(Convert(utf8, SimdChoice::kByte), cp1251);
+  EXPECT_EQ(Convert(utf8, SimdChoice::kAuto), cp1251);
 }
 
-class Utf8BlockLoop : public ::testing::TestWithParam<CodecLoop> {
+class Utf8BlockLoop : public ::testing::TestWithParam<SimdChoice> {
  protected:
   void SetUp() override {
-    if (!CodecLoopRuns(GetParam())) {
-      GTEST_SKIP() << "this processor cannot run the " << CodecLoopName(GetParam())
+    if (!ProcessorRuns(GetParam())) {
+      GTEST_SKIP() << "this processor cannot run the " << SimdChoiceName(GetParam())
                    << " loop: it is not tested here";
     }
   }
@@ -130,8 +130,8 @@ class Utf8BlockLoop : public ::testing::TestWithParam<CodecLoop> {
   // the conversion in place, from the input's start and from three bytes
   // before it.
   void ExpectSameAsByteLoop(const std::string& text) const {
-    EXPECT_EQ(IsValidUtf8(text, GetParam()), IsValidUtf8(text, CodecLoop::kByte));
-    const std::string expected = Convert(text, CodecLoop::kByte);
+    EXPECT_EQ(IsValidUtf8(text, GetParam()), IsValidUtf8(text, SimdChoice::kByte));
+    const std::string expected = Convert(text, SimdChoice::kByte);
     for (const size_t gap : {size_t{0}, size_t{3}}) {
       std::string buffer = std::string(gap, '#') + text;
       const size_t size =
@@ -142,9 +142,9 @@ class Utf8BlockLoop : public ::testing::TestWithParam<CodecLoop> {
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryBlockLoop, Utf8BlockLoop,
-                         ::testing::Values(CodecLoop::kAvx2, CodecLoop::kAvx512),
-                         [](const ::testing::TestParamInfo<CodecLoop>& loop) {
-                           return std::string(CodecLoopName(loop.param));
+                         ::testing::Values(SimdChoice::kAvx2, SimdChoice::kAvx512),
+                         [](const ::testing::TestParamInfo<SimdChoice>& loop) {
+                           return std::string(SimdChoiceName(loop.param));
                          });
 
 TEST_P(Utf8BlockLoop, EachSequenceAtEveryOffsetAroundTheBlockEdges) {
@@ -214,7 +214,7 @@ TEST_P(Utf8BlockLoop, TakesWholeBlocksAndStopsBeforeWhatItLeaves) {
     EXPECT_EQ(loops.convert(q, q + buffer.size(), out) - q,
               static_cast<std::ptrdiff_t>(expected_stop));
     buffer.resize(static_cast<size_t>(out - buffer.data()));
-    EXPECT_EQ(buffer, Convert(text.substr(0, expected_stop), CodecLoop::kByte));
+    EXPECT_EQ(buffer, Convert(text.substr(0, expected_stop), SimdChoice::kByte));
   };
   // Letters and blanks alone, with no ё: every whole block is taken, and a
   // letter whose lead ends the last one too.

@@ -31,7 +31,7 @@ TEST_F(MainWindowModelTest, StartupLoadRunsAtOnceThenTheFieldTakesPhrases) {
   EXPECT_FALSE(state.input_read_only);
   EXPECT_FALSE(state.say_enabled);  // the field is empty
   EXPECT_FALSE(model->NextDue(MainTimer::kStartupLoad).has_value());
-  EXPECT_EQ(conversation.state().user_colour_code, 2);
+  EXPECT_EQ(conversation.memory().user_colour_code, 2);
   EXPECT_TRUE(messages.empty());
   EXPECT_GT(focus_requests, 0);
 }
@@ -40,7 +40,7 @@ TEST_F(MainWindowModelTest, FailedLoadIsTriedAgainEvery100MsWithOneBox) {
   fs.unreadable.insert(FakeKnowledgePath("Words.Dat"));
   Create();
   EXPECT_EQ(messages, std::vector<std::string>{"Cannot open file Base\\Words.dat"});
-  EXPECT_EQ(conversation.state().user_colour_code, 0);
+  EXPECT_EQ(conversation.memory().user_colour_code, 0);
 
   RunFor(milliseconds(1));
   EXPECT_EQ(model->state().panels[0], "Идёт загрузка подождите...");
@@ -73,7 +73,7 @@ TEST_F(MainWindowModelTest, RefreshFollowsTheInputAndTheViewAtOnce) {
   CreateLoaded();
   for (const Case& c : cases) {
     model->InputChanged(c.text);
-    for (int i = 0; i < c.lines; ++i) conversation.dialog_view().Add("line");
+    for (int i = 0; i < c.lines; ++i) conversation.dialogue_view().Add("line");
     const MainWindowState& state = model->state();
     EXPECT_EQ(state.say_enabled, c.say_enabled) << c.text << c.lines;
     EXPECT_EQ(state.say_shortcut_enabled, c.say_enabled) << c.text << c.lines;
@@ -116,8 +116,8 @@ TEST_F(MainWindowModelTest, SayAnswersTheFieldAndEmptiesIt) {
   CreateLoaded();
   Say("привет");
   EXPECT_EQ(Lines(), (std::vector<std::string>{"Привет.", "Ясно."}));
-  EXPECT_EQ(conversation.dialog_view().LineColour(0), (Rgb{0, 0, 0}));
-  EXPECT_EQ(conversation.dialog_view().LineColour(1), (Rgb{255, 255, 255}));
+  EXPECT_EQ(conversation.dialogue_view().LineColour(0), (Rgb{0, 0, 0}));
+  EXPECT_EQ(conversation.dialogue_view().LineColour(1), (Rgb{255, 255, 255}));
   EXPECT_FALSE(model->state().say_enabled);  // the field was emptied
   EXPECT_TRUE(model->state().undo_enabled);
   model->UndoLastLine();
@@ -134,7 +134,7 @@ TEST_F(MainWindowModelTest, ExchangeTickIsDueThreeSecondsAfterTheModeThenAtTheIn
   EXPECT_EQ(model->state().mode_checked, DialogueMode::kCpuCpu);
   EXPECT_EQ(model->state().panels[2], "Режим Cpu\\Cpu");
   EXPECT_EQ(Lines(), std::vector<std::string>{"Сервис:   // Режим диалога Cpu\\Cpu."});
-  EXPECT_EQ(conversation.dialog_view().LineColour(0), kTeal);
+  EXPECT_EQ(conversation.dialogue_view().LineColour(0), kTeal);
   EXPECT_EQ(model->NextDue(MainTimer::kExchangeTick), milliseconds(4001));
 
   // Chosen again, the first tick still comes when it was due.
@@ -260,7 +260,7 @@ TEST_F(MainWindowModelTest, ColourChoicesMarkTheirItemAndColourTheNextLines) {
   EXPECT_EQ(model->state().user_colour_checked, TextColour::kYellow);
   EXPECT_EQ(model->state().cpu_colour_checked, TextColour::kBlue);
   Say("два");
-  const DialogView& view = conversation.dialog_view();
+  const DialogueView& view = conversation.dialogue_view();
   EXPECT_EQ(view.LineColour(0), (Rgb{0, 0, 0}));  // shown lines keep theirs
   EXPECT_EQ(view.LineColour(2), (Rgb{255, 255, 0}));
   EXPECT_EQ(view.LineColour(3), (Rgb{0, 0, 255}));

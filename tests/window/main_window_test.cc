@@ -173,14 +173,14 @@ void MainWindowTest::startupShowsFigureAndTakesPhrases() {
   QCOMPARE(w->form->size(), QSize(587, w->form->size().height()));
   QCOMPARE(w->Find<QWidget>("client")->size(), MainWindow::kClientSize);
   QCOMPARE(w->form->minimumSize(), w->form->maximumSize());  // not resizable
-  QCOMPARE(w->conversation.state().user_colour_code, 2);
-  QCOMPARE(w->conversation.state().cpu_colour_code, 3);
+  QCOMPARE(w->conversation.memory().user_colour_code, 2);
+  QCOMPARE(w->conversation.memory().cpu_colour_code, 3);
   QVERIFY(w->messages.isEmpty());
 
   Say(*w, QStringLiteral("привет"));
   QCOMPARE(w->Shown(), (QStringList{"Привет.", "Ясно."}));
-  QCOMPARE(w->DialogView()->LineColour(0), QColor(Qt::black));
-  QCOMPARE(w->DialogView()->LineColour(1), QColor(Qt::white));
+  QCOMPARE(w->DialogueView()->LineColour(0), QColor(Qt::black));
+  QCOMPARE(w->DialogueView()->LineColour(1), QColor(Qt::white));
   QCOMPARE(w->Input()->text(), QString());
 }
 
@@ -204,7 +204,7 @@ void MainWindowTest::refreshFollowsInputAndView() {
   auto w = ShownWindow();
   WaitForStartup(*w);
   w->Input()->setText(text);
-  for (int i = 0; i < lines; ++i) w->conversation.dialog_view().Add("line");
+  for (int i = 0; i < lines; ++i) w->conversation.dialogue_view().Add("line");
   // Every change is followed at once, before any event is handled.
   QCOMPARE(w->Button("say")->isEnabled(), say_enabled);
   QCOMPARE(w->Item("sayShortcut")->isEnabled(), say_enabled);
@@ -221,16 +221,16 @@ void MainWindowTest::refreshKeepsFocusInInputAndStopsWhenSwitchedOff() {
   auto w = ShownWindow();
   WaitForStartup(*w);
   QTRY_VERIFY(w->Input()->hasFocus());
-  w->DialogView()->setFocus();
+  w->DialogueView()->setFocus();
   QTRY_VERIFY(w->Input()->hasFocus());
 
   // Switched off, the refresh leaves states and focus as they are.
   w->model->SetRefreshOn(false);
   w->Input()->setText(QStringLiteral("x"));
-  w->DialogView()->setFocus();
+  w->DialogueView()->setFocus();
   QTest::qWait(20);
   QVERIFY(!w->Button("say")->isEnabled());
-  QVERIFY(w->DialogView()->hasFocus());
+  QVERIFY(w->DialogueView()->hasFocus());
   w->model->SetRefreshOn(true);
   QVERIFY(w->Button("say")->isEnabled());
   QVERIFY(w->Input()->hasFocus());
@@ -265,19 +265,19 @@ void MainWindowTest::hiddenShortcuts() {
   QFETCH(QString, text_after);
   auto w = ShownWindow();
   WaitForStartup(*w);
-  for (int i = 0; i < lines_before; ++i) w->conversation.dialog_view().Add("line");
+  for (int i = 0; i < lines_before; ++i) w->conversation.dialogue_view().Add("line");
   // Typed, so that the field has something of its own to undo.
   Type(w->Input(), typed);
   QWidget* target = w->Input();
   if (!input_focused) {
     w->model->SetRefreshOn(false);
-    w->DialogView()->setFocus();
-    target = w->DialogView();
+    w->DialogueView()->setFocus();
+    target = w->DialogueView();
     QVERIFY(target->hasFocus());
   }
   QTest::keyClick(target, key.key(), key.keyboardModifiers());
-  QCOMPARE(w->conversation.dialog_view().Count(), lines_after);
-  QCOMPARE(w->DialogView()->LineCount(), lines_after);
+  QCOMPARE(w->conversation.dialogue_view().Count(), lines_after);
+  QCOMPARE(w->DialogueView()->LineCount(), lines_after);
   QCOMPARE(w->Input()->text(), text_after);
 }
 
@@ -317,9 +317,9 @@ void MainWindowTest::hiddenShortcutItemsLookLikePlainSeparators() {
 void MainWindowTest::viewKeepsItsNewestLinesAndUndoWorksOnThem() {
   auto w = ShownWindow();
   WaitForStartup(*w);
-  const int max = DialogView::kMaxLines;
-  for (int i = 0; i <= max; ++i) w->conversation.dialog_view().Add("line " + std::to_string(i));
-  DialogViewWidget* view = w->DialogView();
+  const int max = DialogueView::kMaxLines;
+  for (int i = 0; i <= max; ++i) w->conversation.dialogue_view().Add("line " + std::to_string(i));
+  DialogueViewWidget* view = w->DialogueView();
   QCOMPARE(view->LineCount(), max);
   QCOMPARE(view->LineText(0), QStringLiteral("line 1"));
   QCOMPARE(view->LineText(max - 1), QStringLiteral("line %1").arg(max));
@@ -327,13 +327,13 @@ void MainWindowTest::viewKeepsItsNewestLinesAndUndoWorksOnThem() {
   QTest::mouseClick(w->Button("undo"), Qt::LeftButton);
   QCOMPARE(view->LineCount(), max - 1);
   QCOMPARE(view->LineText(max - 2), QStringLiteral("line %1").arg(max - 1));
-  QCOMPARE(w->conversation.dialog_view().Line(max - 2), "line " + std::to_string(max - 1));
+  QCOMPARE(w->conversation.dialogue_view().Line(max - 2), "line " + std::to_string(max - 1));
 }
 
 void MainWindowTest::undoTwiceRestoresTheViewButNotTheTranscript() {
   auto w = ShownWindow();
   WaitForStartup(*w);
-  w->conversation.dialog_view().Add("before");
+  w->conversation.dialogue_view().Add("before");
   Say(*w, QStringLiteral("привет"));
   QCOMPARE(w->Shown(), (QStringList{"before", "Привет.", "Ясно."}));
   QTest::mouseClick(w->Button("undo"), Qt::LeftButton);
@@ -357,9 +357,9 @@ void MainWindowTest::newDialogueClearsViewTranscriptAndInput() {
   QCOMPARE(w->Shown(), QStringList());
   QCOMPARE(w->Transcript(), QStringList());
   QCOMPARE(w->Input()->text(), QString());
-  QCOMPARE(QString::fromStdString(Utf(w->conversation.state().last_reply)),
+  QCOMPARE(QString::fromStdString(Utf(w->conversation.memory().last_reply)),
            QStringLiteral("Ясно."));
-  QCOMPARE(w->conversation.state().user_colour_code, 2);
+  QCOMPARE(w->conversation.memory().user_colour_code, 2);
 }
 
 void MainWindowTest::inputFieldTakesOnlyCp1251UpTo255Characters() {
@@ -411,15 +411,15 @@ void MainWindowTest::viewBackgroundIsAppliedAtTheNextTick() {
   // A first choice of another colour, so that every row sees a change.
   w->Item(item == "viewBackgroundWhite" ? "viewBackgroundBlack" : "viewBackgroundWhite")->trigger();
   QTRY_VERIFY(!w->Timer("viewBackgroundTimer")->isActive());
-  const QColor before = w->DialogView()->Background();
+  const QColor before = w->DialogueView()->Background();
 
   w->Item(qPrintable(item))->trigger();
-  QCOMPARE(w->DialogView()->Background(), before);  // not within the click
+  QCOMPARE(w->DialogueView()->Background(), before);  // not within the click
   QVERIFY(w->Timer("viewBackgroundTimer")->isActive());
   for (const char* name : {"viewBackgroundWindow", "viewBackgroundBlack", "viewBackgroundWhite"}) {
     QCOMPARE(w->Item(name)->isChecked(), item == name);
   }
-  QTRY_COMPARE(w->DialogView()->Background(), colour);
+  QTRY_COMPARE(w->DialogueView()->Background(), colour);
   QVERIFY(!w->Timer("viewBackgroundTimer")->isActive());
 }
 
@@ -461,7 +461,7 @@ void MainWindowTest::windowColourIsAppliedAtOnce() {
   // The frames take the window's colour; the view, the field and the status
   // bar keep their own.
   QCOMPARE(w->Find<QWidget>("inputFrame")->palette().color(QPalette::Window), colour);
-  QCOMPARE(w->DialogView()->Background(), kSilverColour);
+  QCOMPARE(w->DialogueView()->Background(), kSilverColour);
   QCOMPARE(w->Input()->palette().color(QPalette::Base), kSilverColour);
   QCOMPARE(w->Status()->palette().color(QPalette::Window), status_colour);
   const QMenu* n21 = w->Find<QMenu>("windowColourMenu");
@@ -498,7 +498,7 @@ void MainWindowTest::fontColoursSetTheCodesOfNewLines() {
     for (const QAction* a : w->Find<QMenu>(menu)->actions()) QVERIFY(!a->isChecked());
   }
   w->Item(qPrintable(item))->trigger();
-  const auto& state = w->conversation.state();
+  const auto& state = w->conversation.memory();
   QCOMPARE(int(user ? state.user_colour_code : state.cpu_colour_code), code);
   QCOMPARE(int(user ? state.cpu_colour_code : state.user_colour_code), user ? 3 : 2);
   for (const QAction* a : w->Find<QMenu>(user ? "userColourMenu" : "cpuColourMenu")->actions()) {
@@ -508,10 +508,10 @@ void MainWindowTest::fontColoursSetTheCodesOfNewLines() {
     QVERIFY(!a->isChecked());
 
   Say(*w, QStringLiteral("два"));
-  QCOMPARE(w->DialogView()->LineColour(0), QColor(Qt::black));  // shown lines keep theirs
-  QCOMPARE(w->DialogView()->LineColour(1), QColor(Qt::white));
-  QCOMPARE(w->DialogView()->LineColour(user ? 2 : 3), colour);
-  QCOMPARE(w->DialogView()->LineColour(user ? 3 : 2), QColor(user ? Qt::white : Qt::black));
+  QCOMPARE(w->DialogueView()->LineColour(0), QColor(Qt::black));  // shown lines keep theirs
+  QCOMPARE(w->DialogueView()->LineColour(1), QColor(Qt::white));
+  QCOMPARE(w->DialogueView()->LineColour(user ? 2 : 3), colour);
+  QCOMPARE(w->DialogueView()->LineColour(user ? 3 : 2), QColor(user ? Qt::white : Qt::black));
 }
 
 void MainWindowTest::modesSwitchTheExchangeTimer() {
@@ -527,7 +527,7 @@ void MainWindowTest::modesSwitchTheExchangeTimer() {
   QVERIFY(w->Timer("exchangeTickTimer")->isActive());
   QCOMPARE(w->Status()->PanelText(2), QStringLiteral("Режим Cpu\\Cpu"));
   QCOMPARE(w->Shown(), QStringList{"Сервис:   // Режим диалога Cpu\\Cpu."});
-  QCOMPARE(w->DialogView()->LineColour(0), QColor(0, 128, 128));
+  QCOMPARE(w->DialogueView()->LineColour(0), QColor(0, 128, 128));
 
   w->Item("modeCpuUser")->trigger();
   QVERIFY(!w->Timer("exchangeTickTimer")->isActive());
@@ -693,8 +693,8 @@ void MainWindowTest::failedCreationLeavesCodesUnsetAndFailedLoadRetries() {
   QTRY_COMPARE(w->messages.size(), 2);
   QCOMPARE(w->messages,
            (QStringList{"Cannot open file Base\\Words.dat", "Cannot open file Base\\Words.Dat"}));
-  QCOMPARE(w->conversation.state().user_colour_code, 0);
-  QCOMPARE(w->conversation.state().cpu_colour_code, 0);
+  QCOMPARE(w->conversation.memory().user_colour_code, 0);
+  QCOMPARE(w->conversation.memory().cpu_colour_code, 0);
   QCOMPARE(w->Status()->PanelText(0), QStringLiteral("Идёт загрузка подождите..."));
   QCOMPARE(w->Status()->PanelText(1), QString());
   QVERIFY(w->Input()->isReadOnly());
@@ -710,7 +710,7 @@ void MainWindowTest::failedCreationLeavesCodesUnsetAndFailedLoadRetries() {
   QVERIFY(!w->Input()->isReadOnly());
   // Lines are added with no colour of their own: in the last one set.
   Say(*w, QStringLiteral("привет"));
-  QCOMPARE(w->DialogView()->LineColour(1), QColor(Qt::black));
+  QCOMPARE(w->DialogueView()->LineColour(1), QColor(Qt::black));
 }
 
 void MainWindowTest::boxesForTicksNeverStack() {
@@ -802,7 +802,7 @@ void MainWindowTest::idleFailureIsReportedOncePerStreak() {
   w->fs.unreadable.clear();
   w->form->IdleCountTick();  // the due remark comes now
   QCOMPARE(w->Shown(), QStringList{"Ты здесь?"});
-  QCOMPARE(w->DialogView()->LineColour(0), QColor(Qt::white));
+  QCOMPARE(w->DialogueView()->LineColour(0), QColor(Qt::white));
 
   w->fs.unreadable.insert(FakeKnowledgePath("Pause.Dat"));
   for (int i = 0; i < 200; ++i) w->form->IdleCountTick();
@@ -879,7 +879,7 @@ void MainWindowTest::popupMenusUseTheWindowFont() {
     const QMenu* menu = w->Find<QMenu>(name);
     QVERIFY2(menu != nullptr && menu->font() == font, name);
   }
-  for (QWidget* owner : {static_cast<QWidget*>(w->Input()), w->DialogView()->viewport()}) {
+  for (QWidget* owner : {static_cast<QWidget*>(w->Input()), w->DialogueView()->viewport()}) {
     const MenuSeen seen = OpenContextMenu(owner);
     QVERIFY(seen.opened);
     QVERIFY(seen.font == font);
@@ -949,7 +949,7 @@ void MainWindowTest::widgetsShowWhatTheModelSays() {
     QCOMPARE(w->Item("modeCpuCpu")->isChecked(), state.mode_checked == DialogueMode::kCpuCpu);
     QCOMPARE(w->Item("modeCpuUser")->isChecked(), state.mode_checked == DialogueMode::kCpuUser);
     const Rgb background = state.view_background;
-    QCOMPARE(w->DialogView()->Background(), QColor(background.r, background.g, background.b));
+    QCOMPARE(w->DialogueView()->Background(), QColor(background.r, background.g, background.b));
     const Rgb window = state.window_colour.rgb;
     QCOMPARE(w->form->palette().color(QPalette::Window), QColor(window.r, window.g, window.b));
     QCOMPARE(w->Shown(), w->View());
@@ -965,7 +965,7 @@ void MainWindowTest::widgetsShowWhatTheModelSays() {
   model.ChooseViewBackground(ViewBackground::kWhite);
   QVERIFY(w->Item("viewBackgroundWhite")->isChecked());
   model.ViewBackgroundTick();
-  QCOMPARE(w->DialogView()->Background(), QColor(Qt::white));
+  QCOMPARE(w->DialogueView()->Background(), QColor(Qt::white));
   model.ExchangeTick();  // no exchange file: the panel says so
   QVERIFY(w->Status()->PanelText(2).endsWith(QStringLiteral("Cannot open file Txt.Dat")));
   model.UndoLastLine();

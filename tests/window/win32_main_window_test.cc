@@ -38,14 +38,14 @@ TEST_F(Win32MainWindowTest, StartupShowsFigureAndTakesPhrases) {
   ::GetClientRect(window->handle(), &client);
   EXPECT_EQ(client.right, 587);
   EXPECT_EQ(client.bottom, 361);
-  EXPECT_EQ(conversation.state().user_colour_code, 2);
-  EXPECT_EQ(conversation.state().cpu_colour_code, 3);
+  EXPECT_EQ(conversation.memory().user_colour_code, 2);
+  EXPECT_EQ(conversation.memory().cpu_colour_code, 3);
   EXPECT_TRUE(messages.empty());
 
   Say("привет");
   EXPECT_EQ(Shown(), (Lines{"Привет.", "Ясно."}));
-  EXPECT_EQ(window->dialog_view().LineColour(0), RGB(0, 0, 0));
-  EXPECT_EQ(window->dialog_view().LineColour(1), RGB(255, 255, 255));
+  EXPECT_EQ(window->dialogue_view().LineColour(0), RGB(0, 0, 0));
+  EXPECT_EQ(window->dialogue_view().LineColour(1), RGB(255, 255, 255));
   EXPECT_EQ(TextOf(window->input()), "");
 }
 
@@ -64,13 +64,13 @@ TEST_F(Win32MainWindowTest, RefreshFollowsInputAndView) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("text \"") + c.text + "\", lines " + std::to_string(c.lines));
     Choose(kNewDialogueItem);
-    for (int i = 0; i < c.lines; ++i) conversation.dialog_view().Add(Cp("строка"));
+    for (int i = 0; i < c.lines; ++i) conversation.dialogue_view().Add(Cp("строка"));
     Type(window->input(), c.text);
     EXPECT_EQ(::IsWindowEnabled(window->say_button()) != FALSE, c.say_enabled);
     EXPECT_EQ(!Grayed(window->menu(), kSayShortcutItem), c.say_enabled);
     EXPECT_EQ(::IsWindowEnabled(window->undo_button()) != FALSE, c.undo_enabled);
     EXPECT_EQ(!Grayed(window->menu(), kUndoShortcutItem), c.undo_enabled);
-    EXPECT_EQ(window->dialog_view().LineCount(), c.lines);
+    EXPECT_EQ(window->dialogue_view().LineCount(), c.lines);
   }
 }
 
@@ -186,7 +186,7 @@ TEST_F(Win32MainWindowTest, NewDialogueClearsViewTranscriptAndInput) {
 
 TEST_F(Win32MainWindowTest, ViewBackgroundIsMarkedAtOnceAndDrawnAtTheNextTick) {
   CreateLoaded();
-  const HWND view = window->dialog_view().handle();
+  const HWND view = window->dialogue_view().handle();
   EXPECT_EQ(RichEditBackground(view), kSilverColour);
   EXPECT_TRUE(Checked(window->menu(), kViewBackgroundItems));
   const COLORREF colours[] = {kSilverColour, RGB(0, 0, 0), RGB(255, 255, 255)};
@@ -240,12 +240,12 @@ TEST_F(Win32MainWindowTest, FontColoursMarkTheirItemAndColourNewLines) {
   EXPECT_TRUE(Checked(window->menu(), kUserColourItems + 4));
   EXPECT_TRUE(Checked(window->menu(), kCpuColourItems + 5));
   EXPECT_FALSE(Checked(window->menu(), kUserColourItems + 5));
-  EXPECT_EQ(conversation.state().user_colour_code, 5);
-  EXPECT_EQ(conversation.state().cpu_colour_code, 6);
+  EXPECT_EQ(conversation.memory().user_colour_code, 5);
+  EXPECT_EQ(conversation.memory().cpu_colour_code, 6);
   Say("two");
   const COLORREF expected[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 0, 0), RGB(0, 0, 255)};
-  ASSERT_EQ(window->dialog_view().LineCount(), 4);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(window->dialog_view().LineColour(i), expected[i]) << i;
+  ASSERT_EQ(window->dialogue_view().LineCount(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(window->dialogue_view().LineColour(i), expected[i]) << i;
 }
 
 TEST_F(Win32MainWindowTest, ModesSwitchTheExchangeTimerAndTheTickAnswersTheFile) {

@@ -158,11 +158,11 @@ class Win32WindowFixture : public ::testing::Test {
                    reinterpret_cast<LPARAM>(button));
   }
 
-  // The lines the dialog view shows, and the engine's.
+  // The lines the dialogue view shows, and the engine's.
   std::vector<std::string> Shown() const {
     std::vector<std::string> lines;
-    for (int i = 0; i < window->dialog_view().LineCount(); ++i) {
-      lines.push_back(window->dialog_view().LineText(i));
+    for (int i = 0; i < window->dialogue_view().LineCount(); ++i) {
+      lines.push_back(window->dialogue_view().LineText(i));
     }
     return lines;
   }

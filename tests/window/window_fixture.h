@@ -22,7 +22,7 @@
 #include "tests/fakes/fake_knowledge.h"
 #include "window/exchange_editor_model.h"
 #include "window/main_window_model.h"
-#include "window/qt/dialog_view_widget.h"
+#include "window/qt/dialogue_view_widget.h"
 #include "window/qt/error_boxes.h"
 #include "window/qt/exchange_editor.h"
 #include "window/qt/main_window.h"
@@ -62,19 +62,19 @@ class WindowFixture {
   QTimer* Timer(const char* name) const { return Find<QTimer>(name); }
   QToolButton* Button(const char* name) const { return Find<QToolButton>(name); }
   QLineEdit* Input() const { return Find<QLineEdit>("input"); }
-  DialogViewWidget* DialogView() const { return Find<DialogViewWidget>("dialogView"); }
+  DialogueViewWidget* DialogueView() const { return Find<DialogueViewWidget>("dialogueView"); }
   StatusBar* Status() const { return Find<StatusBar>("statusBar"); }
 
-  // The dialog view as the engine holds it, and as the window shows it.
+  // The dialogue view as the engine holds it, and as the window shows it.
   QStringList View() const {
     QStringList lines;
-    const sobesednik::DialogView& view = conversation.dialog_view();
+    const sobesednik::DialogueView& view = conversation.dialogue_view();
     for (int i = 0; i < view.Count(); ++i) lines << QString::fromStdString(Utf(view.Line(i)));
     return lines;
   }
   QStringList Shown() const {
     QStringList lines;
-    for (int i = 0; i < DialogView()->LineCount(); ++i) lines << DialogView()->LineText(i);
+    for (int i = 0; i < DialogueView()->LineCount(); ++i) lines << DialogueView()->LineText(i);
     return lines;
   }
   QStringList Transcript() const {

@@ -112,7 +112,7 @@ class WindowModelsFixture : public ::testing::Test {
   }
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines;
-    const DialogView& view = conversation.dialog_view();
+    const DialogueView& view = conversation.dialogue_view();
     for (int i = 0; i < view.Count(); ++i) lines.push_back(Utf(view.Line(i)));
     return lines;
   }

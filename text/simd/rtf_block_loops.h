@@ -37,6 +37,6 @@ const Byte* CopyBlocksAvx2(const Byte* p, const Byte* end, char*& out, const cha
 // The block loop `loop` stands for on this processor: null for kByte, and
 // for a loop whose instructions the processor lacks; for kAuto the fastest
 // one it has.
-BlockLoop BlockLoopFor(RtfLoop loop);
+BlockLoop BlockLoopFor(SimdChoice loop);
 
 }  // namespace sobesednik::rtf

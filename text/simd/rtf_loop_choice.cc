@@ -1,20 +1,20 @@
 // Picking the RTF decoder's block loop for the processor it runs on
-// (codec_loop.cc asks the processor what it has).
+// (simd_choice.cc asks the processor what it has).
 #include "text/simd/rtf_block_loops.h"
 
 namespace sobesednik::rtf {
 
-BlockLoop BlockLoopFor(RtfLoop loop) {
+BlockLoop BlockLoopFor(SimdChoice loop) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  if (loop == RtfLoop::kAuto) loop = FastestCodecLoop();
-  if (!CodecLoopRuns(loop)) return nullptr;
+  if (loop == SimdChoice::kAuto) loop = FastestSimdChoice();
+  if (!ProcessorRuns(loop)) return nullptr;
   switch (loop) {
-    case RtfLoop::kAvx512:
+    case SimdChoice::kAvx512:
       return CopyBlocksAvx512;
-    case RtfLoop::kAvx2:
+    case SimdChoice::kAvx2:
       return CopyBlocksAvx2;
-    case RtfLoop::kAuto:
-    case RtfLoop::kByte:
+    case SimdChoice::kAuto:
+    case SimdChoice::kByte:
       return nullptr;
   }
 #else

@@ -14,7 +14,7 @@
 
 #include <cstddef>
 
-#include "text/codec_loop.h"
+#include "text/simd_choice.h"
 
 namespace sobesednik::utf8 {
 
@@ -51,6 +51,6 @@ const Byte* ConvertBlocksAvx2(const Byte* p, const Byte* end, char*& out);
 // The block loops `loop` stands for on this processor: nulls for kByte, and
 // for a loop whose instructions the processor lacks; for kAuto the fastest
 // it has.
-BlockLoops Utf8BlockLoopsFor(CodecLoop loop);
+BlockLoops Utf8BlockLoopsFor(SimdChoice loop);
 
 }  // namespace sobesednik::utf8

@@ -1,24 +1,24 @@
-// Picking the UTF-8 block loops for the processor it runs on (codec_loop.cc
+// Picking the UTF-8 block loops for the processor it runs on (simd_choice.cc
 // asks the processor what it has).
 #include "text/simd/utf8_block_loops.h"
 
 namespace sobesednik::utf8 {
 
-BlockLoops Utf8BlockLoopsFor(CodecLoop loop) {
+BlockLoops Utf8BlockLoopsFor(SimdChoice loop) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  if (loop == CodecLoop::kAuto) {
+  if (loop == SimdChoice::kAuto) {
     // Asked for every text, however short: the answer is kept.
-    static const BlockLoops fastest = Utf8BlockLoopsFor(FastestCodecLoop());
+    static const BlockLoops fastest = Utf8BlockLoopsFor(FastestSimdChoice());
     return fastest;
   }
-  if (!CodecLoopRuns(loop)) return {};
+  if (!ProcessorRuns(loop)) return {};
   switch (loop) {
-    case CodecLoop::kAvx512:
+    case SimdChoice::kAvx512:
       return {CheckBlocksAvx512, ConvertBlocksAvx512};
-    case CodecLoop::kAvx2:
+    case SimdChoice::kAvx2:
       return {CheckBlocksAvx2, ConvertBlocksAvx2};
-    case CodecLoop::kAuto:
-    case CodecLoop::kByte:
+    case SimdChoice::kAuto:
+    case SimdChoice::kByte:
       return {};
   }
 #else

@@ -16,7 +16,7 @@
 #include "window/qt/centre_on_screen.h"
 #include "window/qt/context_menus.h"
 #include "window/qt/control_font.h"
-#include "window/qt/dialog_view_widget.h"
+#include "window/qt/dialogue_view_widget.h"
 #include "window/qt/error_boxes.h"
 #include "window/qt/menu_popup.h"
 #include "window/qt/status_bar.h"
@@ -72,7 +72,7 @@ MainWindow::MainWindow(MainWindowModel& model, ErrorBoxes& boxes, QWidget* paren
   client_->setGeometry(0, menu_height, kClientSize.width(), kClientSize.height());
   setFixedSize(kClientSize.width(), menu_height + kClientSize.height());
 
-  model_.SetLinesViewer(dialog_view_);
+  model_.SetLinesViewer(dialogue_view_);
   model_.SetChangeFunction([this] { ShowModel(); });
   focus_watch_ =
       connect(qApp, &QApplication::focusChanged, this, [this] { model_.FocusChanged(); });
@@ -100,15 +100,15 @@ void MainWindow::createControls() {
   view_frame_->setGeometry(0, 0, 588, 313);
   view_frame_->setCursor(Qt::ForbiddenCursor);
 
-  dialog_view_ = new DialogViewWidget(model_.dialog_view(), view_frame_);
-  dialog_view_->setObjectName(QStringLiteral("dialogView"));
-  dialog_view_->setGeometry(3, 5, 581, 305);
-  dialog_view_->SetBackground(kSilverColour);
-  dialog_view_->setToolTip(QStringLiteral("Поле для отображения диалога"));
-  dialog_view_->viewport()->setCursor(Qt::ForbiddenCursor);
-  dialog_view_->setCursor(Qt::ForbiddenCursor);
-  dialog_view_->setFocusPolicy(Qt::ClickFocus);
-  UseViewContextMenu(dialog_view_);
+  dialogue_view_ = new DialogueViewWidget(model_.dialogue_view(), view_frame_);
+  dialogue_view_->setObjectName(QStringLiteral("dialogueView"));
+  dialogue_view_->setGeometry(3, 5, 581, 305);
+  dialogue_view_->SetBackground(kSilverColour);
+  dialogue_view_->setToolTip(QStringLiteral("Поле для отображения диалога"));
+  dialogue_view_->viewport()->setCursor(Qt::ForbiddenCursor);
+  dialogue_view_->setCursor(Qt::ForbiddenCursor);
+  dialogue_view_->setFocusPolicy(Qt::ClickFocus);
+  UseViewContextMenu(dialogue_view_);
 
   input_frame_ = new QFrame(client_);
   input_frame_->setObjectName(QStringLiteral("inputFrame"));

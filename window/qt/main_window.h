@@ -1,7 +1,7 @@
 // MainWindow: the main window of the conversation, a Qt view of
 // MainWindowModel.
 //
-// A dialog view, an input row with "Сказать" and "<", a status bar of three
+// A dialogue view, an input row with "Сказать" and "<", a status bar of three
 // panels and the main menu. The window holds no rule of its own: each slot
 // makes one call to the model, and after every change of the model the
 // widgets show its state, the requests are carried out (boxes through
@@ -31,7 +31,7 @@ class QToolButton;
 
 namespace sobesednik {
 
-class DialogViewWidget;
+class DialogueViewWidget;
 class ErrorBoxes;
 class StatusBar;
 
@@ -98,7 +98,7 @@ class MainWindow : public QWidget {
   QMenuBar* menu_bar_ = nullptr;
   QWidget* client_ = nullptr;  // everything below the menu bar
   QFrame* view_frame_ = nullptr;
-  DialogViewWidget* dialog_view_ = nullptr;
+  DialogueViewWidget* dialogue_view_ = nullptr;
   QFrame* input_frame_ = nullptr;
   QLineEdit* input_ = nullptr;
   QToolButton* undo_button_ = nullptr;

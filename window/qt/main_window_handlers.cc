@@ -9,7 +9,7 @@
 #include <QToolTip>
 #include <algorithm>
 
-#include "window/qt/dialog_view_widget.h"
+#include "window/qt/dialogue_view_widget.h"
 #include "window/qt/error_boxes.h"
 #include "window/qt/main_window.h"
 #include "window/qt/status_bar.h"
@@ -77,7 +77,7 @@ void MainWindow::ShowState() {
   cpu_user_->setChecked(state.mode_checked == DialogueMode::kCpuUser);
   cpu_cpu_->setChecked(state.mode_checked == DialogueMode::kCpuCpu);
   if (all || shown_->view_background != state.view_background) {
-    dialog_view_->SetBackground(ToQColor(state.view_background));
+    dialogue_view_->SetBackground(ToQColor(state.view_background));
   }
   if (all || shown_->window_colour != state.window_colour) {
     SetWindowColour(ToQColor(state.window_colour));

@@ -1,4 +1,4 @@
-// MainWindow: the colour menus. "Цвет фона 1" sets the dialog view's
+// MainWindow: the colour menus. "Цвет фона 1" sets the dialogue view's
 // background one tick after the choice; "Цвет фона 2" colours the window at
 // once; "Цвет шрифта" sets the colours of the user's and the program's lines.
 // The items and their captions are the model's (window/colour_choices.h).

@@ -21,7 +21,7 @@ enum CommandId : int {
   kCpuColourItems = 500,       // 6 items
 
   // The main window's controls.
-  kDialogViewControl = 1000,
+  kDialogueViewControl = 1000,
   kInputControl,
   kUndoButtonControl,
   kSayButtonControl,

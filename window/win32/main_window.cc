@@ -29,7 +29,7 @@ constexpr int kStatusBarHeight = 19;
 
 // The places of the controls in the client area at 96 DPI.
 constexpr RECT kViewFrame{0, 0, 588, 313};
-constexpr RECT kDialogView{3, 5, 3 + 581, 5 + 305};
+constexpr RECT kDialogueView{3, 5, 3 + 581, 5 + 305};
 constexpr RECT kInputFrame{0, 312, 585, 312 + 30};
 constexpr RECT kInput{3, 317, 3 + 462, 317 + 21};
 constexpr RECT kUndoButton{466, 317, 466 + 27, 317 + 22};
@@ -128,7 +128,7 @@ MainWindow::MainWindow(MainWindowModel& model, ErrorBoxes& boxes, std::function<
   };
   accelerators_ = ::CreateAcceleratorTableW(const_cast<ACCEL*>(keys), 2);
 
-  model_.SetLinesViewer(dialog_view_.get());
+  model_.SetLinesViewer(dialogue_view_.get());
   model_.SetChangeFunction([this] { ShowModel(); });
   ShowModel();
 }
@@ -153,10 +153,10 @@ MainWindow::~MainWindow() {
 
 void MainWindow::CreateControls() {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  dialog_view_ =
-      std::make_unique<DialogViewControl>(model_.dialog_view(), window_, kDialogViewControl);
-  dialog_view_->SetBackground(kSilverColour);
-  SetControlCursor(dialog_view_->handle(), IDC_NO);
+  dialogue_view_ =
+      std::make_unique<DialogueViewControl>(model_.dialogue_view(), window_, kDialogueViewControl);
+  dialogue_view_->SetBackground(kSilverColour);
+  SetControlCursor(dialogue_view_->handle(), IDC_NO);
 
   input_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, L"",
                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 0, 0,
@@ -177,7 +177,7 @@ void MainWindow::CreateControls() {
       ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                         WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance, nullptr);
-  AddTooltip(tooltips_, window_, dialog_view_->handle(), L"Поле для отображения диалога");
+  AddTooltip(tooltips_, window_, dialogue_view_->handle(), L"Поле для отображения диалога");
   AddTooltip(tooltips_, window_, input_, L"Поле для ввода фразы пользователя");
   AddTooltip(tooltips_, window_, undo_button_, L"Отмена");
   AddTooltip(tooltips_, window_, say_button_,
@@ -216,7 +216,7 @@ void MainWindow::SetDpi(UINT dpi) {
   HFONT old = font_;
   font_ = CreateControlFont(dpi);
   for (HWND control :
-       {dialog_view_->handle(), input_, undo_button_, say_button_, status_bar_->handle()}) {
+       {dialogue_view_->handle(), input_, undo_button_, say_button_, status_bar_->handle()}) {
     if (control != nullptr)
       ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
   }
@@ -225,7 +225,7 @@ void MainWindow::SetDpi(UINT dpi) {
 }
 
 void MainWindow::LayOut() {
-  if (dialog_view_->handle() != nullptr) Place(dialog_view_->handle(), kDialogView, dpi_);
+  if (dialogue_view_->handle() != nullptr) Place(dialogue_view_->handle(), kDialogueView, dpi_);
   Place(input_, kInput, dpi_);
   Place(undo_button_, kUndoButton, dpi_);
   Place(say_button_, kSayButton, dpi_);

@@ -1,7 +1,7 @@
 // MainWindow: the main window of the conversation, a native Win32 view of
 // MainWindowModel.
 //
-// A RichEdit dialog view, an input row with "Сказать" and "<", a status bar
+// A RichEdit dialogue view, an input row with "Сказать" and "<", a status bar
 // of three panels and the main menu, with Insert and Ctrl+Z in an
 // accelerator table. The window holds no rule of its own: each command,
 // notification and timer message makes one call to the model, and after
@@ -20,7 +20,7 @@
 #include <optional>
 
 #include "window/main_window_model.h"
-#include "window/win32/dialog_view_control.h"
+#include "window/win32/dialogue_view_control.h"
 #include "window/win32/status_bar.h"
 
 namespace sobesednik::win32 {
@@ -56,7 +56,7 @@ class MainWindow {
   HWND input() const { return input_; }
   HWND say_button() const { return say_button_; }
   HWND undo_button() const { return undo_button_; }
-  const DialogViewControl& dialog_view() const { return *dialog_view_; }
+  const DialogueViewControl& dialogue_view() const { return *dialogue_view_; }
   const StatusBar& status_bar() const { return *status_bar_; }
   HMENU menu() const { return menu_; }
   // The colour the window's client area is painted in.
@@ -105,7 +105,7 @@ class MainWindow {
   HWND undo_button_ = nullptr;
   HWND say_button_ = nullptr;
   HWND tooltips_ = nullptr;
-  std::unique_ptr<DialogViewControl> dialog_view_;
+  std::unique_ptr<DialogueViewControl> dialogue_view_;
   std::unique_ptr<StatusBar> status_bar_;
   HFONT font_ = nullptr;
   HBRUSH input_brush_ = nullptr;

@@ -58,7 +58,7 @@ void MainWindow::Command(int id, int code, HWND control) {
       if (code == EN_CHANGE) InputEdited();
       if (code == EN_SETFOCUS || code == EN_KILLFOCUS) model_.FocusChanged();
       break;
-    case kDialogViewControl:
+    case kDialogueViewControl:
       if (code == EN_SETFOCUS || code == EN_KILLFOCUS) model_.FocusChanged();
       break;
     case kUndoButtonControl:
@@ -180,7 +180,7 @@ void MainWindow::ShowState() {
   Check(menu_, kCpuUserItem, state.mode_checked == DialogueMode::kCpuUser);
   Check(menu_, kCpuCpuItem, state.mode_checked == DialogueMode::kCpuCpu);
   if (all || shown_->view_background != state.view_background) {
-    dialog_view_->SetBackground(ColourRef(state.view_background));
+    dialogue_view_->SetBackground(ColourRef(state.view_background));
   }
   if (all || shown_->window_colour != state.window_colour) {
     window_colour_ = ColourRef(state.window_colour);

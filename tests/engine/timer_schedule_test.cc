@@ -1,6 +1,6 @@
 // TimerSchedule: a timer's due moment across starts, ticks on time and late,
 // and changes of period.
-#include "window/timer_schedule.h"
+#include "engine/timer_schedule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-// DialogViewControl: each line a paragraph of the RichEdit control, its
+// DialogueViewControl: each line a paragraph of the RichEdit control, its
 // characters in the line's colour.
-#include "window/win32/dialog_view_control.h"
+#include "window/win32/dialogue_view_control.h"
 
 #include <richedit.h>
 
@@ -20,7 +20,7 @@ CHARFORMAT2W ColourFormat(COLORREF colour) {
 
 }  // namespace
 
-DialogViewControl::DialogViewControl(const DialogView& model, HWND parent, int id) {
+DialogueViewControl::DialogueViewControl(const DialogueView& model, HWND parent, int id) {
   control_ = ::CreateWindowExW(
       0, MSFTEDIT_CLASS, L"",
       WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
@@ -37,12 +37,12 @@ DialogViewControl::DialogViewControl(const DialogView& model, HWND parent, int i
   for (int i = 0; i < model.Count(); ++i) LineAdded(model.Line(i), model.LineColour(i));
 }
 
-void DialogViewControl::SetBackground(COLORREF colour) {
+void DialogueViewControl::SetBackground(COLORREF colour) {
   background_ = colour;
   if (control_ != nullptr) ::SendMessageW(control_, EM_SETBKGNDCOLOR, 0, colour);
 }
 
-CHARRANGE DialogViewControl::LineRange(int index) const {
+CHARRANGE DialogueViewControl::LineRange(int index) const {
   const auto start =
       static_cast<LONG>(::SendMessageW(control_, EM_LINEINDEX, static_cast<WPARAM>(index), 0));
   const auto length =
@@ -50,16 +50,16 @@ CHARRANGE DialogViewControl::LineRange(int index) const {
   return CHARRANGE{start, start + length};
 }
 
-void DialogViewControl::Select(LONG from, LONG to) const {
+void DialogueViewControl::Select(LONG from, LONG to) const {
   CHARRANGE range{from, to};
   ::SendMessageW(control_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
 }
 
-void DialogViewControl::Replace(const std::wstring& text) const {
+void DialogueViewControl::Replace(const std::wstring& text) const {
   ::SendMessageW(control_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-std::string DialogViewControl::LineText(int index) const {
+std::string DialogueViewControl::LineText(int index) const {
   if (control_ == nullptr || index < 0 || index >= lines_) return {};
   const CHARRANGE range = LineRange(index);
   std::wstring text(static_cast<size_t>(range.cpMax - range.cpMin) + 1, L'\0');
@@ -69,7 +69,7 @@ std::string DialogViewControl::LineText(int index) const {
   return Utf8Of(text);
 }
 
-COLORREF DialogViewControl::LineColour(int index) const {
+COLORREF DialogueViewControl::LineColour(int index) const {
   if (control_ == nullptr || index < 0 || index >= lines_) return RGB(0, 0, 0);
   const CHARRANGE range = LineRange(index);
   // An empty line's colour is that of the line break before it, which took
@@ -87,7 +87,7 @@ COLORREF DialogViewControl::LineColour(int index) const {
   return format.crTextColor;
 }
 
-void DialogViewControl::LineAdded(const std::string& text, Rgb colour) {
+void DialogueViewControl::LineAdded(const std::string& text, Rgb colour) {
   if (control_ == nullptr) return;
   GETTEXTLENGTHEX length{GTL_NUMCHARS | GTL_PRECISE, 1200};
   const auto end = static_cast<LONG>(
@@ -103,7 +103,7 @@ void DialogViewControl::LineAdded(const std::string& text, Rgb colour) {
   ::SendMessageW(control_, WM_HSCROLL, SB_LEFT, 0);
 }
 
-void DialogViewControl::LineRemoved(int index) {
+void DialogueViewControl::LineRemoved(int index) {
   if (control_ == nullptr || index < 0 || index >= lines_) return;
   if (lines_ == 1) {
     Cleared();
@@ -120,7 +120,7 @@ void DialogViewControl::LineRemoved(int index) {
   --lines_;
 }
 
-void DialogViewControl::Cleared() {
+void DialogueViewControl::Cleared() {
   if (control_ == nullptr) return;
   ::SetWindowTextW(control_, L"");
   lines_ = 0;

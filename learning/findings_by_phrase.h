@@ -1,4 +1,4 @@
-// FindingsTable: what was found of every phrase in the files, kept while the
+// FindingsByPhrase: what was found of every phrase in the files, kept while the
 // files are as they were read.
 //
 // What was found of a phrase in the files (its display form is in the pool
@@ -23,7 +23,7 @@ struct PhraseFindings {
 };
 
 // The findings of every phrase, by the phrase's number in its PhraseBook.
-class FindingsTable {
+class FindingsByPhrase {
  public:
   // Makes room for the findings of every phrase numbered up to `n`. Cannot
   // fail short of running out of memory.

@@ -1,4 +1,4 @@
-// Fuzz target fuzz_text_file: any bytes read as a knowledge file, as an RTF
+// Fuzz target fuzz_decode_text: any bytes read as a knowledge file, as an RTF
 // document and as UTF-8 must give text without a crash, a hang or a sanitizer
 // report, and the reader must keep its promises about the text's size.
 //
@@ -20,9 +20,9 @@
 #include "knowledge/file_lines.h"
 #include "knowledge/line_list.h"
 #include "text/cp1251.h"
+#include "text/decode_text.h"
 #include "text/line_breaks.h"
 #include "text/rtf_reader.h"
-#include "text/text_file.h"
 #include "text/utf8_text.h"
 
 namespace {
@@ -47,16 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
   LineList list;
-  list.SetText(DecodeTextFile(bytes));
+  list.SetText(DecodeText(bytes));
   list.JoinedText();
   // Decoded where they lie, the bytes give the same lines.
   LineList in_place;
-  if (!DecodeTextFileLines(FileBytes(bytes), &in_place) ||
-      in_place.CopyLines() != list.CopyLines()) {
+  if (!DecodeTextLines(FileBytes(bytes), &in_place) || in_place.CopyLines() != list.CopyLines()) {
     std::abort();
   }
 
-  // DecodeTextFile only hands documents that start like RTF to the reader;
+  // DecodeText only hands documents that start like RTF to the reader;
   // the reader must cope with anything.
   const std::string text = DecodeRtf(bytes);
   if (text.size() > bytes.size()) std::abort();  // never longer than its source
@@ -105,11 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The conversion runs in place, its output three bytes before its input
   // (as after a byte order mark).
-  const bool well_formed = IsValidUtf8(bytes, CodecLoop::kByte);
+  const bool well_formed = IsValidUtf8(bytes, SimdChoice::kByte);
   std::string expected(bytes.size(), '\0');
-  expected.resize(WellFormedUtf8ToCp1251(bytes, expected.data(), CodecLoop::kByte));
-  for (const CodecLoop loop : {CodecLoop::kAvx2, CodecLoop::kAvx512}) {
-    if (!CodecLoopRuns(loop)) continue;
+  expected.resize(WellFormedUtf8ToCp1251(bytes, expected.data(), SimdChoice::kByte));
+  for (const SimdChoice loop : {SimdChoice::kAvx2, SimdChoice::kAvx512}) {
+    if (!ProcessorRuns(loop)) continue;
     if (IsValidUtf8(bytes, loop) != well_formed) std::abort();
     std::string buffer = "bom" + std::string(bytes);
     buffer.resize(WellFormedUtf8ToCp1251(std::string_view(buffer).substr(3), buffer.data(), loop));

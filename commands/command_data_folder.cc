@@ -1,5 +1,5 @@
 // The data folder of the knowledge commands.
-#include "commands/data_folder.h"
+#include "commands/command_data_folder.h"
 
 namespace sobesednik {
 

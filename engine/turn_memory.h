@@ -1,4 +1,4 @@
-// ModuleState: what the conversation engine remembers from turn to turn.
+// TurnMemory: what the conversation engine remembers from turn to turn.
 //
 // One instance lives from start to exit and is never saved; the knowledge
 // files are the only lasting memory. Strings are CP1251. The cursors of the
@@ -11,7 +11,7 @@
 
 namespace sobesednik {
 
-struct ModuleState {
+struct TurnMemory {
   std::string current_reply;     // the reply being given, or the last idle remark
   std::string last_reply;        // the reply of the previous turn
   std::string last_reply_upper;  // the same, upper-cased at the start of a turn

@@ -2,7 +2,7 @@
 // in CP1251. A CP1251 file with Cyrillic letters is almost never valid UTF-8
 // (a lead byte such as 0xCF needs a continuation byte 0x80-0xBF after it), so
 // strict validation is a safe test for UTF-8.
-#include "text/text_file.h"
+#include "text/decode_text.h"
 
 #include <cstdint>
 #include <cstring>
@@ -29,7 +29,7 @@ size_t FirstNonAscii(std::string_view bytes) {
 
 }  // namespace
 
-void DecodeTextFile(std::string_view bytes, std::string* text) {
+void DecodeText(std::string_view bytes, std::string* text) {
   if (LooksLikeRtf(bytes)) return DecodeRtf(bytes, text);
   if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) bytes.remove_prefix(kUtf8Bom.size());
   const size_t first = FirstNonAscii(bytes);
@@ -40,7 +40,7 @@ void DecodeTextFile(std::string_view bytes, std::string* text) {
   }
 }
 
-void DecodeTextFileInPlace(FileBytes* file) {
+void DecodeTextInPlace(FileBytes* file) {
   FileBytes& bytes = *file;
   std::string_view view = bytes.view();
   if (LooksLikeRtf(view)) {
@@ -61,9 +61,9 @@ void DecodeTextFileInPlace(FileBytes* file) {
   }
 }
 
-std::string DecodeTextFile(std::string_view bytes) {
+std::string DecodeText(std::string_view bytes) {
   std::string text;
-  DecodeTextFile(bytes, &text);
+  DecodeText(bytes, &text);
   return text;
 }
 

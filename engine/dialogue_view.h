@@ -1,8 +1,8 @@
-// DialogView: the conversation as the user sees it, one coloured line per
+// DialogueView: the conversation as the user sees it, one coloured line per
 // entry.
 //
 // The engine keeps the lines and their colours; a front end that shows them
-// watches through DialogViewObserver and mirrors every change. Line rules are
+// watches through DialogueViewObserver and mirrors every change. Line rules are
 // those of LineList: an index out of range reads as the empty string. The
 // view keeps the most recent kMaxLines lines: adding past that removes the
 // first line, so a run of any length takes bounded memory while the newest
@@ -27,9 +27,9 @@ bool ColourOfCode(uint8_t code, Rgb* colour);
 
 inline constexpr Rgb kTeal{0, 128, 128};
 
-class DialogViewObserver {
+class DialogueViewObserver {
  public:
-  virtual ~DialogViewObserver() = default;
+  virtual ~DialogueViewObserver() = default;
   // A line was added at the end, in `colour`.
   virtual void LineAdded(const std::string& text, Rgb colour) = 0;
   // The line at `index` was removed.
@@ -38,7 +38,7 @@ class DialogViewObserver {
   virtual void Cleared() = 0;
 };
 
-class DialogView {
+class DialogueView {
  public:
   // The most lines the view keeps.
   static constexpr int kMaxLines = 10'000;
@@ -63,13 +63,13 @@ class DialogView {
 
   // At most one observer; null to stop watching. It must outlive the view or
   // be removed first.
-  void SetObserver(DialogViewObserver* observer) { observer_ = observer; }
+  void SetObserver(DialogueViewObserver* observer) { observer_ = observer; }
 
  private:
   std::deque<std::string> lines_;
   std::deque<Rgb> colours_;
   Rgb colour_{0, 0, 0};
-  DialogViewObserver* observer_ = nullptr;
+  DialogueViewObserver* observer_ = nullptr;
 };
 
 }  // namespace sobesednik

@@ -1,5 +1,5 @@
-// DialogView: lines, their colours, and telling the observer.
-#include "engine/dialog_view.h"
+// DialogueView: lines, their colours, and telling the observer.
+#include "engine/dialogue_view.h"
 
 #include "knowledge/line_list.h"
 
@@ -30,23 +30,23 @@ bool ColourOfCode(uint8_t code, Rgb* colour) {
   }
 }
 
-const std::string& DialogView::Line(int index) const {
+const std::string& DialogueView::Line(int index) const {
   static const std::string kEmpty;
   if (index < 0 || index >= Count()) return kEmpty;
   return lines_[static_cast<size_t>(index)];
 }
 
-Rgb DialogView::LineColour(int index) const {
+Rgb DialogueView::LineColour(int index) const {
   if (index < 0 || index >= Count()) return {};
   return colours_[static_cast<size_t>(index)];
 }
 
-void DialogView::SetColourFromCode(uint8_t code) {
+void DialogueView::SetColourFromCode(uint8_t code) {
   Rgb colour;
   if (ColourOfCode(code, &colour)) colour_ = colour;
 }
 
-void DialogView::Add(std::string_view text) {
+void DialogueView::Add(std::string_view text) {
   LineList pieces;
   pieces.Append(text);
   for (int i = 0; i < pieces.Count(); ++i) {
@@ -57,14 +57,14 @@ void DialogView::Add(std::string_view text) {
   while (Count() > kMaxLines) Remove(0);
 }
 
-void DialogView::Remove(int index) {
+void DialogueView::Remove(int index) {
   if (index < 0 || index >= Count()) return;
   lines_.erase(lines_.begin() + index);
   colours_.erase(colours_.begin() + index);
   if (observer_ != nullptr) observer_->LineRemoved(index);
 }
 
-void DialogView::Clear() {
+void DialogueView::Clear() {
   lines_.clear();
   colours_.clear();
   if (observer_ != nullptr) observer_->Cleared();

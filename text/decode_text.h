@@ -16,13 +16,13 @@ namespace sobesednik {
 
 // The CP1251 text of a file's bytes. Line ends are left as they stand (CR LF,
 // a lone CR or a lone LF); the line list splits at any of them.
-std::string DecodeTextFile(std::string_view bytes);
+std::string DecodeText(std::string_view bytes);
 
 // The same into *text, reusing its memory.
-void DecodeTextFile(std::string_view bytes, std::string* text);
+void DecodeText(std::string_view bytes, std::string* text);
 
-// Decodes *bytes where they lie, as DecodeTextFile decodes them, leaving
+// Decodes *bytes where they lie, as DecodeText decodes them, leaving
 // *bytes the CP1251 text (never longer than the file). Cannot fail.
-void DecodeTextFileInPlace(FileBytes* bytes);
+void DecodeTextInPlace(FileBytes* bytes);
 
 }  // namespace sobesednik

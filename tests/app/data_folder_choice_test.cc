@@ -1,6 +1,6 @@
 // The choice of the data folder and its first-start copy of the starter
 // knowledge, on real temporary folders and on a file system that fails.
-#include "app/data_folder.h"
+#include "app/data_folder_choice.h"
 
 #include <gtest/gtest.h>
 

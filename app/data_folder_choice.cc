@@ -1,5 +1,5 @@
 // Choosing the data folder and giving it the starter knowledge.
-#include "app/data_folder.h"
+#include "app/data_folder_choice.h"
 
 #include <filesystem>
 #include <string_view>
@@ -73,7 +73,7 @@ Status CopyStarter(FileSystem& fs, const std::string& starter, const std::string
   for (const std::string& name : names) {
     if (Status s = fs.ReadFile(Join(starter, name), kKnowledgeFileLimits, &bytes); !s.ok())
       return s;
-    if (Status s = fs.WriteFileAtomically(Join(staging, name), bytes); !s.ok()) return s;
+    if (Status s = fs.ReplaceFileBytes(Join(staging, name), bytes); !s.ok()) return s;
   }
   return fs.Rename(staging, Join(folder, "Base"));
 }

@@ -1,6 +1,6 @@
 // Tests of reading a knowledge file's bytes in whatever form it was saved:
 // RTF, UTF-8 with or without a byte order mark, or CP1251.
-#include "text/text_file.h"
+#include "text/decode_text.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 
 const std::string kBom = "\xEF\xBB\xBF";
 
-TEST(DecodeTextFile, TellsTheFormsApart) {
+TEST(DecodeText, TellsTheFormsApart) {
   const std::string utf8 = "Привет,\r\nмир\rдо\nсвидания";
   const std::string cp1251 = Utf8ToCp1251(utf8);
   ASSERT_EQ(cp1251.substr(0, 3), "\xCF\xF0\xE8");
@@ -45,11 +45,11 @@ TEST(DecodeTextFile, TellsTheFormsApart) {
       {"rtf-like text further in", "note: {\\rtf1 a}", "note: {\\rtf1 a}"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DecodeTextFile(c.bytes), c.text) << c.name;
+    EXPECT_EQ(DecodeText(c.bytes), c.text) << c.name;
   }
 }
 
-TEST(DecodeTextFile, LinesOfEveryFormAreTheSame) {
+TEST(DecodeText, LinesOfEveryFormAreTheSame) {
   const std::vector<std::string> lines = {Utf8ToCp1251("Привет"), "", Utf8ToCp1251("Ёж ёж")};
   const std::string forms[] = {
       Utf8ToCp1251("Привет\r\n\r\nЁж ёж\r\n"),
@@ -61,7 +61,7 @@ TEST(DecodeTextFile, LinesOfEveryFormAreTheSame) {
   };
   for (const std::string& bytes : forms) {
     LineList list;
-    list.SetText(DecodeTextFile(bytes));
+    list.SetText(DecodeText(bytes));
     EXPECT_EQ(list.CopyLines(), lines) << bytes;
   }
 }

@@ -1,5 +1,5 @@
-// DialogViewControl: the dialog view on screen, a read-only RichEdit control
-// (msftedit.dll) that mirrors the engine's DialogView line by line, each line
+// DialogueViewControl: the dialogue view on screen, a read-only RichEdit control
+// (msftedit.dll) that mirrors the engine's DialogueView line by line, each line
 // in its own colour; the main window's model tells it of every change
 // (MainWindowModel::SetLinesViewer). Lines are never wrapped (the view
 // scrolls sideways), so a line on screen is a line of the model and "<"
@@ -12,18 +12,18 @@
 
 #include <string>
 
-#include "engine/dialog_view.h"
+#include "engine/dialogue_view.h"
 
 namespace sobesednik::win32 {
 
-class DialogViewControl : public DialogViewObserver {
+class DialogueViewControl : public DialogueViewObserver {
  public:
   // Creates the control as child `id` of `parent`, showing the lines `model`
   // holds now. msftedit.dll must be loaded; without it the control is not
   // created, handle() is null and every call does nothing.
-  DialogViewControl(const DialogView& model, HWND parent, int id);
-  DialogViewControl(const DialogViewControl&) = delete;
-  DialogViewControl& operator=(const DialogViewControl&) = delete;
+  DialogueViewControl(const DialogueView& model, HWND parent, int id);
+  DialogueViewControl(const DialogueViewControl&) = delete;
+  DialogueViewControl& operator=(const DialogueViewControl&) = delete;
 
   HWND handle() const { return control_; }
 

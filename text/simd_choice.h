@@ -11,15 +11,15 @@ namespace sobesednik {
 
 // kAuto, the fastest this processor has; kByte, one byte at a time, on every
 // processor; kAvx2 and kAvx512 (VBMI2), many bytes at a time.
-enum class CodecLoop { kAuto, kByte, kAvx2, kAvx512 };
+enum class SimdChoice { kAuto, kByte, kAvx2, kAvx512 };
 
 // Whether this processor can run `loop` (kAuto and kByte always can).
-bool CodecLoopRuns(CodecLoop loop);
+bool ProcessorRuns(SimdChoice loop);
 
 // The fastest loop this processor runs: kAvx512, kAvx2 or kByte.
-CodecLoop FastestCodecLoop();
+SimdChoice FastestSimdChoice();
 
 // "auto", "byte", "avx2" or "avx512".
-const char* CodecLoopName(CodecLoop loop);
+const char* SimdChoiceName(SimdChoice loop);
 
 }  // namespace sobesednik

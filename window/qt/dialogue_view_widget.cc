@@ -1,5 +1,5 @@
-// DialogViewWidget: one text block per dialog line, coloured as it was added.
-#include "window/qt/dialog_view_widget.h"
+// DialogueViewWidget: one text block per dialogue line, coloured as it was added.
+#include "window/qt/dialogue_view_widget.h"
 
 #include <QScrollBar>
 #include <QTextBlock>
@@ -9,7 +9,7 @@
 
 namespace sobesednik {
 
-DialogViewWidget::DialogViewWidget(const DialogView& model, QWidget* parent)
+DialogueViewWidget::DialogueViewWidget(const DialogueView& model, QWidget* parent)
     : QPlainTextEdit(parent) {
   setReadOnly(true);
   setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -19,26 +19,26 @@ DialogViewWidget::DialogViewWidget(const DialogView& model, QWidget* parent)
   for (int i = 0; i < model.Count(); ++i) LineAdded(model.Line(i), model.LineColour(i));
 }
 
-void DialogViewWidget::SetBackground(const QColor& colour) {
+void DialogueViewWidget::SetBackground(const QColor& colour) {
   QPalette p = palette();
   p.setColor(QPalette::Base, colour);
   setPalette(p);
 }
 
-QColor DialogViewWidget::Background() const { return palette().color(QPalette::Base); }
+QColor DialogueViewWidget::Background() const { return palette().color(QPalette::Base); }
 
-QString DialogViewWidget::LineText(int index) const {
+QString DialogueViewWidget::LineText(int index) const {
   if (index < 0 || index >= lines_) return {};
   return document()->findBlockByNumber(index).text();
 }
 
-QColor DialogViewWidget::LineColour(int index) const {
+QColor DialogueViewWidget::LineColour(int index) const {
   if (index < 0 || index >= lines_) return {};
   const QTextBlock block = document()->findBlockByNumber(index);
   return block.charFormat().foreground().color();
 }
 
-void DialogViewWidget::LineAdded(const std::string& text, Rgb colour) {
+void DialogueViewWidget::LineAdded(const std::string& text, Rgb colour) {
   QTextCharFormat format;
   format.setForeground(QColor(colour.r, colour.g, colour.b));
   QTextCursor cursor(document());
@@ -53,7 +53,7 @@ void DialogViewWidget::LineAdded(const std::string& text, Rgb colour) {
   horizontalScrollBar()->setValue(0);
 }
 
-void DialogViewWidget::LineRemoved(int index) {
+void DialogueViewWidget::LineRemoved(int index) {
   if (index < 0 || index >= lines_) return;
   if (lines_ == 1) {
     Cleared();
@@ -73,7 +73,7 @@ void DialogViewWidget::LineRemoved(int index) {
   --lines_;
 }
 
-void DialogViewWidget::Cleared() {
+void DialogueViewWidget::Cleared() {
   clear();
   lines_ = 0;
 }

@@ -1,6 +1,6 @@
-// DialogViewWidget: the dialog view on screen.
+// DialogueViewWidget: the dialogue view on screen.
 //
-// A read-only text view that mirrors the engine's DialogView line by line,
+// A read-only text view that mirrors the engine's DialogueView line by line,
 // each line in its own colour; the main window's model tells it of every
 // change (MainWindowModel::SetLinesViewer). Lines are never wrapped (the view scrolls
 // sideways), so a line on screen is a line of the model and "<" removes
@@ -9,16 +9,16 @@
 
 #include <QPlainTextEdit>
 
-#include "engine/dialog_view.h"
+#include "engine/dialogue_view.h"
 
 namespace sobesednik {
 
-class DialogViewWidget : public QPlainTextEdit, public DialogViewObserver {
+class DialogueViewWidget : public QPlainTextEdit, public DialogueViewObserver {
   Q_OBJECT
 
  public:
   // Shows the lines `model` holds now; later changes come as observer calls.
-  explicit DialogViewWidget(const DialogView& model, QWidget* parent = nullptr);
+  explicit DialogueViewWidget(const DialogueView& model, QWidget* parent = nullptr);
 
   // The background colour of the view.
   void SetBackground(const QColor& colour);
