@@ -12,6 +12,7 @@ packages=(
   qt6-base-dev            # the window: Qt 6 Widgets and Qt Test
   qt6-translations-l10n   # Qt's own texts (box buttons, context menus) in Russian
   fonts-liberation2       # the window's sans-serif font
+  libedit-dev             # the console's line editing on a terminal (its readline interface)
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(

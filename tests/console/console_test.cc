@@ -638,6 +638,7 @@ TEST_F(ConsoleTest, LinesAreTakenAsTheInputFieldTakesThem) {
       {"эск\x1b]0;T\x07 \xc2\x9b"
        "1\x7f",
        "Эск 1."},
+      {"стрелки\x1b[D\x1b[C по\x1bOH вводу", "Стрелки по вводу."},  // keys sent down a pipe
       {"привет 😀", "Привет ."},
   };
   std::string input;
