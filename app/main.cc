@@ -24,6 +24,7 @@
 #include "knowledge/knowledge_folder.h"
 #include "platform/file_system.h"
 #include "platform/standard_streams.h"
+#include "text/cp1251.h"
 #include "text/terminal_text.h"
 #ifdef SOBESEDNIK_WINDOW_PROGRAM
 // The view's RunWindow: window/qt/window_app.h or window/win32/window_app.h.
@@ -149,7 +150,10 @@ int main(int argc, char** argv) {
   }
   // Saves killed part-way in earlier runs may have left temporary files. A
   // failure to remove them costs disk space only: say so and go on.
-  if (Status s = folder.RemoveLeftoverTemporaries(); !s.ok()) Complain(s.MessageWithReason());
+  if (Status s = folder.RemoveLeftoverTemporaries(); !s.ok()) {
+    // The folder's names are the system's; the reason is CP1251.
+    Complain(s.reason().empty() ? s.message() : s.message() + ": " + Cp1251ToUtf8(s.reason()));
+  }
   Conversation conversation(folder, SystemClock());
 #ifdef SOBESEDNIK_WINDOW_PROGRAM
   return RunWindow(conversation, SystemClock(), argc, argv);

@@ -63,7 +63,7 @@ std::string RefusalOf(FileSystem& fs, const KnowledgeFolder& folder, const std::
   }
   if (target.kind != FileKind::kFolder) return "not a folder";
   std::vector<std::string> names;
-  if (Status s = fs.ListFolder(dir, &names); !s.ok()) return s.reason();
+  if (Status s = fs.ListFolder(dir, &names); !s.ok()) return Cp1251ToUtf8(s.reason());
   for (const std::string& name : names) {
     for (const KnowledgeFile& file : KnowledgeFiles()) {
       if (!EqualIgnoringAsciiCase(name, file.file_name)) continue;
@@ -182,13 +182,13 @@ int RunExport(const CommandArguments& args, CommandIo& io) {
   } else if (Status s = MakeFolders(io.fs, out_dir, &made); !s.ok()) {
     for (auto it = made.rbegin(); it != made.rend(); ++it)
       static_cast<void>(io.fs.RemoveFolder(*it));
-    io.err("Cannot create folder " + out_dir + ": " + s.reason() + "\n");
+    io.err("Cannot create folder " + out_dir + ": " + Cp1251ToUtf8(s.reason()) + "\n");
     return kExitFailure;
   }
   if (Status s = WriteAll(io.fs, out_dir, texts, args.Has("--force")); !s.ok()) {
     for (auto it = made.rbegin(); it != made.rend(); ++it)
       static_cast<void>(io.fs.RemoveFolder(*it));
-    io.err(s.MessageWithReason() + "\n");
+    io.err(NamedFailure(s) + "\n");
     return kExitFailure;
   }
   io.out("export: " + std::to_string(texts.size()) + " files written to " + out_dir + "\n");

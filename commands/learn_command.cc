@@ -85,8 +85,7 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
   for (auto [texts, phrases] :
        {std::pair{&before, &phrases_before}, std::pair{&after, &phrases_after}}) {
     if (Status s = MakePhrases(io.fs, *texts, phrases); !s.ok()) {
-      // The names are the system's, in UTF-8 already.
-      io.err(s.MessageWithReason() + "\n");
+      io.err(NamedFailure(s) + "\n");
       return kExitFailure;
     }
   }

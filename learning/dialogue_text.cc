@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "engine/texts.h"
+#include "platform/system_reason.h"
 #include "text/cp1251.h"
 #include "text/rtf_reader.h"
 #include "text/utf8_text.h"
@@ -326,7 +327,7 @@ Status DialogueStream::Next(PhraseList* list, const std::function<bool()>& stop,
       const int error = errno;
       ended_ = *end = true;
       block_ = FileBytes();
-      return Status::CannotOpen(name_).WithReason(std::strerror(error));
+      return Status::CannotOpen(name_).WithReason(SystemReason(error));
     }
     if (n == 0) {
       text_ended = true;
@@ -427,7 +428,7 @@ Status DialogueStream::MakeDocument(PhraseList* list, const std::function<bool()
     if (n < 0 && errno != EINTR && errno != EAGAIN) {
       const int error = errno;
       block_ = FileBytes();
-      return Status::CannotOpen(name_).WithReason(std::strerror(error));
+      return Status::CannotOpen(name_).WithReason(SystemReason(error));
     }
     if (stop && stop()) {
       block_ = FileBytes();

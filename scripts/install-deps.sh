@@ -24,6 +24,7 @@ if [ "${1:-}" = "--test" ]; then
     man-db                  # man, which renders the manual page
     dpkg-dev fakeroot       # the Debian package: dpkg-shlibdeps, dpkg-buildflags, cpack as root
     lintian                 # the Debian package's checker
+    locales                 # localedef, for the tests' Russian locale
   )
 elif [ "${1:-}" = "--windows" ]; then
   packages=(

@@ -638,8 +638,8 @@ TEST_F(CommandsTest, LearnFromStandardInputKeepsItsBatchesWhenAReadFails) {
     return static_cast<long>(size);
   };
   EXPECT_EQ(Run({"learn", "-"}, failing), 1);
-  EXPECT_EQ(err, std::string(kDataLine) +
-                     "Cannot open file (standard input): " + std::strerror(EIO) + "\n");
+  EXPECT_EQ(err,
+            std::string(kDataLine) + "Cannot open file (standard input): input/output error\n");
   EXPECT_EQ(Lines("W2.Dat")[1], "Строка 1.");
 }
 
