@@ -25,7 +25,9 @@ mkdir -p "$build"
 export WINEPREFIX="$top/$build/wine" WINEDEBUG=-all
 # No prompts to install Wine's .NET or HTML engines: nothing here needs them.
 # No menu entries on this desktop for the shortcuts the installer makes.
-export WINEDLLOVERRIDES="mscoree,mshtml=,winemenubuilder.exe=d"
+# No debugger for a program that crashes: it ends at once and its test fails,
+# where Wine's debugger would wait for somebody to attach, and the run with it.
+export WINEDLLOVERRIDES="mscoree,mshtml=,winemenubuilder.exe=d,winedbg.exe=d"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "== a Wine prefix for the tests" >&2
   wineboot --init >/dev/null 2>&1 || true

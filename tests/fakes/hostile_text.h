@@ -25,6 +25,8 @@ struct HostileText {
 
 inline void PrintTo(const HostileText& text, std::ostream* out) { *out << text.what; }
 
+// No text begins with д, ж or з: Wine (8.0) crashes shaping a Tahoma edit
+// field whose first glyph is one of them, which Windows does not.
 inline std::vector<HostileText> HostileTexts() {
   std::string long_line;
   for (int i = 0; i < 300; ++i) long_line += "я";
@@ -32,7 +34,7 @@ inline std::vector<HostileText> HostileTexts() {
       {"a colour pasted from a terminal", "a\x1b[31mb", "ab"},
       {"arrow keys in the line", "Прив\x1b[D\x1b[Cет\x1bOH", "Привет"},
       {"NUL and BEL", std::string("до") + '\0' + "по\x07сле", "допосле"},
-      {"a window title", "звонок \x1b]0;титул\x07конец", "звонок конец"},
+      {"a window title", "сигнал \x1b]0;титул\x07конец", "сигнал конец"},
       {"DEL, C1 and characters CP1251 lacks", "кот 🐈 \u009b31m и\x7f 中", "кот  31m и "},
       {"a tab stays", "таб\tтут", "таб\tтут"},
       {"a line past the longest phrase", long_line + "\x1b[0m", long_line.substr(0, 2 * 255)},

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "tests/fakes/hostile_text.h"
 #include "tests/window/win32_window_fixture.h"
 
 namespace sobesednik::win32 {
@@ -140,6 +143,46 @@ TEST_F(Win32MainWindowTest, InputFieldKeepsCp1251CharactersUpTo255) {
   PressKey(VK_INSERT);
   EXPECT_EQ(Shown(), (Lines{"Привет.", "Ясно."}));
 }
+
+// Hostile text pasted into the field: the field shows the phrase the
+// typed-phrase rule makes of it, as the console and the exchange take it,
+// and a turn on it learns the files a plain turn on that phrase learns.
+class Win32HostileTextTest : public Win32WindowFixture,
+                             public ::testing::WithParamInterface<HostileText> {};
+
+TEST_P(Win32HostileTextTest, PastedLearnsWhatItsPhraseLearns) {
+  CreateLoaded();
+  Say("начнём");
+  Paste(window->input(), GetParam().utf8);
+  EXPECT_EQ(TextOf(window->input()), GetParam().phrase);
+  PressKey(VK_INSERT);
+
+  FakeFileSystem plain_fs;
+  PutDefaultKnowledge(plain_fs);
+  FakeClock plain_clock;
+  plain_clock.now = SeedForDieRoll(2);
+  KnowledgeFolder plain_folder(plain_fs, "root");
+  Conversation plain(plain_folder, plain_clock);
+  TurnResult result;
+  ASSERT_TRUE(plain.RunTurn(Cp("начнём"), &result).ok());
+  ASSERT_TRUE(plain.RunTurn(Cp(GetParam().phrase), &result).ok());
+  EXPECT_EQ(LearnedFiles(fs), LearnedFiles(plain_fs));
+}
+
+// The texts a paste can bring: the clipboard's text and EM_REPLACESEL's are
+// C strings, so a text holding NUL reaches the field cut there.
+std::vector<HostileText> PastableTexts() {
+  std::vector<HostileText> texts;
+  for (const HostileText& text : HostileTexts()) {
+    if (text.utf8.find('\0') == std::string::npos) texts.push_back(text);
+  }
+  return texts;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Win32HostileTextTest, ::testing::ValuesIn(PastableTexts()),
+                         [](const ::testing::TestParamInfo<HostileText>& text) {
+                           return "Text" + std::to_string(text.index);
+                         });
 
 TEST_F(Win32MainWindowTest, NewDialogueClearsViewTranscriptAndInput) {
   CreateLoaded();

@@ -4,9 +4,13 @@
 # window program and the entry among the installed programs; the installed
 # program finds its starter knowledge and fills the user's data folder
 # %APPDATA%\Sobesednik from it; a second install over the first leaves the
-# same; the silent uninstall, started as the entry says, removes the files,
-# the shortcut and the entry, and leaves the user's data and a file that
-# somebody else put into the installation folder.
+# same; an install while the window program runs from the folder exits with
+# 2 and leaves the installation whole; the silent uninstall, started as the
+# entry says, removes the files, the shortcut and the entry, and leaves the
+# user's data and a file that somebody else put into the installation
+# folder. Then the same for the current user alone (/CurrentUser): into
+# %LOCALAPPDATA%\Programs\Sobesednik, the shortcut in the user's Start
+# menu, the entry under HKCU.
 #
 #   installer_test.sh INSTALLER STAGING    (Wine as set up by windows.sh)
 #
@@ -44,12 +48,26 @@ windows_folder() {
 here() {
   winepath -u "$1" | tr -d '\n'
 }
-windows_install_dir="$(windows_folder ProgramFiles)\Sobesednik"
-install_dir="$(here "$windows_install_dir")"
-programs="$(here "$(windows_folder ProgramData)")/Microsoft/Windows/Start Menu/Programs"
 app_data="$(here "$(windows_folder APPDATA)")/Sobesednik"
-shortcut="$programs/Собеседник.lnk"
-key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Sobesednik'
+# Where an installation for all users (AllUsers) or for the current user
+# (CurrentUser) goes: windows_install_dir, install_dir, shortcut, key.
+use_mode() {
+  mode="$1"
+  if [ "$mode" = AllUsers ]; then
+    windows_install_dir="$(windows_folder ProgramFiles)\Sobesednik"
+    programs="$(here "$(windows_folder ProgramData)")/Microsoft/Windows/Start Menu/Programs"
+    key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Sobesednik'
+  else
+    windows_install_dir="$(windows_folder LOCALAPPDATA)\Programs\Sobesednik"
+    programs="$(here "$(windows_folder APPDATA)")/Microsoft/Windows/Start Menu/Programs"
+    key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Sobesednik'
+  fi
+  install_dir="$(here "$windows_install_dir")"
+  shortcut="$programs/Собеседник.lnk"
+}
+use_mode CurrentUser
+user_install_dir="$install_dir" user_shortcut="$shortcut" user_key="$key"
+use_mode AllUsers
 
 # The user's own data folder in this prefix, if any, waits beside it; when
 # it already waits there, the data folder is an interrupted run's.
@@ -60,8 +78,10 @@ elif [ -e "$app_data" ]; then
   mv "$app_data" "$aside"
 fi
 cleanup() {
-  rm -rf "$app_data" "$install_dir" "$shortcut"
+  [ -n "${window_pid:-}" ] && kill "$window_pid" 2>/dev/null
+  rm -rf "$app_data" "$install_dir" "$shortcut" "$user_install_dir" "$user_shortcut"
   wine reg delete "$key" /f >/dev/null 2>&1 || true
+  wine reg delete "$user_key" /f >/dev/null 2>&1 || true
   rm -rf "$work"
   [ -e "$aside" ] && mv "$aside" "$app_data"
   return 0
@@ -100,15 +120,18 @@ installed_files() {
 }
 
 # --- a clean start: nothing left by an interrupted run ---
-if [ -e "$install_dir" ] || [ -e "$shortcut" ] || [ -n "$(key_values)" ]; then
-  echo "installer_test: removing an installation an earlier run left" >&2
-  rm -rf "$install_dir" "$shortcut"
-  wine reg delete "$key" /f >/dev/null 2>&1 || true
-fi
+for each in CurrentUser AllUsers; do
+  use_mode "$each"
+  if [ -e "$install_dir" ] || [ -e "$shortcut" ] || [ -n "$(key_values)" ]; then
+    echo "installer_test: removing an installation an earlier run left" >&2
+    rm -rf "$install_dir" "$shortcut"
+    wine reg delete "$key" /f >/dev/null 2>&1 || true
+  fi
+done
 
 # --- the silent install ---
 run_installer() {
-  wine "$installer" /S || fail "the silent install exited with $?"
+  wine "$installer" /S "$@" || fail "the silent install $* exited with $?"
   wineserver --wait
 }
 # Whether the installation is whole: the staged files, byte for byte, and
@@ -155,8 +178,10 @@ check_installed() {
     grep -qxF "$windows_install_dir\\sobesednik-window.exe" "$work/link.ansi" ||
       fail "$when: the shortcut's target is not sobesednik-window.exe:" \
         "$(grep '^[A-Z]:' "$work/link.ansi" | tr '\n' ' ')"
-    grep -qxF "$windows_install_dir" "$work/link.utf16" ||
-      fail "$when: the shortcut's working folder is not $windows_install_dir"
+    # A UTF-16 string is led by its length, which strings keeps when it is
+    # a printable character.
+    P="$windows_install_dir" awk 'BEGIN { p = ENVIRON["P"] } $0 == p || substr($0, 2) == p { found = 1 } END { exit !found }' \
+      "$work/link.utf16" || fail "$when: the shortcut's working folder is not $windows_install_dir"
   else
     fail "$when: no Start-menu shortcut $shortcut"
   fi
@@ -180,9 +205,29 @@ check_installed() {
   expect Publisher "The sobesednik authors"
   expect DisplayIcon "$windows_install_dir\\sobesednik-window.exe,0"
   expect InstallLocation "$windows_install_dir"
-  expect UninstallString "\"$windows_install_dir\\uninstall.exe\""
-  expect QuietUninstallString "\"$windows_install_dir\\uninstall.exe\" /S"
+  expect UninstallString "\"$windows_install_dir\\uninstall.exe\" /$mode"
+  expect QuietUninstallString "\"$windows_install_dir\\uninstall.exe\" /$mode /S"
   expect EstimatedSize "$(((bytes + 1023) / 1024))"
+  # The uninstaller speaks the installer's language (Russian, 1049) unasked.
+  expect InstallerLanguage 1049
+  # No web address the project does not have.
+  grep -q '^URLInfoAbout=' "$work/key.values" && fail "$when: the entry names a web address"
+  return 0
+}
+
+# Runs the installed uninstaller silently as the entry says, and waits for
+# the copy of itself that does the work.
+run_uninstaller() {
+  local quiet quiet_program
+  key_values >"$work/key.values"
+  quiet="$(key_value QuietUninstallString)"
+  quiet_program="$(sed -n 's/^"\([^"]*\)" \/'"$mode"' \/S$/\1/p' <<<"$quiet")"
+  if [ -z "$quiet_program" ]; then
+    fail "QuietUninstallString $quiet names no program with /$mode /S"
+    quiet_program="$windows_install_dir\\uninstall.exe"
+  fi
+  wine "$quiet_program" "/$mode" /S || fail "the silent uninstall exited with $?"
+  wineserver --wait
 }
 
 run_installer
@@ -208,17 +253,29 @@ echo "mine" >"$install_dir/$foreign"
 run_installer
 check_installed "after a second install"
 
-# --- the silent uninstall as the entry says ---
-quiet="$(key_value QuietUninstallString)"
-quiet_program="$(sed -n 's/^"\([^"]*\)" \/S$/\1/p' <<<"$quiet")"
-if [ -z "$quiet_program" ]; then
-  fail "QuietUninstallString $quiet names no program with /S"
-  quiet_program="$windows_install_dir\\uninstall.exe"
-fi
-# The uninstaller copies itself to a temporary folder and returns at once;
-# the copy does the work, so wait for it.
-wine "$quiet_program" /S || fail "the silent uninstall exited with $?"
+# --- an install while the window program runs from the folder ---
+# The running program's file cannot be replaced: the installer must stop
+# before it touches anything, with 2, and leave the installation whole.
+mkdir -p "$work/window-data"
+(cd "$work/elsewhere" && exec wine "$windows_install_dir\\sobesednik-window.exe" \
+  --data "$(winepath -w "$work/window-data")") >/dev/null 2>&1 &
+window_pid=$!
+for _ in $(seq 100); do
+  [ -f "$work/window-data/Base/Words.Dat" ] && break
+  sleep 0.2
+done
+[ -f "$work/window-data/Base/Words.Dat" ] || fail "the window program did not start"
+status=0
+wine "$installer" /S || status=$?
+[ "$status" -eq 2 ] || fail "an install with the window running exited with $status, not 2"
+check_installed "after an install with the window running"
+kill "$window_pid" 2>/dev/null
+wait "$window_pid" 2>/dev/null || true
+window_pid=""
 wineserver --wait
+
+# --- the silent uninstall as the entry says ---
+run_uninstaller
 
 installed_files >"$work/left" 2>/dev/null || true
 [ "$(cat "$work/left")" = "$foreign" ] ||
@@ -228,6 +285,22 @@ installed_files >"$work/left" 2>/dev/null || true
 [ -z "$(key_values)" ] || fail "the uninstall left the key $key"
 diff -r "$work/data-before" "$app_data" >"$work/diff" 2>&1 ||
   fail "the uninstall changed the user's data folder: $(cat "$work/diff")"
+rm -f "$install_dir/$foreign"
+rmdir "$install_dir" 2>/dev/null || true
+
+# --- for the current user alone ---
+use_mode CurrentUser
+foreign=""
+run_installer /CurrentUser
+check_installed "after the install for the current user"
+[ ! -e "$(here "$(windows_folder ProgramFiles)\\Sobesednik")" ] ||
+  fail "the install for the current user wrote into Program Files"
+run_uninstaller
+[ ! -e "$install_dir" ] || fail "the uninstall for the current user left $install_dir"
+[ ! -e "$shortcut" ] || fail "the uninstall for the current user left the shortcut"
+[ -z "$(key_values)" ] || fail "the uninstall for the current user left the key $key"
+diff -r "$work/data-before" "$app_data" >"$work/diff" 2>&1 ||
+  fail "the uninstall for the current user changed the user's data folder: $(cat "$work/diff")"
 
 if [ "$failures" -gt 0 ]; then
   echo "installer_test: $failures failure(s)" >&2
