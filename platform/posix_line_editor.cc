@@ -32,13 +32,15 @@ bool CharactersAreUtf8() {
          std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
-// The columns UTF-8 text takes on the terminal.
+// The columns UTF-8 text takes on the terminal; a character cut short at
+// the end takes none.
 size_t Columns(const char* text, size_t size) {
   size_t columns = 0;
   std::mbstate_t state{};
   while (size > 0) {
     wchar_t c = 0;
     const size_t length = std::mbrtowc(&c, text, size, &state);
+    if (length == static_cast<size_t>(-2)) break;
     if (length == 0 || length > size) {
       // A byte that is no character (or a NUL): one column, as a stand-in.
       state = {};
@@ -96,6 +98,7 @@ class EditlineLineEditor final : public LineEditor {
       }
       line_ended_ = false;
       rl_callback_read_char();
+      line_begun_ = false;
       // A line ended: the next is edited at once, so that keys typed before
       // the program has answered are the editor's, never echoed as they are.
       if (line_ended_) Install();
@@ -115,7 +118,10 @@ class EditlineLineEditor final : public LineEditor {
   }
 
  private:
-  void Install() { rl_callback_handler_install(prompt_.c_str(), &LineEnded); }
+  void Install() {
+    rl_callback_handler_install(prompt_.c_str(), &LineEnded);
+    line_begun_ = true;
+  }
 
   void Remove() {
     input_ended_ = true;
@@ -128,9 +134,11 @@ class EditlineLineEditor final : public LineEditor {
     int rows = 0, columns = 0;
     rl_get_screen_size(&rows, &columns);
     size_t at = Columns(prompt_.data(), prompt_.size());
-    if (char* before = rl_copy_text(0, rl_point)) {
-      at += Columns(before, std::strlen(before));
-      std::free(before);
+    // libedit brings rl_point and rl_line_buffer up to date after each key
+    // it reads, and not when a line begins.
+    if (!line_begun_ && rl_line_buffer != nullptr && rl_point > 0) {
+      const size_t point = static_cast<size_t>(rl_point);
+      at += Columns(rl_line_buffer, ::strnlen(rl_line_buffer, point));
     }
     const size_t up = columns > 0 ? at / static_cast<size_t>(columns) : 0;
     std::fputs("\r", out_);
@@ -164,6 +172,7 @@ class EditlineLineEditor final : public LineEditor {
   std::string prompt_;
   std::vector<std::string>* lines_ = nullptr;  // where ReadKeys puts the lines
   bool line_ended_ = false;
+  bool line_begun_ = true;  // no key has been read into the line yet
   bool input_ended_ = false;
 };
 
