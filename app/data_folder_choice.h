@@ -70,9 +70,9 @@ std::string DescribeDataFolder(const DataFolder& chosen);
 
 // The exchange path given on the command line (CP1251, as the editor's path
 // field holds it), made to mean from `data_folder` what it meant in
-// `working_folder`: a relative path becomes absolute unless the two folders
-// are one. Fails (an IoError) when the absolute path has a character that
-// code page 1251 cannot hold; *path is then unchanged.
+// `working_folder`: a relative path becomes absolute, written as the system
+// writes paths (ShownPath), unless the two folders are one. Fails (an IoError) when the absolute
+// path has a character that code page 1251 cannot hold; *path is then unchanged.
 Status ExchangePathFromDataFolder(const std::string& working_folder, const std::string& data_folder,
                                   std::string* path);
 

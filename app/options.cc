@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/process.h"
 #include "text/cp1251.h"
 
 namespace sobesednik {
@@ -114,7 +115,9 @@ std::string HelpText() {
          "A Russian-language conversation partner that learns from every exchange.\n"
          "Its knowledge is the folder \"Base\" of its data folder, which is, first\n"
          "that applies: the folder given with --data; the working folder when it\n"
-         "holds \"Base\"; $XDG_DATA_HOME/sobesednik (~/.local/share/sobesednik).\n"
+         "holds \"Base\"; " +
+         std::string(UserDataFolderName()) +
+         ".\n"
          "A data folder without \"Base\" gets a copy of the starter knowledge\n"
          "installed with the program; an existing \"Base\" is never replaced.\n"
          "\n"

@@ -32,6 +32,14 @@ std::string StarterKnowledgePath(const std::string& executable) {
   return AbsolutePath(bin, "../share/sobesednik/Base");
 }
 
+std::string_view UserDataFolderName() {
+  return "$XDG_DATA_HOME/sobesednik (~/.local/share/sobesednik)";
+}
+
+std::string_view UnknownUserDataFolderReason() {
+  return "neither XDG_DATA_HOME nor HOME names a folder";
+}
+
 Status EnterFolder(const std::string& path) {
   if (::chdir(path.c_str()) != 0) return Status::IoError(std::strerror(errno));
   return Status::Ok();

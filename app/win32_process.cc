@@ -11,6 +11,7 @@
 
 #include "app/data_folder_choice.h"
 #include "app/process.h"
+#include "platform/win32_paths.h"
 #include "platform/win32_utf16.h"
 
 namespace sobesednik {
@@ -73,6 +74,12 @@ DataFolderInputs ProcessDataFolderInputs(std::string data_option) {
   return inputs;
 }
 
+std::string_view UserDataFolderName() { return "%APPDATA%\\Sobesednik"; }
+
+std::string_view UnknownUserDataFolderReason() {
+  return "Windows names no roaming application data folder (%APPDATA%)";
+}
+
 std::string StarterKnowledgePath(const std::string& executable) {
   const size_t slash = executable.find_last_of("/\\");
   const std::string folder = slash == std::string::npos ? "." : executable.substr(0, slash);
@@ -80,8 +87,9 @@ std::string StarterKnowledgePath(const std::string& executable) {
 }
 
 Status EnterFolder(const std::string& path) {
-  if (!::SetCurrentDirectoryW(Utf16Of(path).c_str())) {
-    return Status::IoError("Windows error " + std::to_string(::GetLastError()));
+  if (!::SetCurrentDirectoryW(SystemPathOf(path).c_str())) {
+    const std::string reason = SystemErrorReason(::GetLastError());
+    return Status::IoError(reason, reason);
   }
   return Status::Ok();
 }

@@ -8,6 +8,7 @@
 
 #include "app/data_folder_choice.h"
 #include "app/window_program.h"
+#include "platform/shown_path.h"
 #include "platform/win32_utf16.h"
 
 namespace sobesednik {
@@ -84,7 +85,7 @@ Status ExecWindowProgram(char** /*argv*/) {
   PROCESS_INFORMATION process{};
   if (!::CreateProcessW(window_wide.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0,
                         nullptr, nullptr, &startup, &process)) {
-    return Status::IoError(window + ": " + SystemReason(::GetLastError()));
+    return Status::IoError(ShownPath(window) + ": " + SystemReason(::GetLastError()));
   }
   ::CloseHandle(process.hThread);
   // The window needs no console: one opened for this program alone closes.

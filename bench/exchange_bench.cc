@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
       Check(folder.Save("Base\\Words.Dat", sobesednik::LineList(std::move(lines))),
             "save Words.Dat");
     }
-    std::string bytes;
+    sobesednik::FileBytes bytes;
     Check(fs.ReadFile(folder.Resolve("Base\\Words.Dat"), sobesednik::kKnowledgeFileLimits, &bytes),
           "read Words.Dat");
     words_bytes = bytes.size();

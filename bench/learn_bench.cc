@@ -235,11 +235,11 @@ int main(int argc, char** argv) {
     std::vector<std::string> files;
     produced = 0;
     for (const char* name : {"W1.Dat", "W2.Dat", "Words.Dat"}) {
-      std::string bytes;
+      FileBytes bytes;
       if (!fs.ReadFile(root + "/Base/" + name, kKnowledgeFileLimits, &bytes).ok())
         bench::Fail("cannot read " + root);
       produced += bytes.size();
-      files.push_back(std::move(bytes));
+      files.emplace_back(bytes.view());
     }
     const Steady::time_point start = Steady::now();
     FileBytes read_back;

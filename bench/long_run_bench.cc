@@ -158,9 +158,9 @@ void MeasureExit(size_t log_megabytes) {
 class KeptFileReader final : public sobesednik::FileReader {
  public:
   explicit KeptFileReader(const std::string& bytes) : bytes_(bytes) {}
-  Status Read(std::span<char> room, size_t* got) override {
-    *got = std::min(room.size(), bytes_.size() - at_);
-    std::copy_n(bytes_.data() + at_, *got, room.data());
+  Status Read(std::span<char> buffer, size_t* got) override {
+    *got = std::min(buffer.size(), bytes_.size() - at_);
+    std::copy_n(bytes_.data() + at_, *got, buffer.data());
     at_ += *got;
     return Status::Ok();
   }
@@ -179,24 +179,11 @@ class MemoryFileSystem final : public sobesednik::FileSystem {
   size_t dropped_log_bytes = 0;
   std::map<std::string, size_t> dropped;  // the dated logs and their sizes
 
-  using FileSystem::ReadFile;
   Status ReadFile(const std::string& path, const sobesednik::ReadLimits&,
                   sobesednik::FileBytes* contents) override {
     auto it = files.find(path);
     if (it == files.end()) return Status::IoError("no file " + path);
     contents->Assign(it->second);
-    return Status::Ok();
-  }
-  // A file read a piece at a time is handed out from where it is kept, as
-  // a disk would give it, so that it takes none of the copy's memory.
-  Status ReadFileInPieces(const std::string& path, const sobesednik::ReadLimits&,
-                          const std::function<bool(std::span<char>)>& take) override {
-    auto it = files.find(path);
-    if (it == files.end()) return Status::IoError("no file " + path);
-    constexpr size_t kPiece = 64 * 1024;
-    for (size_t at = 0; at < it->second.size(); at += kPiece) {
-      if (!take({it->second.data() + at, std::min(kPiece, it->second.size() - at)})) break;
-    }
     return Status::Ok();
   }
   Status OpenToRead(const std::string& path, const sobesednik::ReadLimits&,

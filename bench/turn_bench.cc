@@ -105,8 +105,6 @@ class CountingFileSystem final : public sobesednik::FileSystemWrapper {
     write_seconds = 0;
   }
 
-  using FileSystem::ReadFile;
-
   Status ReadFile(const std::string& path, const sobesednik::ReadLimits& limits,
                   sobesednik::FileBytes* contents) override {
     const auto start = Steady::now();
@@ -124,9 +122,9 @@ class CountingFileSystem final : public sobesednik::FileSystemWrapper {
     struct Counted final : sobesednik::FileReader {
       Counted(std::unique_ptr<FileReader> from, CountingFileSystem& counting)
           : inner(std::move(from)), fs(counting), call(counting.reads.size()) {}
-      Status Read(std::span<char> room, size_t* got) override {
+      Status Read(std::span<char> buffer, size_t* got) override {
         const auto start = Steady::now();
-        Status s = inner->Read(room, got);
+        Status s = inner->Read(buffer, got);
         fs.read_seconds += SecondsSince(start);
         if (call < fs.reads.size()) fs.reads[call].bytes += *got;
         return s;
@@ -383,7 +381,7 @@ CacheRow MeasureKeeping(const std::string& root, int turns) {
   // alone, and the folder's save, which encodes the lines first.
   sobesednik::LineList lines;
   if (!folder.Load("Base\\Words.Dat", &lines).ok()) Fail("cannot load Words.Dat");
-  std::string bytes;
+  sobesednik::FileBytes bytes;
   const std::string path = root + "/Base/Words.Dat";
   if (!sobesednik::DefaultFileSystem()
            .ReadFile(path, sobesednik::kKnowledgeFileLimits, &bytes)

@@ -7,7 +7,6 @@
 
 #include "commands/arguments.h"
 #include "commands/command_io.h"
-#include "knowledge/knowledge_folder.h"
 #include "platform/status.h"
 
 namespace sobesednik {
@@ -34,12 +33,5 @@ int UsageError(CommandIo& io, std::string_view command, std::string_view problem
 
 // Reports a failure's message (CP1251) on standard error and returns 1.
 int Failure(CommandIo& io, const Status& status);
-
-// Removes, under the folder's lock, the temporary files that saves killed
-// part-way left in the knowledge folder (see
-// KnowledgeFolder::RemoveLeftoverTemporaries), for a command about to save. A
-// failure costs disk space only, and what keeps the lock from being had
-// fails the command's own next step with its message: nothing is said here.
-void RemoveLeftovers(const KnowledgeFolder& folder);
 
 }  // namespace sobesednik

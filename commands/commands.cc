@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "commands/command_list.h"
-#include "knowledge/knowledge_folder.h"
 #include "platform/standard_streams.h"
 #include "text/cp1251.h"
 #include "text/terminal_text.h"
@@ -112,10 +111,6 @@ int UsageError(CommandIo& io, std::string_view command, std::string_view problem
 int Failure(CommandIo& io, const Status& status) {
   io.err(Cp1251ToUtf8(status.MessageWithReason()) + "\n");
   return kExitFailure;
-}
-
-void RemoveLeftovers(const KnowledgeFolder& folder) {
-  static_cast<void>(folder.RemoveLeftoverTemporaries());
 }
 
 int RunCommand(std::string_view name, const std::vector<std::string>& args, CommandIo& raw) {

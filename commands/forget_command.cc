@@ -98,12 +98,12 @@ int RunForget(const CommandArguments& args, CommandIo& io) {
   if (Status s = CommandDataFolder(io, args.Value("--data"), &root); !s.ok()) {
     return Failure(io, s);
   }
-  const KnowledgeFolder folder(io.fs, root);
+  KnowledgeFolder folder(io.fs, root);
   std::unique_ptr<KnowledgeFolder::Lock> lock;
   if (!dry_run) {
     // Saves killed part-way may have left temporary files; removing them
     // takes the lock for a moment, before the lock of the save is taken.
-    RemoveLeftovers(folder);
+    static_cast<void>(folder.RemoveLeftoverTemporaries());
     if (Status s = folder.LockFor(texts::kWordsFile, &lock); !s.ok()) return Failure(io, s);
   }
   LineList questions, statements, words;

@@ -38,7 +38,8 @@ Status LearnStandardInput(const CommandIo& io, BatchLearner& learner,
                           const std::function<bool()>& stop, int64_t* lines_read, bool* stopped) {
   ReadBytes read = io.read_input;
   if (!read) read = [](char*, size_t) { return 0L; };
-  DialogueStream stream(std::move(read), "(standard input)");
+  DialogueStream stream(std::move(read), "(standard input)", DialogueStream::kBlockBytes,
+                        [&](const std::string& notice) { io.err(notice + "\n"); });
   Status status = Status::Ok();
   for (bool end = false; !end && !*stopped;) {
     PhraseList block;
@@ -84,7 +85,8 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
   PhraseList phrases_before, phrases_after;
   for (auto [texts, phrases] :
        {std::pair{&before, &phrases_before}, std::pair{&after, &phrases_after}}) {
-    if (Status s = MakePhrases(io.fs, *texts, phrases); !s.ok()) {
+    const auto notice = [&](const std::string& text) { io.err(text + "\n"); };
+    if (Status s = MakePhrases(io.fs, *texts, phrases, notice); !s.ok()) {
       io.err(NamedFailure(s) + "\n");
       return kExitFailure;
     }
@@ -107,8 +109,11 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
   if (Status s = CommandDataFolder(io, args.Value("--data"), &root); !s.ok()) {
     return Failure(io, s);
   }
-  const KnowledgeFolder folder(io.fs, root);
-  RemoveLeftovers(folder);
+  KnowledgeFolder folder(io.fs, root);
+  // Saves killed part-way may have left temporary files. A failure to remove
+  // them costs disk space only, and what keeps the lock from being had fails
+  // the first batch with its message: nothing is said here.
+  static_cast<void>(folder.RemoveLeftoverTemporaries());
   BatchLearner learner(folder, options);
   int64_t lines_read = static_cast<int64_t>(phrases_before.size() + phrases_after.size());
   bool stopped = false;

@@ -80,7 +80,7 @@ int RunStats(const CommandArguments& args, CommandIo& io) {
   if (have_words) {
     text += '\n';
     text += Cp1251ToUtf8(texts::LearnedFigureLabel());
-    text += std::to_string(words.Count() - 1);
+    text += std::to_string(LearnedPhraseFigure(words));
     text += '\n';
     const std::vector<KeyAnswers> top = TopKeys(words);
     if (!top.empty()) text += "\nKeys with the most answers:\n";

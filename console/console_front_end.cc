@@ -19,7 +19,7 @@
 namespace sobesednik {
 namespace {
 
-using Milliseconds = PeriodicDeadline::Period;
+using Milliseconds = TimerSchedule::Ms;
 
 // What stands before the line a user types on a terminal.
 constexpr char kPrompt[] = "> ";
@@ -158,10 +158,10 @@ bool ConsoleFrontEnd::ExchangeTick() {
   if (!s.ok()) {
     // Read failures leave the period as it is: 3 s until the first read.
     ReportTick(s, &exchange_failure_);
-    exchange_timer_->Advance(clock_.SteadyNow());
+    exchange_timer_.Advance(clock_.SteadyNow());
     return false;
   }
-  exchange_timer_->Restart(clock_.SteadyNow(), Milliseconds(exchange_->interval_ms));
+  exchange_timer_.SetPeriod(clock_.SteadyNow(), Milliseconds(exchange_->interval_ms));
   TurnResult result;
   if (Status turn = conversation_.RunTurn({}, &result); !turn.ok()) {
     ReportTick(turn, &exchange_failure_);
@@ -227,17 +227,14 @@ std::optional<int> ConsoleFrontEnd::ReadInput() {
 void ConsoleFrontEnd::Begin() {
   Start();
   Prompt();
-  const PeriodicDeadline::TimePoint start = clock_.SteadyNow();
-  idle_timer_ = PeriodicDeadline(start, kTick, kTick);
-  if (exchange_) {
-    exchange_timer_.emplace(start, Milliseconds(kFirstExchangeTick),
-                            Milliseconds(kFirstExchangeTick));
-  }
+  const Milliseconds start = clock_.SteadyNow();
+  idle_timer_.Start(start);
+  if (exchange_) exchange_timer_.Start(start);
 }
 
 std::chrono::milliseconds ConsoleFrontEnd::TimeUntilDue() {
-  const PeriodicDeadline::TimePoint due =
-      exchange_timer_ ? std::min(idle_timer_.due(), exchange_timer_->due()) : idle_timer_.due();
+  Milliseconds due = idle_timer_.due().value_or(Milliseconds(0));
+  if (exchange_timer_.running()) due = std::min(due, *exchange_timer_.due());
   return std::max(due - clock_.SteadyNow(), Milliseconds(0));
 }
 
@@ -249,7 +246,7 @@ std::optional<int> ConsoleFrontEnd::Step(bool input_ready) {
     Tick();
     idle_timer_.Advance(clock_.SteadyNow());
   }
-  if (exchange_timer_ && exchange_timer_->IsDue(clock_.SteadyNow()) && ExchangeTick()) return 0;
+  if (exchange_timer_.IsDue(clock_.SteadyNow()) && ExchangeTick()) return 0;
   return std::nullopt;
 }
 

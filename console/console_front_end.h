@@ -38,8 +38,8 @@
 #include <string>
 
 #include "console/input_lines.h"
-#include "console/periodic_deadline.h"
 #include "engine/conversation.h"
+#include "engine/timer_schedule.h"
 #include "exchange/exchange_file.h"
 #include "exchange/interval.h"
 #include "platform/input_stream.h"
@@ -74,14 +74,14 @@ class ConsoleFrontEnd {
   // reported on the error stream and the dialogue goes on.
   int Run();
 
-  // Starts the dialogue: creates the conversation, loads the knowledge (a
+  // Starts the dialogue: opens the conversation, loads the knowledge (a
   // failure is reported and the load tried again later) and starts the timers
   // at the clock's reading: the idle tick every second, the exchange tick
   // 3 s on.
   void Begin();
 
   // How long the loop may wait for input before a tick is due; zero when one
-  // is due already. Cannot fail.
+  // is due already (or before Begin). Cannot fail.
   std::chrono::milliseconds TimeUntilDue();
 
   // One wake-up of the loop: reads and answers the input when `input_ready`,
@@ -135,8 +135,8 @@ class ConsoleFrontEnd {
   std::string exchange_failure_;  // the same for the exchange ticks
   InputLines input_;              // standard input, cut into lines
   bool told_cut_ = false;         // a cut line has been noted
-  PeriodicDeadline idle_timer_{PeriodicDeadline::TimePoint{}, kTick, kTick};
-  std::optional<PeriodicDeadline> exchange_timer_;  // in the Cpu\Cpu mode
+  TimerSchedule idle_timer_{kTick};
+  TimerSchedule exchange_timer_{std::chrono::milliseconds(kFirstExchangeTick)};  // Cpu\Cpu only
 };
 
 }  // namespace sobesednik

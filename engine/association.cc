@@ -69,7 +69,7 @@ Status LookupAssociation(const KnowledgeFolder& folder, LineList& scratch, Rando
   return Status::Ok();
 }
 
-Status LearnAssociation(const KnowledgeFolder& folder, LineList& scratch, std::string_view display,
+Status LearnAssociation(KnowledgeFolder& folder, LineList& scratch, std::string_view display,
                         TurnMemory& memory) {
   std::unique_ptr<KnowledgeFolder::Lock> lock;
   if (Status s = folder.LockFor(texts::kWordsFile, &lock); !s.ok()) return s;
@@ -79,8 +79,8 @@ Status LearnAssociation(const KnowledgeFolder& folder, LineList& scratch, std::s
   // punctuation that the key written below carries.
   if (FindKeyLine(scratch, memory.phrase_upper) >= 0) return Status::Ok();
 
-  // The lines change from here on: the folder's copy is let go, so that they
-  // are changed where they are instead of copied.
+  // The lines change from here on: the folder's cached copy is dropped, so
+  // that they are changed where they are instead of copied.
   folder.DropFromCache(texts::kWordsFile);
   scratch.Append(NewKeyLine(display));
 

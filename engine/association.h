@@ -18,6 +18,12 @@
 
 namespace sobesednik {
 
+// The learned-phrase figure of the association file `words`: its lines
+// after the header line, 0 when it has none (an empty file included).
+inline int LearnedPhraseFigure(const LineList& words) {
+  return words.Count() > 0 ? words.Count() - 1 : 0;
+}
+
 // Position of the key separator in `line`, or std::string_view::npos when the
 // line has no key (empty, or no "^" after its first character).
 size_t KeySeparatorOf(std::string_view line);
@@ -38,7 +44,7 @@ Status LookupAssociation(const KnowledgeFolder& folder, LineList& scratch, Rando
 // nothing saves nothing. A failure returns the load's or save's message, and
 // the file keeps its old content: the key line and the answer are saved
 // together or not at all.
-Status LearnAssociation(const KnowledgeFolder& folder, LineList& scratch, std::string_view display,
+Status LearnAssociation(KnowledgeFolder& folder, LineList& scratch, std::string_view display,
                         TurnMemory& memory);
 
 }  // namespace sobesednik

@@ -21,7 +21,7 @@ constexpr size_t kLongPhrase = 110;
 
 }  // namespace
 
-Conversation::Conversation(const KnowledgeFolder& folder, Clock& clock)
+Conversation::Conversation(KnowledgeFolder& folder, Clock& clock)
     : folder_(folder),
       clock_(clock),
       exchange_path_(kDefaultExchangePath),
@@ -42,7 +42,7 @@ Status Conversation::Open() {
 
 Status Conversation::StartupLoad(int* learned_figure) {
   if (Status s = folder_.Load(texts::kWordsFile, &file_lines_); !s.ok()) return s;
-  *learned_figure = file_lines_.Count() - 1;
+  *learned_figure = LearnedPhraseFigure(file_lines_);
   return Status::Ok();
 }
 

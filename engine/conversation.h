@@ -1,6 +1,6 @@
 // Conversation: the conversation engine behind every front end.
 //
-// It holds the module state, the dialogue view, the transcript, the built-in
+// It holds the turn's memory, the dialogue view, the transcript, the built-in
 // word lists, the scratch lists and the dialogue mode, and runs the reply
 // turn, the idle-remark tick, the start-up loads and the exit log. A front end
 // (the window, the console, the exchange) owns the input field, the timers
@@ -37,12 +37,13 @@ struct TurnResult {
 class Conversation {
  public:
   // `folder` and `clock` must outlive the conversation.
-  Conversation(const KnowledgeFolder& folder, Clock& clock);
+  Conversation(KnowledgeFolder& folder, Clock& clock);
 
   Conversation(const Conversation&) = delete;
   Conversation& operator=(const Conversation&) = delete;
 
-  // Window creation: loads the association file, then sets the colour codes
+  // Opens the conversation, as the window does at its creation and the
+  // console at its start: loads the association file, then sets the colour codes
   // to 2 (user) and 3 (program). On failure returns "Cannot open file
   // Base\Words.dat" and leaves the codes at 0.
   Status Open();
@@ -71,8 +72,8 @@ class Conversation {
   // Base\Pause.Dat", adds nothing and keeps counting.
   Status IdleTick(bool* remarked);
 
-  // "Новый диалог": empties the dialogue view and the transcript. The module
-  // state stays. Cannot fail.
+  // "Новый диалог": empties the dialogue view and the transcript. The turn's
+  // memory stays. Cannot fail.
   void NewDialogue();
 
   // Removes the last line of the dialogue view only. Cannot fail.
@@ -136,7 +137,7 @@ class Conversation {
   // Writes the transcript as a log block when it has reached its bounds.
   Status WriteTranscriptIfDue();
 
-  const KnowledgeFolder& folder_;
+  KnowledgeFolder& folder_;
   Clock& clock_;
   Random random_;
   TurnMemory memory_;

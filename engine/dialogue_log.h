@@ -5,11 +5,14 @@
 // rules, the learned-phrase figure, the transcript lines and a line of equals
 // signs. The new log replaces the old one whole and atomically, so that a copy
 // never loses another's block: a log as the program writes it is streamed
-// through a small room into the new file, its ending found and the block's
+// through a small buffer into the new file, its ending found and the block's
 // entries written after its last one, so an append takes no more memory
 // however large the log is; a log in another form (plain text, another
 // program's RTF) is loaded, appended to and saved whole, after which it has
-// the program's form. To keep appends cheap however long the program has
+// the program's form. Either way the log is read from one open file, and the
+// new log is renamed over it only while it is still the file that was read
+// (by identity): a log that another program replaced meanwhile is appended
+// to afresh. To keep appends cheap however long the program has
 // been used, a log that has grown past kLogHandOnBytes is first renamed, under the
 // same lock, to a dated name beside it ("Base\Log-2026-12-15.Dornel", or
 // "Log-2026-12-15-2.Dornel" and so on when that is taken), and the block
@@ -34,10 +37,11 @@ inline constexpr uint64_t kLogHandOnBytes = uint64_t{16} << 20;
 // learned-phrase figure). The log's bytes are those of the block's lines
 // added to the log's and saved as the folder saves a file. On failure
 // returns the lock's, load's or save's message ("Cannot open file
-// Base\Log.Dornel", "Cannot create file Base\Log.Dornel") and the log keeps
-// its old content; a log that could not be renamed is appended to where it
-// is.
-Status AppendLogBlock(const KnowledgeFolder& folder, Clock& clock, const LineList& transcript,
+// Base\Log.Dornel", "Cannot create file Base\Log.Dornel"; "... the file
+// changed while being read" when it was replaced at each of eight attempts)
+// and the log keeps its old content; a log that could not be renamed is
+// appended to where it is.
+Status AppendLogBlock(KnowledgeFolder& folder, Clock& clock, const LineList& transcript,
                       LineList* log, LineList* words);
 
 }  // namespace sobesednik

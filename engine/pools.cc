@@ -24,7 +24,7 @@ const char* LearningPoolAfter(std::string_view last_reply) {
                                                         : texts::kStatementPool;
 }
 
-Status LearnIntoPool(const KnowledgeFolder& folder, const char* pool, LineList& scratch,
+Status LearnIntoPool(KnowledgeFolder& folder, const char* pool, LineList& scratch,
                      std::string_view display) {
   std::unique_ptr<KnowledgeFolder::Lock> lock;
   if (Status s = folder.LockFor(pool, &lock); !s.ok()) return s;

@@ -29,7 +29,7 @@ const char* LearningPoolAfter(std::string_view last_reply);
 // Appends `display` to the pool file `pool` as a new last line: load, append
 // and save under the folder's lock, through `scratch`. On failure returns the
 // load's or save's message and the file keeps its old content.
-Status LearnIntoPool(const KnowledgeFolder& folder, const char* pool, LineList& scratch,
+Status LearnIntoPool(KnowledgeFolder& folder, const char* pool, LineList& scratch,
                      std::string_view display);
 
 }  // namespace sobesednik

@@ -1,11 +1,14 @@
-// TimerSchedule: when one timer of a window is next due, in milliseconds of
-// the steady clock (SteadyClock::SteadyNow), and its period.
+// TimerSchedule: when one repeating timer of a front end is next due, in
+// milliseconds of the steady clock (SteadyClock::SteadyNow), and its period.
 //
-// The windows' models keep their timers as schedules; a view asks a model
-// when each is due and arms a timer of its toolkit for that moment. A timer
-// that is stopped keeps its period for its next start. After a tick that
-// came late, the next one is due one period after the tick, not at once: a
-// late tick is run once, never made up for in a burst.
+// The window's models and the console keep their timers as schedules. A
+// window's view asks its model when each is due and arms a timer of its
+// toolkit for that moment; the console, which has no timer thread and no
+// signals, waits for input until the nearest due moment and then runs the
+// ticks that are due. A timer that is stopped keeps its period for its next
+// start. After a tick that came late (the process was stopped, a turn ran
+// long), the next one is due one period after the tick, not at once: a late
+// tick is run once, never made up for in a burst.
 #pragma once
 
 #include <chrono>
@@ -24,6 +27,8 @@ class TimerSchedule {
   // The moment of the next tick; nothing while stopped.
   std::optional<Ms> due() const { return due_; }
   Ms period() const { return period_; }
+  // Whether the timer runs and its moment has come by `now`.
+  bool IsDue(Ms now) const { return due_.has_value() && now >= *due_; }
 
   // Starts the timer, or starts it again: due one period from `now`.
   void Start(Ms now) { due_ = now + period_; }

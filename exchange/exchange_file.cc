@@ -24,10 +24,11 @@ std::string ExchangeSystemPath(std::string_view field_path) {
 
 Status ReadExchangeFile(FileSystem& fs, std::string_view field_path, std::string* text) {
   if (field_path.empty()) return Status::CannotOpen(field_path);
-  std::string bytes;
-  if (Status s = fs.ReadFile(ExchangeSystemPath(field_path), kExchangeLimits, &bytes); !s.ok()) {
+  FileBytes read;
+  if (Status s = fs.ReadFile(ExchangeSystemPath(field_path), kExchangeLimits, &read); !s.ok()) {
     return Status::CannotOpen(field_path).WithReason(s.reason());
   }
+  const std::string_view bytes = read.view();
   std::string normalised;
   normalised.reserve(bytes.size() + 16);
   for (size_t i = 0; i < bytes.size(); ++i) {

@@ -1,7 +1,7 @@
 // Reading a knowledge file's lines from disk.
 //
 // An RTF document, the form the program saves every file in, is decoded as
-// it is read: its bytes pass a piece at a time through one small room that
+// it is read: its bytes pass a piece at a time through one small buffer that
 // stays in the processor's cache, and only its text, about a third of the
 // document when the text is Cyrillic, takes fresh memory. Any other file is
 // read whole and decoded where it lies (decode_text.h). Either way the lines

@@ -64,12 +64,12 @@ std::string KnowledgeFolder::ResolveFrom(std::string start, std::string_view nam
 KnowledgeFolder::Version KnowledgeFolder::Cache(const std::string& path,
                                                 const FileIdentity& identity,
                                                 const LineList* lines) const {
-  CachedFile& kept = cache_[path];
-  kept.identity = identity;
-  kept.version = ++last_version_;
-  kept.has_lines = lines != nullptr;
-  kept.lines = lines != nullptr ? *lines : LineList();
-  return kept.version;
+  CachedFile& cached = cache_[path];
+  cached.identity = identity;
+  cached.version = ++last_version_;
+  cached.has_lines = lines != nullptr;
+  cached.lines = lines != nullptr ? *lines : LineList();
+  return cached.version;
 }
 
 Status KnowledgeFolder::Load(std::string_view name, LineList* list) const {
@@ -80,13 +80,14 @@ Status KnowledgeFolder::Load(std::string_view name, LineList* list) const {
   // reads once more. The other order could keep old lines under a new one.
   const bool known = caching_ && fs_.Stat(path, &stat).ok() && stat.kind == FileKind::kRegular;
   if (known) {
-    auto kept = cache_.find(path);
-    if (kept != cache_.end() && kept->second.has_lines && kept->second.identity == stat.identity) {
-      *list = kept->second.lines;
+    auto cached = cache_.find(path);
+    if (cached != cache_.end() && cached->second.has_lines &&
+        cached->second.identity == stat.identity) {
+      *list = cached->second.lines;
       return Status::Ok();
     }
   }
-  // Lines kept under an older identity go first, so that a list holding
+  // Lines cached under an older identity go first, so that a list holding
   // them alone overwrites them in place instead of taking fresh memory.
   cache_.erase(path);
   if (Status s = ReadLines(name, path, list); !s.ok()) return s;
@@ -109,13 +110,13 @@ Status KnowledgeFolder::LoadIfChanged(std::string_view name, Version* version, L
   // Taken before the read, as in Load.
   FileStat stat;
   const bool known = caching_ && fs_.Stat(path, &stat).ok() && stat.kind == FileKind::kRegular;
-  auto kept = cache_.find(path);
-  if (known && *version != 0 && kept != cache_.end() && kept->second.version == *version &&
-      kept->second.identity == stat.identity) {
+  auto cached = cache_.find(path);
+  if (known && *version != 0 && cached != cache_.end() && cached->second.version == *version &&
+      cached->second.identity == stat.identity) {
     return Status::Ok();
   }
   *version = 0;
-  if (kept != cache_.end()) cache_.erase(kept);
+  if (cached != cache_.end()) cache_.erase(cached);
   if (Status s = ReadLines(name, path, list); !s.ok()) return s;
   *read = true;
   if (known) *version = Cache(path, stat.identity, nullptr);
@@ -143,7 +144,7 @@ class CountedSource : public ContentSource {
 
 }  // namespace
 
-Status KnowledgeFolder::SaveAll(std::span<const DocumentToSave> files, size_t* saved) const {
+Status KnowledgeFolder::SaveAll(std::span<const DocumentToSave> files, size_t* saved) {
   std::vector<CountedSource> sources;
   std::vector<FileToSave> saves;
   sources.reserve(files.size());  // the saves point to them
@@ -168,7 +169,7 @@ Status KnowledgeFolder::SaveAll(std::span<const DocumentToSave> files, size_t* s
   return Status::Ok();
 }
 
-Status KnowledgeFolder::Save(std::string_view name, const LineList& list) const {
+Status KnowledgeFolder::Save(std::string_view name, const LineList& list) {
   const std::string path = Resolve(name);
   cache_.erase(path);
   const auto entry = [&list](size_t i) { return list.Entry(static_cast<int>(i)); };
@@ -194,12 +195,12 @@ Status KnowledgeFolder::Save(std::string_view name, const LineList& list) const 
 
 void KnowledgeFolder::DropFromCache(std::string_view name) const { cache_.erase(Resolve(name)); }
 
-void KnowledgeFolder::SetCaching(bool on) const {
+void KnowledgeFolder::SetCaching(bool on) {
   caching_ = on;
   if (!on) cache_.clear();
 }
 
-Status KnowledgeFolder::LockFor(std::string_view name, std::unique_ptr<Lock>* lock) const {
+Status KnowledgeFolder::LockFor(std::string_view name, std::unique_ptr<Lock>* lock) {
   lock->reset();
   const std::vector<std::string_view> parts = PartsOf(name);
   const std::string folder =
@@ -213,7 +214,7 @@ Status KnowledgeFolder::LockFor(std::string_view name, std::unique_ptr<Lock>* lo
   return Status::Ok();
 }
 
-Status KnowledgeFolder::RemoveLeftoverTemporaries() const {
+Status KnowledgeFolder::RemoveLeftoverTemporaries() {
   const std::string folder = Resolve(kFolderName);
   std::unique_ptr<FileLock> held;
   if (Status s = fs_.LockFolder(folder, kLockWait, &held); !s.ok()) {

@@ -16,7 +16,7 @@
 // hanging or taking all memory, and it saves no file larger than it reads.
 // Failures carry the reason after the message.
 //
-// The folder keeps the lines of every file it has loaded or saved, with the
+// The folder caches the lines of every file it has loaded or saved, with the
 // identity the file had on disk then (FileSystem::Stat), and reads a file
 // again only when its identity has changed: a turn still sees each file as it
 // is on disk at that moment, but one that nothing changed costs a stat, not a
@@ -27,7 +27,11 @@
 // Learning, which holds the files it changes in memory in forms of its own,
 // asks the folder to read a file only when it is not as the folder last read
 // or saved it for learning (LoadIfChanged), and saves its files together
-// (SaveAll): the folder keeps their identities without their lines.
+// (SaveAll): the folder caches their identities without their lines.
+//
+// What only reads (a load, a look at a path) is const: the cache it fills
+// changes nothing a caller sees but the time a load takes. What writes or
+// removes a file or takes the lock is not.
 //
 // One folder object serves one thread. A file read becomes the lines of the
 // list it was read for, decoded as it is read (ReadFileLines); a save
@@ -66,20 +70,20 @@ class KnowledgeFolder {
   std::string Resolve(std::string_view name) const;
 
   // Replaces *list with the entries of the file as it is on disk now. The
-  // list shares the lines the folder keeps (a change to it copies them
+  // list shares the lines the folder caches (a change to it copies them
   // first; see DropFromCache). On failure (no such file, not a regular file, larger
   // than 512 MiB, no right to read) returns "Cannot open file <name>" with
   // the reason and leaves *list unchanged.
   Status Load(std::string_view name, LineList* list) const;
 
   // Writes *list to the file as an RTF document, replacing it atomically, and
-  // keeps its lines as the file's. On failure (the document would be larger
+  // caches its lines as the file's. On failure (the document would be larger
   // than a load takes, "the file would be larger than 512 MiB"; the file is
   // read-only; the folder is missing or not writable) returns "Cannot create
   // file <name>" with the reason; the file keeps its old content (and will be
   // read again).
   // The new file keeps the old one's mode.
-  Status Save(std::string_view name, const LineList& list) const;
+  Status Save(std::string_view name, const LineList& list);
 
   // Which reading or save of a file by this folder a caller's lines come
   // from; 0 for none.
@@ -89,7 +93,7 @@ class KnowledgeFolder {
   // reading or save of it and the file's identity is still what it was then
   // (which costs a stat): then leaves *list alone and sets *read to false.
   // After a read sets *version to this reading and *read to true. The lines
-  // are not kept (see Load): the caller holds its own copy. On failure (as
+  // are not cached (see Load): the caller holds its own copy. On failure (as
   // Load's) returns "Cannot open file <name>" with the reason, leaves *list
   // unchanged and sets *version to 0.
   Status LoadIfChanged(std::string_view name, Version* version, LineList* list, bool* read) const;
@@ -110,18 +114,18 @@ class KnowledgeFolder {
   // returns "Cannot create file <name>" with the reason for the first file
   // that failed: it and every one after it keep their old content (and have
   // version 0), the files before it stay saved.
-  Status SaveAll(std::span<const DocumentToSave> files, size_t* saved) const;
+  Status SaveAll(std::span<const DocumentToSave> files, size_t* saved);
 
-  // Stops keeping the lines of the file `name`, so that a list loaded from
+  // Drops the cached lines of the file `name`, so that a list loaded from
   // it holds them alone and changes them without copying them first: for a
   // learning step that is about to change a large file and save it. The next
   // load reads the file again unless a save comes first. Cannot fail.
   void DropFromCache(std::string_view name) const;
 
-  // Whether loaded files are kept between uses (on at construction). With
-  // keeping off every load reads, decodes and splits its file afresh: for
-  // comparison in benchmarks. Turning it off forgets what is kept.
-  void SetCaching(bool on) const;
+  // Whether loaded files are cached between uses (on at construction). With
+  // caching off every load reads, decodes and splits its file afresh: for
+  // comparison in benchmarks. Turning it off empties the cache.
+  void SetCaching(bool on);
 
   // Holds the folder's cross-process lock for one learning step. While it is
   // held no other copy of the program runs a learning step on this folder.
@@ -138,7 +142,7 @@ class KnowledgeFolder {
   // copy held it past the wait) returns "Cannot open file <name>", since the
   // step's first act would be to load that file, with the reason: "the
   // knowledge folder is busy" when the wait ran out.
-  Status LockFor(std::string_view name, std::unique_ptr<Lock>* lock) const;
+  Status LockFor(std::string_view name, std::unique_ptr<Lock>* lock);
 
   // Removes, under the lock of the knowledge folder "Base", the temporary
   // files that saves killed part-way left there (see IsSaveTemporaryName).
@@ -147,7 +151,7 @@ class KnowledgeFolder {
   // folder cannot be listed, a file cannot be removed) returns the failure
   // with its reason (kBusyReason when the wait for the lock ran out) and
   // removes what it could.
-  Status RemoveLeftoverTemporaries() const;
+  Status RemoveLeftoverTemporaries();
 
   // Whether the system path `path` (relative to the process's working
   // folder unless it starts with "/") names a file of the knowledge folder
@@ -179,7 +183,7 @@ class KnowledgeFolder {
   std::string ResolveFrom(std::string start, std::string_view name) const;
 
   // The identity a file had when the folder last read or saved it, the
-  // number of that reading or save, and its lines when they are kept.
+  // number of that reading or save, and its lines when they are cached.
   struct CachedFile {
     FileIdentity identity;
     Version version = 0;
@@ -191,7 +195,7 @@ class KnowledgeFolder {
   // returns "Cannot open file <name>" with the reason.
   Status ReadLines(std::string_view name, const std::string& path, LineList* list) const;
 
-  // Keeps `identity` as the file's at `path`, with `lines` when not null;
+  // Caches `identity` as the file's at `path`, with `lines` when not null;
   // returns the new version.
   Version Cache(const std::string& path, const FileIdentity& identity, const LineList* lines) const;
 
@@ -201,7 +205,7 @@ class KnowledgeFolder {
   // By resolved path.
   mutable std::map<std::string, CachedFile, std::less<>> cache_;
   mutable Version last_version_ = 0;
-  mutable bool caching_ = true;
+  bool caching_ = true;
 };
 
 }  // namespace sobesednik

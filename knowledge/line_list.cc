@@ -204,7 +204,7 @@ bool LineList::TakeText(FileBytes text, size_t most_lines) {
   }
   CheckOffset(view.size());
   auto block = std::make_shared<Block>();
-  // The line ends need one offset of room past the last.
+  // The line ends need one offset of space past the last.
   block->starts.resize(breaks.count + 2);
   block->starts[0] = 0;
   uint32_t* end = WriteLineEnds(view, block->starts.data() + 1);

@@ -20,7 +20,7 @@ namespace sobesednik {
 
 struct ArenaLines {
   using Line = std::pmr::string;
-  // The lines in order, the list's own room taken from the arena too.
+  // The lines in order, the list's own memory taken from the arena too.
   using List = std::pmr::vector<Line>;
 
   ArenaLines() = default;
@@ -30,7 +30,7 @@ struct ArenaLines {
   // Takes a copy of `from`'s lines, letting go of every line held before.
   // Cannot fail short of running out of memory.
   void Assign(const LineList& from) {
-    // The list's room is the arena's: it goes with the arena.
+    // The list's memory is the arena's: it goes with the arena.
     lines = List(&arena);
     arena.release();
     lines.reserve(static_cast<size_t>(from.Count()));

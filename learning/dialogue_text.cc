@@ -6,11 +6,13 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "engine/texts.h"
 #include "platform/system_reason.h"
 #include "text/cp1251.h"
-#include "text/rtf_reader.h"
+#include "text/decode_text.h"
+#include "text/line_breaks.h"
 #include "text/utf8_text.h"
 
 namespace sobesednik {
@@ -52,9 +54,11 @@ Status ForEachLinePiece(FileSystem& fs, TextToLearn& text,
     return Status::Ok();
   }
   // What follows the last line feed of a read waits for the next read.
+  std::unique_ptr<FileReader> reader;
+  if (Status s = fs.OpenToRead(text.path, kKnowledgeFileLimits, &reader); !s.ok()) return s;
   FileBytes carry;
   bool going = true;
-  Status s = fs.ReadFileInPieces(text.path, kKnowledgeFileLimits, [&](std::span<char> read) {
+  Status s = reader->ForEachPiece([&](std::span<char> read) {
     const size_t lf = std::string_view(read.data(), read.size()).rfind('\n');
     if (lf == std::string_view::npos) {
       carry.Append({read.data(), read.size()});
@@ -107,11 +111,57 @@ void FindLogLines(std::string_view text, LogLines* found) {
 // How a text is to be read, as its first reading finds it.
 struct TextForm {
   uint64_t size = 0;
-  bool mark = false;  // it starts with a byte order mark, which is no text
-  bool rtf = false;   // an RTF document, decoded whole
-  bool utf8 = true;   // well-formed UTF-8 throughout (else CP1251)
-  bool log = false;   // the dialogue log: only its transcript lines count
+  bool mark = false;           // it starts with a byte order mark, which is no text
+  bool rtf = false;            // an RTF document, decoded whole
+  bool utf8 = true;            // UTF-8, its bad bytes dropped (ReadsAsUtf8); else CP1251
+  bool log = false;            // the dialogue log: only its transcript lines count
+  int64_t first_bad_line = 0;  // of UTF-8, the line (from 1) of its first bad byte; else 0
 };
+
+// Bytes that lead a UTF-8 sequence of two bytes or more: in well-formed
+// UTF-8, its characters beyond ASCII.
+uint64_t SequenceLeads(std::string_view bytes) {
+  uint64_t leads = 0;
+  for (const char c : bytes) leads += static_cast<unsigned char>(c) >= 0xC0;
+  return leads;
+}
+
+}  // namespace
+
+// Tells UTF-8 from CP1251 in a text's pieces, given in order, each ending
+// where a line does (but the last), and finds the line of the first byte
+// that is not UTF-8.
+class Utf8Finder {
+ public:
+  void Take(std::string_view piece) {
+    if (IsValidUtf8(piece)) {
+      tally_.characters += SequenceLeads(piece);
+    } else {
+      const Utf8Tally tally = TallyUtf8(piece);
+      if (tally_.bad_bytes == 0) {
+        first_bad_line_ =
+            lines_ + 1 +
+            static_cast<int64_t>(CountLineBreaks(piece.substr(0, tally.first_bad)).count);
+      }
+      tally_.characters += tally.characters;
+      tally_.bad_bytes += tally.bad_bytes;
+    }
+    if (tally_.bad_bytes == 0) lines_ += static_cast<int64_t>(CountLineBreaks(piece).count);
+  }
+
+  bool utf8() const { return ReadsAsUtf8(tally_); }
+
+  // The line of the first bad byte of a text read as UTF-8; 0 when it has
+  // none or is CP1251.
+  int64_t first_bad_line() const { return utf8() ? first_bad_line_ : 0; }
+
+ private:
+  Utf8Tally tally_;
+  int64_t lines_ = 0;  // line breaks before the first bad byte's piece
+  int64_t first_bad_line_ = 0;
+};
+
+namespace {
 
 // Finds the form of a text from its pieces, in order.
 class FormFinder {
@@ -133,18 +183,23 @@ class FormFinder {
     }
     // A document's form is found once it is decoded.
     if (form_.rtf) return;
-    if (form_.utf8) form_.utf8 = IsValidUtf8(piece);
+    utf8_.Take(piece);
     if (!log_.at_start) FindLogLines(piece, &log_);
   }
 
   TextForm form() const {
     TextForm form = form_;
+    if (!form.rtf) {
+      form.utf8 = utf8_.utf8();
+      form.first_bad_line = utf8_.first_bad_line();
+    }
     form.log = log_.at_start || (form.utf8 && log_.after_dropped);
     return form;
   }
 
  private:
   TextForm form_;
+  Utf8Finder utf8_;
   bool decided_rtf_ = false;
   LogLines log_;
 };
@@ -160,6 +215,10 @@ bool HoldsControls(std::string_view text) {
              byte == 0x98;
   }
   return found;
+}
+
+std::string BadBytesNotice(const std::string& name, int64_t line) {
+  return name + ": line " + std::to_string(line) + " is not UTF-8; its bad bytes were dropped";
 }
 
 // Adds the phrases of whole lines of CP1251 text: every line, parted by
@@ -230,7 +289,8 @@ void MakePiece(std::span<char> piece, const TextForm& form, bool* first, bool* o
 
 }  // namespace
 
-Status MakePhrases(FileSystem& fs, std::span<TextToLearn> texts, PhraseList* list) {
+Status MakePhrases(FileSystem& fs, std::span<TextToLearn> texts, PhraseList* list,
+                   const std::function<void(const std::string&)>& notice) {
   // Every text is read through once first, to know its form and that it can
   // be read, before any phrase is made.
   std::vector<TextForm> forms;
@@ -244,6 +304,12 @@ Status MakePhrases(FileSystem& fs, std::span<TextToLearn> texts, PhraseList* lis
     if (!s.ok()) return Status::CannotOpen(text.name).WithReason(s.reason());
     forms.push_back(finder.form());
     bytes += forms.back().size;
+  }
+  if (notice) {
+    for (size_t t = 0; t < texts.size(); ++t) {
+      if (forms[t].first_bad_line > 0)
+        notice(BadBytesNotice(texts[t].name, forms[t].first_bad_line));
+    }
   }
   // Each phrase takes a byte, and a line end parts it from the next.
   list->Reserve(static_cast<size_t>(bytes / 2) + texts.size());
@@ -262,7 +328,7 @@ Status MakePhrases(FileSystem& fs, std::span<TextToLearn> texts, PhraseList* lis
         document = std::move(text.bytes);
       }
       if (s.ok()) {
-        TextToLearn decoded{"", text.name, FileBytes(DecodeRtf(document.view()))};
+        TextToLearn decoded{"", text.name, FileBytes(DecodeText(document.view()))};
         document = FileBytes();
         LogLines log;
         FindLogLines(decoded.bytes.view(), &log);
@@ -307,10 +373,15 @@ size_t FirstLineBreak(std::string_view bytes, size_t from) {
 
 }  // namespace
 
-DialogueStream::DialogueStream(ReadBytes read, std::string name, size_t block_bytes)
+DialogueStream::DialogueStream(ReadBytes read, std::string name, size_t block_bytes,
+                               std::function<void(const std::string&)> notice)
     : read_(std::move(read)),
       name_(std::move(name)),
-      block_bytes_(std::max<size_t>(block_bytes, 8)) {}
+      block_bytes_(std::max<size_t>(block_bytes, 8)),
+      notice_(std::move(notice)),
+      utf8_(std::make_unique<Utf8Finder>()) {}
+
+DialogueStream::~DialogueStream() = default;
 
 Status DialogueStream::Next(PhraseList* list, const std::function<bool()>& stop, bool* end) {
   *end = ended_;
@@ -318,8 +389,8 @@ Status DialogueStream::Next(PhraseList* list, const std::function<bool()>& stop,
   bool text_ended = false;
   while (block_.size() < block_bytes_) {
     const size_t had = block_.size();
-    char* const room = block_.Resize(block_bytes_) + had;
-    const long n = read_(room, block_bytes_ - had);
+    char* const into = block_.Resize(block_bytes_) + had;
+    const long n = read_(into, block_bytes_ - had);
     block_.Resize(had + static_cast<size_t>(std::max(n, 0L)));
     // A read that a signal cut short (on Windows, Ctrl+C at a console) is
     // tried again once `stop` has been asked.
@@ -349,14 +420,26 @@ Status DialogueStream::Next(PhraseList* list, const std::function<bool()>& stop,
   }
   if (first_) {
     std::string_view text = block_.view();
-    if (text.starts_with(kByteOrderMark)) {
+    if (!mark_looked_for_ && text.starts_with(kByteOrderMark)) {
       std::memmove(block_.data(), block_.data() + kByteOrderMark.size(),
                    block_.size() - kByteOrderMark.size());
       block_.Resize(block_.size() - kByteOrderMark.size());
       text = block_.view();
     }
+    mark_looked_for_ = true;
     const size_t start = text.find_first_not_of(" \t\r\n\f\v");
-    if (start != std::string_view::npos && text.substr(start, 5) == "{\\rtf") {
+    if (start == std::string_view::npos) {
+      // Blanks make no phrase, and what the text is shows only after them,
+      // however many blocks they fill. Their lines count for a notice.
+      utf8_->Take(text);
+      block_.Clear();
+      if (text_ended) {
+        ended_ = *end = true;
+        block_ = FileBytes();
+      }
+      return Status::Ok();
+    }
+    if (text.substr(start, 5) == "{\\rtf") {
       Status s = MakeDocument(list, stop);
       ended_ = *end = true;
       return s;
@@ -389,7 +472,13 @@ Status DialogueStream::Next(PhraseList* list, const std::function<bool()>& stop,
 
 void DialogueStream::MakeBlock(std::span<char> lines, PhraseList* list) {
   const std::string_view text(lines.data(), lines.size());
-  const bool utf8 = IsValidUtf8(text);
+  // The blocks so far, this one with them, tell UTF-8 from CP1251.
+  utf8_->Take(text);
+  const bool utf8 = utf8_->utf8();
+  if (!noticed_ && utf8_->first_bad_line() > 0) {
+    noticed_ = true;
+    if (notice_) notice_(BadBytesNotice(name_, utf8_->first_bad_line()));
+  }
   if (first_) {
     LogLines log;
     FindLogLines(text, &log);
@@ -421,8 +510,8 @@ Status DialogueStream::MakeDocument(PhraseList* list, const std::function<bool()
       return Status::CannotOpen(name_).WithReason(std::string("larger than ") +
                                                   kKnowledgeFileLimits.max_size_text);
     }
-    char* const room = block_.Resize(had + block_bytes_) + had;
-    const long n = read_(room, block_bytes_);
+    char* const into = block_.Resize(had + block_bytes_) + had;
+    const long n = read_(into, block_bytes_);
     block_.Resize(had + static_cast<size_t>(std::max(n, 0L)));
     if (n == 0) break;
     if (n < 0 && errno != EINTR && errno != EAGAIN) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,17 +38,24 @@ struct TextToLearn {
 // dialogue log); then a plain text is read again a piece at a time and turned
 // into CP1251 in place, and an RTF document is read again whole and decoded
 // whole. The list's book keeps what it needs of the phrases, and the bytes of
-// a text in memory are given back once it is done. Bytes that are not UTF-8
-// throughout are read as CP1251; a file that grows between the readings gives
-// no more phrases than its first size allows. On failure returns "Cannot open
-// file NAME" with the reason for the first text that cannot be read: when it
+// a text in memory are given back once it is done. A text is UTF-8 when its
+// bytes that are not (bad bytes) are few beside its well-formed characters
+// beyond ASCII (ReadsAsUtf8): its bad bytes are then dropped, and `notice`
+// (may be null) is told "NAME: line N is not UTF-8; its bad bytes were
+// dropped" with the line of the first, before any phrase is made; any other
+// text is CP1251. A file that grows between the readings gives no more
+// phrases than its first size allows. On failure returns "Cannot open file
+// NAME" with the reason for the first text that cannot be read: when it
 // failed in the first reading the list is empty.
-Status MakePhrases(FileSystem& fs, std::span<TextToLearn> texts, PhraseList* list);
+Status MakePhrases(FileSystem& fs, std::span<TextToLearn> texts, PhraseList* list,
+                   const std::function<void(const std::string&)>& notice = nullptr);
 
 // Reads up to `size` bytes into `buffer`, waiting until some come. Returns
 // how many were read, 0 at the end of the text, or -1 on failure (errno says
 // why; EINTR and EAGAIN are tried again).
 using ReadBytes = std::function<long(char* buffer, size_t size)>;
+
+class Utf8Finder;  // tells UTF-8 from CP1251 in a text's pieces
 
 // DialogueStream: the phrases of a text that can be read only once and may
 // never end (standard input), made a block at a time so that the memory
@@ -57,9 +65,12 @@ using ReadBytes = std::function<long(char* buffer, size_t size)>;
 // of the block before. A block ends at its last line break, and what
 // follows waits for the next block; a line longer than a block is cut as
 // MakePhrases cuts it (its first kBlockBytes bytes make the phrase, the rest
-// is skipped). The first block decides whether the text is the dialogue log
-// and skips a byte order mark; each block is read as UTF-8 when it is
-// well-formed UTF-8 throughout, else as CP1251. An RTF document cannot be
+// is skipped). The first block that holds more than blanks decides whether
+// the text is the dialogue log or an RTF document; a byte order mark at the
+// start is skipped; each block is read as UTF-8 or CP1251 as
+// MakePhrases reads a text, deciding by the blocks so far with it, and the
+// first bad byte of one read as UTF-8 is told as MakePhrases tells it, its
+// line counted from the text's start. An RTF document cannot be
 // decoded a piece at a time: a text that starts as one is read whole, up to
 // the size of a knowledge file, and makes one block.
 class DialogueStream {
@@ -67,9 +78,11 @@ class DialogueStream {
   // The most a block reads.
   static constexpr size_t kBlockBytes = size_t{4} << 20;
 
-  // `read` gives the text's bytes; `name` names it in a failure
-  // ("(standard input)").
-  DialogueStream(ReadBytes read, std::string name, size_t block_bytes = kBlockBytes);
+  // `read` gives the text's bytes; `name` names it in a failure and a
+  // notice ("(standard input)"); `notice` (may be null) is told of bad bytes.
+  DialogueStream(ReadBytes read, std::string name, size_t block_bytes = kBlockBytes,
+                 std::function<void(const std::string&)> notice = nullptr);
+  ~DialogueStream();
 
   // Reads the next block and makes its phrases into `list`, which must be
   // new: the last phrase of the block before comes first in it, opening
@@ -95,11 +108,15 @@ class DialogueStream {
   ReadBytes read_;
   std::string name_;
   size_t block_bytes_;
-  FileBytes block_;        // the block being read; at its start, the rest of the last
-  bool first_ = true;      // no block has been made yet
-  bool log_ = false;       // the text is the dialogue log
-  bool skipping_ = false;  // the rest of a line longer than a block is skipped
-  bool opens_ = true;      // the next phrase made opens the dialogue
+  std::function<void(const std::string&)> notice_;
+  std::unique_ptr<Utf8Finder> utf8_;  // UTF-8 or CP1251, by the blocks so far
+  bool noticed_ = false;              // a bad byte has been told of
+  FileBytes block_;                   // the block being read; at its start, the rest of the last
+  bool first_ = true;                 // no block has been made yet
+  bool mark_looked_for_ = false;      // a byte order mark at the start is gone
+  bool log_ = false;                  // the text is the dialogue log
+  bool skipping_ = false;             // the rest of a line longer than a block is skipped
+  bool opens_ = true;                 // the next phrase made opens the dialogue
   bool ended_ = false;
   std::string last_;  // the last phrase made, in CP1251
   int64_t phrases_made_ = 0;

@@ -25,7 +25,7 @@ struct PhraseFindings {
 // The findings of every phrase, by the phrase's number in its PhraseBook.
 class FindingsByPhrase {
  public:
-  // Makes room for the findings of every phrase numbered up to `n`. Cannot
+  // Makes space for the findings of every phrase numbered up to `n`. Cannot
   // fail short of running out of memory.
   void Cover(uint32_t n) {
     if (n >= findings_.size()) findings_.resize(n + 1 + n / 2, PhraseFindings{false, reading_});

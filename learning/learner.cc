@@ -29,7 +29,7 @@ struct Tracked {
 
 class FilesLearner {
  public:
-  explicit FilesLearner(const KnowledgeFolder& folder) : folder_(folder) {}
+  explicit FilesLearner(KnowledgeFolder& folder) : folder_(folder) {}
 
   // Learns the phrases of `book` from here on. What was found of the
   // phrases of the book before is forgotten: their numbers are that book's
@@ -104,8 +104,8 @@ class FilesLearner {
   // Saves the files changed since the last save, the pools first. The RTF
   // goes to disk piece by piece as it is encoded. Fails as
   // KnowledgeFolder::SaveAll; a file not saved is read again by the next
-  // Refresh.
-  Status Save() {
+  // Refresh. Puts in *saved the names of the files saved, also on failure.
+  Status Save(std::vector<const char*>* saved_names) {
     std::vector<Tracked*> changed;
     for (Tracked* file : {&questions_, &statements_, &words_}) {
       if (file->changed) changed.push_back(file);
@@ -139,7 +139,9 @@ class FilesLearner {
       }
     }
     size_t saved = 0;
-    return folder_.SaveAll(saves, &saved);
+    const Status s = folder_.SaveAll(saves, &saved);
+    for (size_t i = 0; i < saved; ++i) saved_names->push_back(changed[i]->name);
+    return s;
   }
 
  private:
@@ -180,7 +182,7 @@ class FilesLearner {
     return &file == &questions_ ? question_pool_ : statement_pool_;
   }
 
-  const KnowledgeFolder& folder_;
+  KnowledgeFolder& folder_;
   Tracked words_{texts::kWordsFile};
   Tracked questions_{texts::kQuestionPool};
   Tracked statements_{texts::kStatementPool};
@@ -198,14 +200,27 @@ void Add(LearnCounts* total, const LearnCounts& batch) {
   total->answers_added += batch.answers_added;
 }
 
+// Adds to *total what `batch` added to the files of `saved`, a batch whose
+// save failed part-way: its pools may be saved without the association file.
+void AddSaved(LearnCounts* total, const LearnCounts& batch, const std::vector<const char*>& saved) {
+  for (const std::string_view name : saved) {
+    if (name == texts::kQuestionPool) total->question_pool_added += batch.question_pool_added;
+    if (name == texts::kStatementPool) total->statement_pool_added += batch.statement_pool_added;
+    if (name == texts::kWordsFile) {
+      total->keys_added += batch.keys_added;
+      total->answers_added += batch.answers_added;
+    }
+  }
+}
+
 }  // namespace
 
 struct BatchLearner::Files {
-  explicit Files(const KnowledgeFolder& folder) : learner(folder) {}
+  explicit Files(KnowledgeFolder& folder) : learner(folder) {}
   FilesLearner learner;
 };
 
-BatchLearner::BatchLearner(const KnowledgeFolder& folder, LearnOptions options)
+BatchLearner::BatchLearner(KnowledgeFolder& folder, LearnOptions options)
     : folder_(folder), options_(std::move(options)), files_(std::make_unique<Files>(folder)) {}
 
 BatchLearner::~BatchLearner() = default;
@@ -248,7 +263,11 @@ Status BatchLearner::Learn(const PhraseList& phrases, bool* stopped) {
         // The clock is read now and then: a phrase takes microseconds.
         if (options_.now_ms && batch.phrases_learned % 256 == 0 && options_.now_ms() >= end) break;
       } while (batch.phrases_learned < options_.batch_phrases && next_to_learn());
-      if (Status s = learner.Save(); !s.ok()) return s;
+      std::vector<const char*> saved;
+      if (Status s = learner.Save(&saved); !s.ok()) {
+        AddSaved(&counts_, batch, saved);
+        return s;
+      }
     }
     Add(&counts_, batch);
     if (options_.after_batch) {
@@ -262,15 +281,15 @@ Status BatchLearner::Learn(const PhraseList& phrases, bool* stopped) {
   return Status::Ok();
 }
 
-Status LearnPhrases(const KnowledgeFolder& folder, const PhraseList& phrases,
-                    const LearnOptions& options, LearnCounts* counts, bool* stopped) {
+Status LearnPhrases(KnowledgeFolder& folder, const PhraseList& phrases, const LearnOptions& options,
+                    LearnCounts* counts, bool* stopped) {
   BatchLearner learner(folder, options);
   const Status s = learner.Learn(phrases, stopped);
   *counts = learner.counts();
   return s;
 }
 
-Status LearnDialogues(const KnowledgeFolder& folder, const std::vector<Dialogue>& dialogues,
+Status LearnDialogues(KnowledgeFolder& folder, const std::vector<Dialogue>& dialogues,
                       const LearnOptions& options, LearnCounts* counts, bool* stopped) {
   PhraseList phrases;
   size_t count = 0;

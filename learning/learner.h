@@ -66,7 +66,7 @@ struct LearnOptions {
 class BatchLearner {
  public:
   // `folder` must outlive the learner.
-  BatchLearner(const KnowledgeFolder& folder, LearnOptions options);
+  BatchLearner(KnowledgeFolder& folder, LearnOptions options);
   ~BatchLearner();
   BatchLearner(const BatchLearner&) = delete;
   BatchLearner& operator=(const BatchLearner&) = delete;
@@ -83,7 +83,7 @@ class BatchLearner {
 
  private:
   struct Files;  // the files in memory
-  const KnowledgeFolder& folder_;
+  KnowledgeFolder& folder_;
   LearnOptions options_;
   std::unique_ptr<Files> files_;
   LearnCounts counts_;
@@ -95,12 +95,12 @@ class BatchLearner {
 // <name>" when a save fails. Batches saved before a failure stay saved; a
 // failing batch may have saved some of its files. *stopped tells whether
 // stop_requested ended it.
-Status LearnPhrases(const KnowledgeFolder& folder, const PhraseList& phrases,
-                    const LearnOptions& options, LearnCounts* counts, bool* stopped);
+Status LearnPhrases(KnowledgeFolder& folder, const PhraseList& phrases, const LearnOptions& options,
+                    LearnCounts* counts, bool* stopped);
 
 // The same for dialogues whose phrases are made already. Fails as
 // LearnPhrases does.
-Status LearnDialogues(const KnowledgeFolder& folder, const std::vector<Dialogue>& dialogues,
+Status LearnDialogues(KnowledgeFolder& folder, const std::vector<Dialogue>& dialogues,
                       const LearnOptions& options, LearnCounts* counts, bool* stopped);
 
 }  // namespace sobesednik

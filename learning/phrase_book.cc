@@ -31,7 +31,7 @@ uint32_t PhraseBook::Find(std::string_view phrase, uint32_t hash) {
     throw std::length_error("more phrases than the book allows");
   }
 
-  // Made in room kept from phrase to phrase.
+  // Made in a buffer kept from phrase to phrase.
   std::string& upper = upper_;
   std::string& display = display_;
   std::string& key_line = key_line_;

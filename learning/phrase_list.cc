@@ -1,4 +1,4 @@
-// PhraseList: room, and finding a piece's phrases in the book.
+// PhraseList: its reserved space, and finding a piece's phrases in the book.
 #include "learning/phrase_list.h"
 
 #include <algorithm>
@@ -16,7 +16,7 @@ void PhraseList::Reserve(size_t count) {
 
 void PhraseList::Add(std::string_view text, bool opens_dialogue) {
   // More phrases than allowed is MakePhrases' fault: it ends the program
-  // rather than grow past the room the text's size allows.
+  // rather than grow past the space the text's size allows.
   if (Full()) throw std::length_error("more phrases than the list allows");
   pending_.push_back({text, opens_dialogue});
 }

@@ -43,13 +43,13 @@ class PhraseList {
   // in the list. Cannot fail short of running out of memory.
   void LookUpAdded();
 
-  // How many phrases were settled.
+  // How many phrases were looked up.
   size_t size() const { return phrases_.size(); }
   // Phrase `n`, below size().
   const MadePhrase& operator[](size_t n) const { return phrases_[n]; }
-  // How many settled phrases open no dialogue: the phrases to learn.
+  // How many looked-up phrases open no dialogue: the phrases to learn.
   size_t learnable() const { return learnable_; }
-  // The forms of the phrases settled.
+  // The forms of the phrases looked up.
   const PhraseBook& book() const { return book_; }
 
  private:

@@ -51,8 +51,8 @@ class TextIndex {
   // Forgets every number; keeps the table's memory.
   void Clear();
 
-  // Makes room for `count` numbers, so that inserting them takes no regrowth.
-  // Room never used takes no memory: the table comes zeroed from the system.
+  // Makes space for `count` numbers, so that inserting them takes no regrowth.
+  // Space never used takes no memory: the table comes zeroed from the system.
   void Reserve(size_t count);
 
  private:

@@ -1,9 +1,9 @@
-// FileBytes: a byte buffer that grows without writing anything into the room
+// FileBytes: a byte buffer that grows without writing anything into the space
 // it gains, for whole files read from disk and documents encoded for saving.
 //
 // A std::string sets every byte it grows by to zero, which for a file of tens
 // of megabytes read again and again costs as much as a good part of the read
-// itself; here the caller fills the room it asked for. The memory is kept
+// itself; here the caller fills the space it asked for. The memory is kept
 // between uses, so a large file read repeatedly takes no fresh pages.
 #pragma once
 
@@ -21,7 +21,7 @@ class FileBytes {
  public:
   FileBytes() = default;
   explicit FileBytes(std::string_view bytes) { Assign(bytes); }
-  // A buffer moved from is empty, its room gone with its bytes.
+  // A buffer moved from is empty, its memory gone with its bytes.
   FileBytes(FileBytes&& other) noexcept
       : data_(std::move(other.data_)), size_(other.size_), capacity_(other.capacity_) {
     other.size_ = other.capacity_ = 0;
@@ -39,15 +39,15 @@ class FileBytes {
   // them. Cannot fail short of running out of memory (std::bad_alloc).
   char* Resize(size_t size) {
     // A file saved again and again grows by a few bytes each time, and its
-    // encoding is sized a little above what it needs: room for a quarter
+    // encoding is sized a little above what it needs: space for a quarter
     // more keeps either from taking fresh memory (each page of which costs a
-    // fault) at every use. Room that is never written takes no pages.
+    // fault) at every use. Space that is never written takes no pages.
     if (size > capacity_) Reallocate(std::max(size + size / 4, capacity_ + capacity_ / 4));
     size_ = size;
     return data_.get();
   }
 
-  // Adds `bytes` at the end, growing the room by half again at least, so a
+  // Adds `bytes` at the end, growing the buffer by half again at least, so a
   // file read in small pieces is not copied over and over.
   void Append(std::string_view bytes) {
     const size_t old = size_;
@@ -63,10 +63,10 @@ class FileBytes {
 
   void Clear() { size_ = 0; }
 
-  // Gives the room beyond the size back to the allocator, so that memory
+  // Gives the space beyond the size back to the allocator, so that memory
   // already touched serves the allocations that come next. The bytes may
   // move: pointers into them taken before are no longer valid. Cannot fail:
-  // where the room cannot be given back it stays.
+  // where the space cannot be given back it stays.
   void ShrinkToFit() {
     if (size_ == 0 || size_ == capacity_) return;
     void* shrunk = std::realloc(data_.get(), size_);

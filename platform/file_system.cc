@@ -1,6 +1,6 @@
 // The FileSystem's own version of OpenToRead, for file systems that hold
 // their files in memory: the file read whole, then handed out from memory;
-// and the piece-by-piece reading over an OpenToRead that reads as it is asked.
+// and a reader's pieces handed on one after the other.
 #include "platform/file_system.h"
 
 #include <algorithm>
@@ -15,9 +15,9 @@ class BytesReader final : public FileReader {
  public:
   explicit BytesReader(FileBytes bytes) : bytes_(std::move(bytes)) {}
 
-  Status Read(std::span<char> room, size_t* got) override {
-    *got = std::min(room.size(), bytes_.size() - at_);
-    if (*got > 0) std::memcpy(room.data(), bytes_.data() + at_, *got);
+  Status Read(std::span<char> buffer, size_t* got) override {
+    *got = std::min(buffer.size(), bytes_.size() - at_);
+    if (*got > 0) std::memcpy(buffer.data(), bytes_.data() + at_, *got);
     at_ += *got;
     return Status::Ok();
   }
@@ -40,18 +40,15 @@ Status FileSystem::OpenToRead(const std::string& path, const ReadLimits& limits,
   return Status::Ok();
 }
 
-Status FileSystem::ReadInPiecesThroughReader(const std::string& path, const ReadLimits& limits,
-                                             const std::function<bool(std::span<char>)>& take) {
-  std::unique_ptr<FileReader> reader;
-  if (Status s = OpenToRead(path, limits, &reader); !s.ok()) return s;
-  // One piece's room, used again for every piece: a large file takes no
+Status FileReader::ForEachPiece(const std::function<bool(std::span<char>)>& take) {
+  // One piece's buffer, used again for every piece: a large file takes no
   // more memory than a small one.
   constexpr size_t kPiece = 64 * 1024;
-  const std::unique_ptr<char[]> room(new char[kPiece]);
+  const std::unique_ptr<char[]> buffer(new char[kPiece]);
   for (;;) {
     size_t n = 0;
-    if (Status s = reader->Read({room.get(), kPiece}, &n); !s.ok()) return s;
-    if (n == 0 || !take({room.get(), n})) break;
+    if (Status s = Read({buffer.get(), kPiece}, &n); !s.ok()) return s;
+    if (n == 0 || !take({buffer.get(), n})) break;
   }
   return Status::Ok();
 }

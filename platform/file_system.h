@@ -105,19 +105,26 @@ class ContentSource {
 };
 
 // A file open for reading from its start, read a piece at a time into the
-// caller's room (FileSystem::OpenToRead). Destroying it closes the file.
+// caller's buffer (FileSystem::OpenToRead). Destroying it closes the file.
 class FileReader {
  public:
   virtual ~FileReader() = default;
-  // Reads the file's next bytes into `room`, filling it unless the file ends
-  // first, and sets *got to their number: less than the room's size only at
+  // Reads the file's next bytes into `buffer`, filling it unless the file ends
+  // first, and sets *got to their number: less than the buffer's size only at
   // the end of the file, 0 once all has been read. On failure (the disk
   // fails, the file grows past the limits it was opened with) returns an
   // IoError with the reason and sets *got to 0.
-  virtual Status Read(std::span<char> room, size_t* got) = 0;
+  virtual Status Read(std::span<char> buffer, size_t* got) = 0;
   // The file's size when it was opened: what the reads will give unless the
   // file grows or shrinks meanwhile. Cannot fail.
   virtual uint64_t SizeAtOpen() const = 0;
+
+  // Reads the rest of the file 64 KiB at a time into one buffer that serves
+  // every piece, handing each piece to `take` in order until it returns
+  // false: the pieces together are the file from where the reads stood.
+  // `take` may change the bytes of its piece. On failure returns the failing
+  // Read's IoError; the pieces handed before it were read.
+  Status ForEachPiece(const std::function<bool(std::span<char>)>& take);
 };
 
 // One file of a save of several: where it goes and the bytes it gets.
@@ -126,8 +133,11 @@ struct FileToSave {
   ContentSource* source = nullptr;
 };
 
-// The files the program reads and writes. Calls may come from several
-// threads at once.
+// The files the program reads and writes. A file is read whole (ReadFile) or
+// a piece at a time (OpenToRead), and saved from bytes in memory
+// (ReplaceFileBytes), from bytes given piece by piece (ReplaceFileFrom), or
+// with others in one go (ReplaceFiles). Calls may come from several threads
+// at once.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -139,47 +149,16 @@ class FileSystem {
   virtual Status ReadFile(const std::string& path, const ReadLimits& limits,
                           FileBytes* contents) = 0;
 
-  // Reads the file as ReadFile does, within `limits`, but a piece at a time
-  // into room that serves every piece, handing each piece to `take` in
-  // order until it returns false: the pieces together are the file. `take`
-  // may change the bytes of its piece. On failure returns an IoError as
-  // ReadFile does; the pieces handed before it were read. This version reads
-  // the whole file with ReadFile and hands it over as one piece; the
-  // operating system's file system reads 64 KiB at a time.
-  virtual Status ReadFileInPieces(const std::string& path, const ReadLimits& limits,
-                                  const std::function<bool(std::span<char>)>& take) {
-    FileBytes bytes;
-    if (Status s = ReadFile(path, limits, &bytes); !s.ok()) return s;
-    if (!bytes.empty()) take({bytes.data(), bytes.size()});
-    return Status::Ok();
-  }
-
   // Opens the file for reading as ReadFile reads it, within `limits` (a
   // regular file only, opened without waiting), for the caller to read it
   // from its start a piece at a time with *reader, so that however large the
-  // file is it takes no more memory than the caller's room. On failure
+  // file is it takes no more memory than the caller's buffer. On failure
   // returns an IoError as ReadFile does and leaves *reader null. This
   // version reads the whole file with ReadFile at once and hands it over
   // from memory; the operating system's file system reads the open file as
   // it is asked.
   virtual Status OpenToRead(const std::string& path, const ReadLimits& limits,
                             std::unique_ptr<FileReader>* reader);
-
- protected:
-  // ReadFileInPieces through OpenToRead: the file read 64 KiB at a time into
-  // one room, for file systems whose OpenToRead reads the open file as it is
-  // asked. Fails as ReadFileInPieces does.
-  Status ReadInPiecesThroughReader(const std::string& path, const ReadLimits& limits,
-                                   const std::function<bool(std::span<char>)>& take);
-
- public:
-  // The same into a string: one copy more, for small files.
-  Status ReadFile(const std::string& path, const ReadLimits& limits, std::string* contents) {
-    FileBytes bytes;
-    Status s = ReadFile(path, limits, &bytes);
-    if (s.ok()) contents->assign(bytes.view());
-    return s;
-  }
 
   // The kind and identity of what `path` reaches now, symbolic links
   // followed as a read follows them, and whether its last part is a link
@@ -271,13 +250,8 @@ class FileSystemWrapper : public FileSystem {
  public:
   explicit FileSystemWrapper(FileSystem& inner) : inner_(inner) {}
 
-  using FileSystem::ReadFile;
   Status ReadFile(const std::string& path, const ReadLimits& limits, FileBytes* contents) override {
     return inner_.ReadFile(path, limits, contents);
-  }
-  Status ReadFileInPieces(const std::string& path, const ReadLimits& limits,
-                          const std::function<bool(std::span<char>)>& take) override {
-    return inner_.ReadFileInPieces(path, limits, take);
   }
   Status OpenToRead(const std::string& path, const ReadLimits& limits,
                     std::unique_ptr<FileReader>* reader) override {

@@ -257,15 +257,15 @@ class PosixFileReader final : public FileReader {
   PosixFileReader(int fd, uint64_t size, const ReadLimits& limits, std::string path)
       : fd_(fd), size_(size), limits_(limits), path_(std::move(path)) {}
 
-  Status Read(std::span<char> room, size_t* got) override {
+  Status Read(std::span<char> buffer, size_t* got) override {
     *got = 0;
-    while (*got < room.size()) {
-      size_t want = room.size() - *got;
+    while (*got < buffer.size()) {
+      size_t want = buffer.size() - *got;
       if (limits_.stop_at_size_at_open) {
         if (given_ >= size_) break;
         want = static_cast<size_t>(std::min<uint64_t>(want, size_ - given_));
       }
-      const ssize_t n = ::read(fd_.get(), room.data() + *got, want);
+      const ssize_t n = ::read(fd_.get(), buffer.data() + *got, want);
       if (n < 0) {
         if (errno == EINTR) continue;
         const Status failed = Errno("cannot read", path_);
@@ -314,11 +314,11 @@ class PosixFileSystem final : public FileSystem {
     uint64_t size = 0;
     if (Status s = OpenForReading(path, limits, &opened, &size); !s.ok()) return s;
     Fd fd(opened);
-    // Read the size the file has now, into room that nothing writes first;
+    // Read the size the file has now, into memory that nothing writes first;
     // unless told to stop there, a file that grows meanwhile is read on to its
     // new end through a small probe, never by doubling a large buffer.
     contents->Clear();  // nothing of the old content is worth copying on growth
-    // The room is written once by the read; in huge pages it costs a fault
+    // The memory is written once by the read; in huge pages it costs a fault
     // for every 2 MiB, not every 4 KiB.
     char* const data = contents->Resize(static_cast<size_t>(size));
     AdviseHugePages(data, static_cast<size_t>(size));
@@ -326,17 +326,17 @@ class PosixFileSystem final : public FileSystem {
     size_t filled = 0;
     char probe[4096];
     for (;;) {
-      const bool room = filled < expected;
-      if (!room && limits.stop_at_size_at_open) break;
-      char* into = room ? data + filled : probe;
-      const size_t want = room ? expected - filled : sizeof probe;
+      const bool space_left = filled < expected;
+      if (!space_left && limits.stop_at_size_at_open) break;
+      char* into = space_left ? data + filled : probe;
+      const size_t want = space_left ? expected - filled : sizeof probe;
       const ssize_t n = ::read(fd.get(), into, want);
       if (n < 0) {
         if (errno == EINTR) continue;
         return Errno("cannot read", path);
       }
       if (n == 0) break;
-      if (room) {
+      if (space_left) {
         filled += static_cast<size_t>(n);
       } else {
         if (contents->size() + static_cast<size_t>(n) > limits.max_size) {
@@ -348,11 +348,6 @@ class PosixFileSystem final : public FileSystem {
     // A file that shrank meanwhile ends where the reads ended.
     if (filled < expected) contents->Resize(filled);
     return Status::Ok();
-  }
-
-  Status ReadFileInPieces(const std::string& path, const ReadLimits& limits,
-                          const std::function<bool(std::span<char>)>& take) override {
-    return ReadInPiecesThroughReader(path, limits, take);
   }
 
   Status OpenToRead(const std::string& path, const ReadLimits& limits,

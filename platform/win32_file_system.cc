@@ -24,6 +24,8 @@
 #include "platform/file_system.h"
 #include "platform/save_temporary_name.h"
 #include "platform/system_random.h"
+#include "platform/win32_paths.h"
+#include "platform/shown_path.h"
 #include "platform/win32_utf16.h"
 
 namespace sobesednik {
@@ -32,47 +34,24 @@ namespace {
 // The lock file of a locked folder: hidden, empty, left in place.
 constexpr wchar_t kLockFileName[] = L"\\.sobesednik-lock";
 
-// The system's reason for `error`, as a phrase in the words the Linux
-// program uses for the same cause: "no such file or directory".
-std::string ReasonOf(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-      return "no such file or directory";
-    case ERROR_ACCESS_DENIED:
-      return "permission denied";
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return "the file is in use by another program";
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-      return "file exists";
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return "no space left on device";
-    case ERROR_DIRECTORY:
-      return "not a directory";
-    case ERROR_DIR_NOT_EMPTY:
-      return "directory not empty";
-    case ERROR_NOT_SAME_DEVICE:
-      return "invalid cross-device link";
-    case ERROR_WRITE_PROTECT:
-      return "read-only file system";
-    default:
-      return "Windows error " + std::to_string(error);
-  }
-}
-
 Status Failed(const std::string& what, const std::string& path, DWORD error = ::GetLastError()) {
-  std::string reason = ReasonOf(error);
+  std::string reason = SystemErrorReason(error);
   std::string message = reason;
   if (!message.empty() && message[0] >= 'a' && message[0] <= 'z') message[0] -= 'a' - 'A';
-  return Status::IoError(what + " " + path + ": " + message, reason);
+  return Status::IoError(what + " " + ShownPath(path) + ": " + message, reason);
 }
 
 Status Refused(const std::string& path, const std::string& reason) {
-  return Status::IoError("cannot use " + path + ": " + reason, reason);
+  return Status::IoError("cannot use " + ShownPath(path) + ": " + reason, reason);
+}
+
+// The refusal of a path with a device name that Windows reserves, which the
+// system would take for the device; Ok for any other path. Every call of
+// the file system asks it first, so that its failure names the device name
+// instead of the system's reason for what the device did.
+Status RefuseReserved(const std::string& path) {
+  const std::string name = ReservedDeviceName(path);
+  return name.empty() ? Status::Ok() : Refused(path, ReservedDeviceReason(name));
 }
 
 // Closes a handle when it goes out of scope.
@@ -106,7 +85,7 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // `follow` false opens a reparse point itself instead of what it points to.
 Handle OpenToLook(const std::string& path, bool follow) {
   const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-  return Handle(::CreateFileW(Utf16Of(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+  return Handle(::CreateFileW(SystemPathOf(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                               OPEN_EXISTING, flags, nullptr));
 }
 
@@ -132,7 +111,7 @@ uint64_t SizeOf(const BY_HANDLE_FILE_INFORMATION& info) {
 Status TemporaryName(const std::string& path, std::string* name) {
   unsigned char bytes[kSaveTemporaryRandomBytes];
   if (!SystemRandomBytes(bytes, sizeof bytes)) {
-    return Status::IoError("no random name for a temporary file of " + path);
+    return Status::IoError("no random name for a temporary file of " + ShownPath(path));
   }
   *name = SaveTemporaryName(path, bytes);
   return Status::Ok();
@@ -173,7 +152,7 @@ Status OpenForReading(const std::string& path, const ReadLimits& limits, Handle*
   // Folders open too (FILE_FLAG_BACKUP_SEMANTICS), to be refused by name.
   const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN |
                       (limits.follow_last_link ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-  Handle opened(::CreateFileW(Utf16Of(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+  Handle opened(::CreateFileW(SystemPathOf(path).c_str(), GENERIC_READ, kShareAll, nullptr,
                               OPEN_EXISTING, flags, nullptr));
   if (!opened.valid()) return Failed("cannot open", path);
   if (::GetFileType(opened.get()) != FILE_TYPE_DISK) return Refused(path, "not a regular file");
@@ -207,16 +186,16 @@ class Win32FileReader final : public FileReader {
   Win32FileReader(Handle file, uint64_t size, const ReadLimits& limits, std::string path)
       : file_(std::move(file)), size_(size), limits_(limits), path_(std::move(path)) {}
 
-  Status Read(std::span<char> room, size_t* got) override {
+  Status Read(std::span<char> buffer, size_t* got) override {
     *got = 0;
-    while (*got < room.size()) {
-      size_t want = room.size() - *got;
+    while (*got < buffer.size()) {
+      size_t want = buffer.size() - *got;
       if (limits_.stop_at_size_at_open) {
         if (given_ >= size_) break;
         want = static_cast<size_t>(std::min<uint64_t>(want, size_ - given_));
       }
       size_t n = 0;
-      if (Status s = ReadSome(file_.get(), room.data() + *got, want, &n, path_); !s.ok()) {
+      if (Status s = ReadSome(file_.get(), buffer.data() + *got, want, &n, path_); !s.ok()) {
         *got = 0;
         return s;
       }
@@ -258,6 +237,7 @@ class Win32FileSystem final : public FileSystem {
   explicit Win32FileSystem(SteadyClock& clock) : clock_(clock) {}
 
   Status ReadFile(const std::string& path, const ReadLimits& limits, FileBytes* contents) override {
+    if (Status s = RefuseReserved(path); !s.ok()) return s;
     Handle file;
     uint64_t size = 0;
     if (Status s = OpenForReading(path, limits, &file, &size); !s.ok()) return s;
@@ -269,14 +249,14 @@ class Win32FileSystem final : public FileSystem {
     size_t filled = 0;
     char probe[4096];
     for (;;) {
-      const bool room = filled < expected;
-      if (!room && limits.stop_at_size_at_open) break;
-      char* into = room ? data + filled : probe;
-      const size_t want = room ? expected - filled : sizeof probe;
+      const bool space_left = filled < expected;
+      if (!space_left && limits.stop_at_size_at_open) break;
+      char* into = space_left ? data + filled : probe;
+      const size_t want = space_left ? expected - filled : sizeof probe;
       size_t n = 0;
       if (Status s = ReadSome(file.get(), into, want, &n, path); !s.ok()) return s;
       if (n == 0) break;
-      if (room) {
+      if (space_left) {
         filled += n;
       } else {
         if (contents->size() + n > limits.max_size) return TooLarge(path, limits);
@@ -288,13 +268,9 @@ class Win32FileSystem final : public FileSystem {
     return Status::Ok();
   }
 
-  Status ReadFileInPieces(const std::string& path, const ReadLimits& limits,
-                          const std::function<bool(std::span<char>)>& take) override {
-    return ReadInPiecesThroughReader(path, limits, take);
-  }
-
   Status OpenToRead(const std::string& path, const ReadLimits& limits,
                     std::unique_ptr<FileReader>* reader) override {
+    if (Status s = RefuseReserved(path); !s.ok()) return s;
     reader->reset();
     Handle file;
     uint64_t size = 0;
@@ -304,6 +280,7 @@ class Win32FileSystem final : public FileSystem {
   }
 
   Status Stat(const std::string& path, FileStat* stat) override {
+    if (Status s = RefuseReserved(path); !s.ok()) return s;
     const Handle file = OpenToLook(path, true);
     if (!file.valid()) return Failed("cannot stat", path);
     BY_HANDLE_FILE_INFORMATION info;
@@ -333,18 +310,19 @@ class Win32FileSystem final : public FileSystem {
   }
 
   Status ReplaceFileFrom(const std::string& path, ContentSource& source) override {
-    const std::wstring target = Utf16Of(path);
+    if (Status s = RefuseReserved(path); !s.ok()) return s;
+    const std::wstring target = SystemPathOf(path);
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
       if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        return Status::IoError("cannot replace " + path + ": a symbolic link", "a symbolic link");
+        return Status::IoError("cannot replace " + ShownPath(path) + ": a symbolic link", "a symbolic link");
       }
       if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return Status::IoError("cannot replace " + path + ": not a regular file",
+        return Status::IoError("cannot replace " + ShownPath(path) + ": not a regular file",
                                "not a regular file");
       }
       if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        return Status::IoError("cannot replace " + path + ": the file is read-only",
+        return Status::IoError("cannot replace " + ShownPath(path) + ": the file is read-only",
                                "the file is read-only");
       }
     }
@@ -353,14 +331,14 @@ class Win32FileSystem final : public FileSystem {
     // A name that exists already (planted, or a rare collision) is skipped.
     for (int attempt = 0; !created.valid() && attempt < 100; ++attempt) {
       if (Status s = TemporaryName(path, &temp); !s.ok()) return s;
-      created = Handle(::CreateFileW(Utf16Of(temp).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+      created = Handle(::CreateFileW(SystemPathOf(temp).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
       if (!created.valid() && ::GetLastError() != ERROR_FILE_EXISTS) {
         return Failed("cannot create", temp);
       }
     }
     if (!created.valid()) return Failed("cannot create", temp);
-    const std::wstring wide_temp = Utf16Of(temp);
+    const std::wstring wide_temp = SystemPathOf(temp);
     Status s = Status::Ok();
     for (std::string_view piece = source.Next(); s.ok() && !piece.empty(); piece = source.Next()) {
       s = WriteAll(created.get(), piece, temp);
@@ -374,9 +352,10 @@ class Win32FileSystem final : public FileSystem {
   }
 
   Status ListFolder(const std::string& path, std::vector<std::string>* names) override {
+    if (Status s = RefuseReserved(path); !s.ok()) return s;
     names->clear();
     WIN32_FIND_DATAW found;
-    const std::wstring pattern = Utf16Of(path.empty() ? "." : path) + L"\\*";
+    const std::wstring pattern = SystemPathOf(path.empty() ? "." : path) + L"\\*";
     const HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return Failed("cannot list", path);
     do {
@@ -388,26 +367,30 @@ class Win32FileSystem final : public FileSystem {
   }
 
   Status RemoveFile(const std::string& path) override {
-    if (!::DeleteFileW(Utf16Of(path).c_str())) return Failed("cannot remove", path);
+    if (Status s = RefuseReserved(path); !s.ok()) return s;
+    if (!::DeleteFileW(SystemPathOf(path).c_str())) return Failed("cannot remove", path);
     return Status::Ok();
   }
 
   Status RemoveFolder(const std::string& path) override {
-    if (!::RemoveDirectoryW(Utf16Of(path).c_str())) return Failed("cannot remove", path);
+    if (Status s = RefuseReserved(path); !s.ok()) return s;
+    if (!::RemoveDirectoryW(SystemPathOf(path).c_str())) return Failed("cannot remove", path);
     return Status::Ok();
   }
 
   Status LockFolder(const std::string& path, std::chrono::milliseconds timeout,
                     std::unique_ptr<FileLock>* lock) override {
+    if (Status s = RefuseReserved(path); !s.ok()) return s;
     lock->reset();
-    const DWORD attributes = ::GetFileAttributesW(Utf16Of(path).c_str());
+    const DWORD attributes = ::GetFileAttributesW(SystemPathOf(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return Failed("cannot open", path);
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
       return Failed("cannot open", path, ERROR_DIRECTORY);
     }
     // A folder itself takes no byte-range lock: its lock file does.
-    Handle file(::CreateFileW((Utf16Of(path) + kLockFileName).c_str(), GENERIC_READ | GENERIC_WRITE,
-                              kShareAll, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr));
+    Handle file(::CreateFileW((SystemPathOf(path) + kLockFileName).c_str(),
+                              GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_HIDDEN, nullptr));
     if (!file.valid()) return Failed("cannot lock", path);
     const std::chrono::milliseconds deadline = clock_.SteadyNow() + timeout;
     for (;;) {
@@ -418,7 +401,7 @@ class Win32FileSystem final : public FileSystem {
       }
       if (::GetLastError() != ERROR_LOCK_VIOLATION) return Failed("cannot lock", path);
       if (clock_.SteadyNow() >= deadline) {
-        return Status::TimedOut("timed out waiting for the lock on " + path);
+        return Status::TimedOut("timed out waiting for the lock on " + ShownPath(path));
       }
       clock_.SleepFor(std::chrono::milliseconds(2));
     }
@@ -427,20 +410,24 @@ class Win32FileSystem final : public FileSystem {
   }
 
   Status CreateFolder(const std::string& path) override {
-    if (::CreateDirectoryW(Utf16Of(path).c_str(), nullptr)) return Status::Ok();
+    if (Status s = RefuseReserved(path); !s.ok()) return s;
+    if (::CreateDirectoryW(SystemPathOf(path).c_str(), nullptr)) return Status::Ok();
     const DWORD error = ::GetLastError();
     if (error != ERROR_ALREADY_EXISTS) return Failed("cannot create folder", path, error);
-    const DWORD attributes = ::GetFileAttributesW(Utf16Of(path).c_str());
+    const DWORD attributes = ::GetFileAttributesW(SystemPathOf(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-      return Status::IoError("not a folder: " + path);
+      return Status::IoError("cannot create folder " + ShownPath(path) + ": not a folder", "not a folder");
     }
     return Status::Ok();
   }
 
   Status Rename(const std::string& from, const std::string& to) override {
+    if (Status s = RefuseReserved(from); !s.ok()) return s;
+    if (Status s = RefuseReserved(to); !s.ok()) return s;
     // Without MOVEFILE_REPLACE_EXISTING a taken name, file or folder, is
     // refused; the move is on the disk when the call returns.
-    if (!::MoveFileExW(Utf16Of(from).c_str(), Utf16Of(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
+    if (!::MoveFileExW(SystemPathOf(from).c_str(), SystemPathOf(to).c_str(),
+                       MOVEFILE_WRITE_THROUGH)) {
       return Failed("cannot rename " + from + " to", to);
     }
     return Status::Ok();

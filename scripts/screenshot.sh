@@ -73,7 +73,7 @@ if command -v xdotool >/dev/null; then
   for phrase in "привет" "как дела?" "что делаешь"; do
     # Slowly: xdotool maps each Cyrillic letter onto a spare key code in turn.
     xdotool type --delay 80 "$phrase"
-    xdotool key Insert
+    xdotool key Return
     sleep 0.5
   done
 fi

@@ -10,9 +10,23 @@
 # converted to PNG. Everything it started is stopped and its temporary
 # folder removed, however it ends.
 #
-#   scripts/windows-screenshot.sh [output.png]   (default: docs/window-windows.png)
+# --editor pictures the exchange editor instead, opened from its menu
+# ("Настройки", then up to its last item "Редактор"); --dpi N runs Wine's display
+# at N dots per inch (96 is 100%, 144 is 150%).
+#
+#   scripts/windows-screenshot.sh [--editor] [--dpi N] [output.png]
+#                                 (default: docs/window-windows.png)
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
+editor=0
+dpi=96
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --editor) editor=1; shift ;;
+    --dpi) dpi="$2"; shift 2 ;;
+    *) break ;;
+  esac
+done
 out="$(realpath -m "${1:-$top/docs/window-windows.png}")"
 
 missing=0
@@ -56,6 +70,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot --init >/dev/null 2>&1 || true
   wineserver --wait
 fi
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+wineserver --wait
 
 cp -R "$top/Base" "$work/Base"
 (cd "$work" && exec wine "$program") >"$work/program.log" 2>&1 &
@@ -82,11 +98,32 @@ for phrase in "привет" "как дела?" "что делаешь"; do
   # Slowly: xdotool maps each Cyrillic letter onto a spare key code in turn,
   # and Wine reads the changed keyboard map before the key.
   xdotool type --delay 300 "$phrase"
-  xdotool key Insert
+  xdotool key Return
   sleep 1
 done
 xdotool mousemove 1000 700
 sleep 1
+
+if [ "$editor" -eq 1 ]; then
+  # "Настройки" (the second title of the menu bar, at the window's scale),
+  # and up from its top to its last item.
+  xdotool mousemove --window "$window" $((90 * dpi / 96)) $((10 * dpi / 96)) click 1
+  sleep 1
+  xdotool key --delay 400 Up Return
+  # The editor's window is there, hidden, from the start: the one shown.
+  window=""
+  for _ in $(seq 50); do
+    for id in $(xwininfo -root -tree 2>/dev/null | awk '/"Редактор"/ { print $1 }'); do
+      if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+        window="$id"
+      fi
+    done
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "windows-screenshot: the editor did not open" >&2; exit 1; }
+  sleep 1
+fi
 
 xwd -silent -id "$window" -out "$work/window.xwd"
 mkdir -p "$(dirname "$out")"

@@ -102,7 +102,7 @@ std::string Cp1251ToUtf8(std::string_view cp1251) {
   char* o = out.data();
   for (const unsigned char b : cp1251) {
     const Utf8Bytes& e = kUtf8[b];
-    // Writing all three bytes is safe (room for three per input byte) and
+    // Writing all three bytes is safe (space for three per input byte) and
     // keeps the loop free of a branch on the length.
     o[0] = e.bytes[0];
     o[1] = e.bytes[1];

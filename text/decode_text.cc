@@ -27,11 +27,8 @@ size_t FirstNonAscii(std::string_view bytes) {
   return i;
 }
 
-}  // namespace
-
-void DecodeText(std::string_view bytes, std::string* text) {
-  if (LooksLikeRtf(bytes)) return DecodeRtf(bytes, text);
-  if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) bytes.remove_prefix(kUtf8Bom.size());
+// Plain text without a byte order mark, into *text.
+void DecodePlainText(std::string_view bytes, std::string* text) {
   const size_t first = FirstNonAscii(bytes);
   if (first < bytes.size() && IsValidUtf8(bytes.substr(first))) {
     *text = Utf8ToCp1251(bytes);
@@ -40,11 +37,50 @@ void DecodeText(std::string_view bytes, std::string* text) {
   }
 }
 
+bool EndsLine(std::string_view text) {
+  return text.empty() || text.back() == '\n' || text.back() == '\r';
+}
+
+}  // namespace
+
+std::string TextAfterDocument(std::string_view tail, bool ends_line) {
+  if (tail.find_first_not_of(std::string_view(" \t\r\n\f\v\0\x1A", 8)) == std::string_view::npos) {
+    return {};
+  }
+  if (tail.starts_with("\r\n")) {
+    tail.remove_prefix(2);
+  } else if (tail.starts_with('\r') || tail.starts_with('\n')) {
+    tail.remove_prefix(1);
+  }
+  std::string text;
+  DecodePlainText(tail, &text);
+  if (!ends_line) text.insert(text.begin(), '\n');
+  return text;
+}
+
+void DecodeText(std::string_view bytes, std::string* text) {
+  if (LooksLikeRtf(bytes)) {
+    size_t document = 0;
+    DecodeRtf(bytes, text, SimdChoice::kAuto, &document);
+    text->append(TextAfterDocument(bytes.substr(document), EndsLine(*text)));
+    return;
+  }
+  if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) bytes.remove_prefix(kUtf8Bom.size());
+  DecodePlainText(bytes, text);
+}
+
 void DecodeTextInPlace(FileBytes* file) {
   FileBytes& bytes = *file;
   std::string_view view = bytes.view();
   if (LooksLikeRtf(view)) {
-    bytes.Resize(DecodeRtfInPlace(bytes.data(), bytes.size()));
+    size_t document = 0;
+    const size_t size = DecodeRtfInPlace(bytes.data(), bytes.size(), SimdChoice::kAuto, &document);
+    // The closing brace gave no text, so the tail's text and the line feed
+    // before it fit between the document's text and the end of the bytes.
+    const std::string tail =
+        TextAfterDocument(view.substr(document), EndsLine({bytes.data(), size}));
+    std::memcpy(bytes.data() + size, tail.data(), tail.size());
+    bytes.Resize(size + tail.size());
   } else {
     const size_t skip = view.substr(0, kUtf8Bom.size()) == kUtf8Bom ? kUtf8Bom.size() : 0;
     view.remove_prefix(skip);

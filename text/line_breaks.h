@@ -27,7 +27,7 @@ LineBreaks CountLineBreaks(std::string_view text);
 
 // Writes to `out`, for each line break of `text` in order, the offset in the
 // text of the byte after it (after the LF of a CR LF), and returns the end of
-// what it wrote. `out` must have room for CountLineBreaks(text).count + 1
+// what it wrote. `out` must have space for CountLineBreaks(text).count + 1
 // offsets:
 // the one past the last may be written over without being counted. The text
 // must be shorter than 4 GiB.

@@ -287,17 +287,17 @@ class Decoder {
   }
 
   // Decodes a document given piece by piece (RtfStreamDecoder): each piece
-  // is decoded by Feed into room of the caller's.
+  // is decoded by Feed into a buffer of the caller's.
   explicit Decoder(SimdChoice loop)
       : p_(nullptr), end_(nullptr), block_loop_(rtf::BlockLoopFor(loop)), fixed_buffer_(true) {
     Begin();
   }
 
   // Decodes the next piece, appending its text to the `text_size` bytes of
-  // text at `text`, whose room ends at `buffer_end`: at least the piece's size
+  // text at `text`, whose buffer ends at `buffer_end`: at least the piece's size
   // and kMinSpare beyond the text. Returns the size of the text.
   size_t Feed(const char* piece, size_t size, char* text, size_t text_size, char* buffer_end) {
-    p_ = reinterpret_cast<const Byte*>(piece);
+    p_ = begin_ = reinterpret_cast<const Byte*>(piece);
     end_ = p_ + size;
     out_begin_ = text;
     o_ = text + text_size;
@@ -311,12 +311,15 @@ class Decoder {
 
   bool done() const { return done_; }
 
+  // How many bytes of the input (of the piece given to Feed) were read.
+  size_t consumed() const { return static_cast<size_t>(p_ - begin_); }
+
   // The size of the text, which starts where the output began.
   size_t Run() {
     while (p_ < end_ && !done_) {
       if (!in_place_ && !fixed_buffer_ && out_end_ - o_ < kMinSpare) Grow();
       const GroupState& state = stack_.back();
-      if (fallback_ == 0 && state.destination == Destination::kText) {
+      if (fallback_ == 0 && passing_ == 0 && state.destination == Destination::kText) {
         // One byte is left for Step. Escapes that go through code page
         // 1252 are converted one by one.
         if (UsesCp1252(state)) {
@@ -362,27 +365,32 @@ class Decoder {
       case '{':
         ++p_;
         OpenGroup();
-        return;
+        break;
       case '}':
         ++p_;
         CloseGroup();
-        return;
+        break;
       case '\r':
       case '\n':
         ++p_;  // line breaks of the source are no text
-        return;
+        break;
       case '\\':
         ControlSequence();
-        return;
+        break;
       default:
         ++p_;
         DocumentByte(c);
-        return;
+        break;
+    }
+    if (mark_after_token_) {
+      // The last fallback character of a pair's first half is written.
+      after_high_surrogate_ = OutputSize();
+      mark_after_token_ = false;
     }
   }
 
   void OpenGroup() {
-    fallback_ = 0;  // a brace ends "\uN" fallback skipping
+    EndFallback();  // a brace ends a "\uN" fallback
     if (stack_.size() == 1) {
       stack_.emplace_back();  // the document's group: body text
     } else if (stack_.size() < kMaxDepth) {
@@ -393,7 +401,7 @@ class Decoder {
   }
 
   void CloseGroup() {
-    fallback_ = 0;
+    EndFallback();
     if (excess_depth_ > 0) {
       --excess_depth_;
     } else if (stack_.size() > 1) {
@@ -497,6 +505,8 @@ class Decoder {
       NoText();
       return;
     }
+    // The next character is no fallback of the one before.
+    if (keyword != nullptr && keyword->action == Action::kUnicode && has_param) EndFallback();
     if (ConsumeFallback()) return;
     if (keyword == nullptr) return;
 
@@ -542,30 +552,65 @@ class Decoder {
         return;
       case Action::kUnicode:
         if (!has_param) return;
-        UnicodeCharacter(param < 0 ? param + 65536 : param);
-        fallback_ = state.unicode_skip;
+        UnicodeCharacter(param < 0 ? param + 65536 : param, state.unicode_skip);
         return;
     }
   }
 
-  void UnicodeCharacter(int64_t code_point) {
-    if (stack_.back().destination != Destination::kText) return;
-    if (code_point >= 0xDC00 && code_point <= 0xDFFF && OutputSize() == after_high_surrogate_) {
-      return;  // the second half of a pair whose "?" is already written
+  // "\uN" with `skip` fallback characters after it. A character CP1251
+  // holds is written and its fallback skipped; for one it cannot hold the
+  // fallback the writer gave is the text, and only a character without one
+  // becomes "?". The two halves of a surrogate pair are one character.
+  void UnicodeCharacter(int64_t code_point, int skip) {
+    if (stack_.back().destination != Destination::kText) {
+      fallback_ = skip;
+      return;
+    }
+    const bool low_surrogate = code_point >= 0xDC00 && code_point <= 0xDFFF;
+    if (low_surrogate && OutputSize() == after_high_surrogate_) {
+      fallback_ = skip;  // the pair's text is written already
+      after_high_surrogate_ = SIZE_MAX;
+      return;
     }
     const int byte = code_point >= 0 && code_point <= 0x10FFFF
                          ? UnicodeToCp1251(static_cast<char32_t>(code_point))
                          : -1;
-    Put(byte < 0 ? Byte{'?'} : static_cast<Byte>(byte));
-    if (code_point >= 0xD800 && code_point <= 0xDBFF) after_high_surrogate_ = OutputSize();
+    high_surrogate_ = code_point >= 0xD800 && code_point <= 0xDBFF;
+    if (byte >= 0) {
+      Put(static_cast<Byte>(byte));
+      fallback_ = skip;
+    } else if (skip > 0) {
+      passing_ = skip;
+      passed_any_ = false;
+    } else {
+      Put('?');
+    }
+    if (passing_ == 0 && high_surrogate_) after_high_surrogate_ = OutputSize();
   }
 
   // True (and one less to skip) when the current token is a fallback
-  // character of the last "\uN".
+  // character of the last "\uN" and gives no text. A fallback that stands
+  // for a character CP1251 lacks is let through, counted.
   bool ConsumeFallback() {
+    if (passing_ > 0) {
+      passed_any_ = true;
+      if (--passing_ == 0 && high_surrogate_) mark_after_token_ = true;
+      return false;
+    }
     if (fallback_ == 0) return false;
     --fallback_;
     return true;
+  }
+
+  // A token that is no fallback character (a brace, the next "\uN") ends
+  // the fallback of the last "\uN": a character whose fallback was cut off
+  // before it began is "?".
+  void EndFallback() {
+    fallback_ = 0;
+    if (passing_ == 0) return;
+    passing_ = 0;
+    if (!passed_any_ && stack_.back().destination == Destination::kText) Put('?');
+    if (high_surrogate_) after_high_surrogate_ = OutputSize();
   }
 
   // A byte of the document's code page.
@@ -608,6 +653,7 @@ class Decoder {
   }
 
   const Byte* p_;
+  const Byte* begin_ = p_;
   const Byte* end_;
   const rtf::BlockLoop block_loop_;  // null: the byte loop alone
   std::vector<GroupState> stack_;    // stack_[0] is outside every group
@@ -617,9 +663,13 @@ class Decoder {
   int default_font_ = 0;
   std::vector<int16_t> charsets_;  // by font number; -1 when not stated
   int fallback_ = 0;               // "\uN" fallback characters still to skip
+  int passing_ = 0;                // fallback characters still to let through
+  bool passed_any_ = false;        // one of them has come
+  bool high_surrogate_ = false;    // the last "\uN" was the first half of a pair
+  bool mark_after_token_ = false;  // after_high_surrogate_ is due once this token is done
   size_t after_high_surrogate_ = SIZE_MAX;
   const bool in_place_ = false;
-  const bool fixed_buffer_ = false;  // the caller's room, never grown
+  const bool fixed_buffer_ = false;  // the caller's buffer, never grown
   uint64_t binary_left_ = 0;         // "\binN" data still to skip in later pieces
   std::string out_;
   char* out_begin_ = nullptr;
@@ -646,26 +696,31 @@ std::string DecodeRtf(std::string_view rtf) {
 
 void DecodeRtf(std::string_view rtf, std::string* text) { DecodeRtf(rtf, text, SimdChoice::kAuto); }
 
-void DecodeRtf(std::string_view rtf, std::string* text, SimdChoice loop) {
+void DecodeRtf(std::string_view rtf, std::string* text, SimdChoice loop, size_t* document_size) {
   Decoder decoder(rtf, std::move(*text), loop);
   decoder.Run();
   *text = decoder.TakeText();
+  if (document_size != nullptr) *document_size = decoder.consumed();
 }
 
-size_t DecodeRtfInPlace(char* rtf, size_t size, SimdChoice loop) {
-  return Decoder(rtf, size, loop).Run();
+size_t DecodeRtfInPlace(char* rtf, size_t size, SimdChoice loop, size_t* document_size) {
+  Decoder decoder(rtf, size, loop);
+  const size_t text_size = decoder.Run();
+  if (document_size != nullptr) *document_size = decoder.consumed();
+  return text_size;
 }
 
 RtfStreamDecoder::RtfStreamDecoder(SimdChoice loop) : decoder_(std::make_unique<Decoder>(loop)) {}
 
 RtfStreamDecoder::~RtfStreamDecoder() = default;
 
-void RtfStreamDecoder::Decode(std::string_view piece, FileBytes* text) {
-  if (piece.empty() || decoder_->done()) return;
+size_t RtfStreamDecoder::Decode(std::string_view piece, FileBytes* text) {
+  if (piece.empty() || decoder_->done()) return 0;
   const size_t before = text->size();
-  char* const room = text->Resize(before + piece.size() + kSpareBytes);
-  text->Resize(decoder_->Feed(piece.data(), piece.size(), room, before,
-                              room + before + piece.size() + kSpareBytes));
+  char* const buffer = text->Resize(before + piece.size() + kSpareBytes);
+  text->Resize(decoder_->Feed(piece.data(), piece.size(), buffer, before,
+                              buffer + before + piece.size() + kSpareBytes));
+  return decoder_->consumed();
 }
 
 bool RtfStreamDecoder::done() const { return decoder_->done(); }

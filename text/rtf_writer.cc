@@ -57,7 +57,7 @@ static_assert(std::count_if(kEscapes.begin(), kEscapes.end(),
 
 // Writes the escapes of `size` bytes at `in` from `o` on; returns the end of
 // what was written. Every escape is stored with a full eight-byte copy, so
-// there must be room for eight bytes more than the escapes take.
+// there must be space for eight bytes more than the escapes take.
 char* Escaped(const char* in, size_t size, char* o) {
   for (const char* const end = in + size; in != end; ++in) {
     const Escape& e = kEscapes[static_cast<unsigned char>(*in)];
@@ -84,7 +84,7 @@ void EncodeRtf(const std::vector<std::string>& entries, FileBytes* rtf) {
   // One pass: the buffer is sized for the longest document the entries could
   // make (four bytes a byte, a tab's five) and cut to what was written;
   // nothing clears it first. Every escape is stored with a full eight-byte
-  // copy, so the bound has room for one more.
+  // copy, so the bound has space for one more.
   size_t bound = kHeader.size() + kTrailer.size() + sizeof(Escape);
   for (const std::string& entry : entries) {
     bound += entry.size() * 4 + static_cast<size_t>(std::count(entry.begin(), entry.end(), '\t')) +
@@ -129,7 +129,7 @@ RtfDocumentSource::RtfDocumentSource(size_t count, std::function<std::string_vie
 
 std::string_view RtfDocumentSource::Next() {
   if (trailer_given_) {
-    buffer_ = FileBytes();  // the room serves the next document
+    buffer_ = FileBytes();  // the buffer serves the next document
     return {};
   }
   char* const start = buffer_.Resize(piece_size_);
@@ -142,7 +142,7 @@ std::string_view RtfDocumentSource::Next() {
   // An entry may be longer than a piece: it is then encoded over several.
   while (entry_ < count_) {
     const std::string_view entry = entry_of_(entry_);
-    // Each byte takes at most eight bytes of room, counting the copy's spill.
+    // Each byte takes at most eight bytes of space, counting the copy's spill.
     const size_t fits =
         std::min(static_cast<size_t>(limit - o) / sizeof(Escape), entry.size() - offset_);
     o = Escaped(entry.data() + offset_, fits, o);

@@ -86,6 +86,9 @@ class WrittenRtfCheck {
   void Feed(std::string_view bytes);
   // Whether all the bytes given so far are such a document. Cannot fail.
   bool IsWritersDocument() const { return state_ == State::kDone; }
+  // Whether the bytes given so far already show they are no such document,
+  // whatever follows. Cannot fail.
+  bool Failed() const { return state_ == State::kNot; }
 
  private:
   enum class State {

@@ -2,7 +2,7 @@
 // processor (utf8_block_loops.h), picked once per text, takes ASCII and the
 // letters А to я many bytes a step, and the byte loop here takes whatever
 // stopped it, one character a step, and hands back where the block loop can
-// go on (before ASCII or the lead of a letter, with a block's room left).
+// go on (before ASCII or the lead of a letter, with a block's space left).
 // Without a block loop the byte loop takes the whole text, ASCII eight bytes
 // a step.
 #include "text/utf8_text.h"
@@ -109,6 +109,31 @@ size_t WellFormedUtf8ToCp1251(std::string_view utf8, char* out, SimdChoice loop)
     } while (p < end && !HandsBack(blocks != nullptr, p, end));
   }
   return static_cast<size_t>(o - out);
+}
+
+Utf8Tally TallyUtf8(std::string_view bytes) {
+  Utf8Tally tally;
+  const Byte* const begin = Bytes(bytes);
+  const Byte* const end = begin + bytes.size();
+  const Byte* p = begin;
+  while (p < end) {
+    uint64_t word;
+    while (end - p >= 8 && AsciiWord(p, word)) p += 8;
+    if (p == end) break;
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    size_t length = 0;
+    if (utf8::DecodeSequence(p, end, length) == utf8::kInvalid) {
+      if (tally.bad_bytes++ == 0) tally.first_bad = static_cast<size_t>(p - begin);
+      ++p;
+    } else {
+      ++tally.characters;
+      p += length;
+    }
+  }
+  return tally;
 }
 
 }  // namespace sobesednik

@@ -136,8 +136,11 @@ void MainWindowModel::RefreshSoon() {
   if (refresh_on_) Schedule(MainTimer::kRefresh).StartIfStopped(Now());
 }
 
-void MainWindowModel::FocusChanged() {
+void MainWindowModel::FocusChanged(std::optional<MainControl> focused) {
   Change change(*this);
+  focused_ = focused;
+  // A button keeps the focus only when Tab gave it.
+  if (focused_ != tabbed_to_) tabbed_to_.reset();
   RefreshSoon();
 }
 
@@ -160,7 +163,142 @@ void MainWindowModel::RefreshNow() {
   } else {
     exchange.StartIfStopped(Now());
   }
-  requests_.focus_input = true;
+  requests_.focus = FocusAfterRefresh();
+}
+
+bool MainWindowModel::ControlEnabled(MainControl control) const {
+  switch (control) {
+    case MainControl::kSayButton:
+      return state_.say_enabled;
+    case MainControl::kUndoButton:
+      return state_.undo_enabled;
+    case MainControl::kInput:
+    case MainControl::kDialogueView:
+      return true;
+    default:
+      return false;  // no focus, no input of their own
+  }
+}
+
+// The dialogue view keeps the focus the user gave it, so that its text can be
+// selected and copied from the keyboard; so does a button of the input row
+// that Tab moved it to, while the button is enabled. Anywhere else the focus
+// goes to the input field.
+MainControl MainWindowModel::FocusAfterRefresh() const {
+  if (focused_ == MainControl::kDialogueView) return *focused_;
+  if (focused_ && focused_ == tabbed_to_ && ControlEnabled(*focused_)) return *focused_;
+  return MainControl::kInput;
+}
+
+MainControl MainWindowModel::NextTabStop(MainControl from, int step) const {
+  const int n = static_cast<int>(kMainTabOrder.size());
+  int at = -1;
+  for (int i = 0; i < n; ++i) {
+    if (kMainTabOrder[static_cast<size_t>(i)] == from) at = i;
+  }
+  // From a control outside the order, Tab starts at its first and Shift+Tab
+  // at its last.
+  if (at < 0) at = step > 0 ? n - 1 : 0;
+  for (int k = 1; k <= n; ++k) {
+    const MainControl next = kMainTabOrder[static_cast<size_t>(((at + step * k) % n + n) % n)];
+    if (ControlEnabled(next)) return next;
+  }
+  return MainControl::kInput;
+}
+
+// --- the keys and the menu
+
+MainWindowModel::KeyTaken MainWindowModel::KeyPressed(const KeyPress& press, MainControl focused) {
+  Change change(*this);
+  const KeyAction action = ActionOfKey(press, focused);
+  switch (action) {
+    case KeyAction::kControls:
+      return KeyTaken::kNo;
+    case KeyAction::kNothing:
+      break;
+    case KeyAction::kSay:
+      // As the hidden item's shortcut: taken even while the item is disabled.
+      if (state_.say_shortcut_enabled) Report(ReplyTurn());
+      break;
+    case KeyAction::kUndo:
+      if (state_.undo_shortcut_enabled) conversation_.UndoLastLine();
+      break;
+    case KeyAction::kFocusNext:
+    case KeyAction::kFocusBack:
+      requests_.focus = NextTabStop(focused, action == KeyAction::kFocusNext ? 1 : -1);
+      tabbed_to_ = requests_.focus;
+      break;
+    case KeyAction::kTypeInInput:
+      requests_.focus = MainControl::kInput;
+      return KeyTaken::kByInput;
+  }
+  return KeyTaken::kYes;
+}
+
+void MainWindowModel::Choose(const MenuEntry& entry) {
+  const size_t i = entry.choice;
+  switch (entry.command) {
+    case MenuCommand::kNone:
+      return;
+    case MenuCommand::kNewDialogue:
+      return NewDialogue();
+    case MenuCommand::kSay:
+      return Say();
+    case MenuCommand::kExit:
+      return Exit();
+    case MenuCommand::kUndo:
+      return UndoLastLine();
+    case MenuCommand::kViewBackground:
+      if (i < ViewBackgroundItems().size()) ChooseViewBackground(ViewBackgroundItems()[i].choice);
+      return;
+    case MenuCommand::kWindowColour:
+      if (i < WindowColourItems().size()) ChooseWindowColour(WindowColourItems()[i].choice);
+      return;
+    case MenuCommand::kUserColour:
+      if (i < TextColourItems().size()) ChooseUserColour(TextColourItems()[i].choice);
+      return;
+    case MenuCommand::kCpuColour:
+      if (i < TextColourItems().size()) ChooseCpuColour(TextColourItems()[i].choice);
+      return;
+    case MenuCommand::kCpuUser:
+      return ChooseMode(DialogueMode::kCpuUser);
+    case MenuCommand::kCpuCpu:
+      return ChooseMode(DialogueMode::kCpuCpu);
+    case MenuCommand::kEditor:
+      return OpenEditor();
+  }
+}
+
+bool MainWindowModel::ItemEnabled(const MenuEntry& entry) const {
+  switch (entry.command) {
+    case MenuCommand::kSay:
+      return state_.say_shortcut_enabled;
+    case MenuCommand::kUndo:
+      return state_.undo_shortcut_enabled;
+    default:
+      return true;
+  }
+}
+
+bool MainWindowModel::ItemChecked(const MenuEntry& entry) const {
+  const size_t i = entry.choice;
+  switch (entry.command) {
+    case MenuCommand::kViewBackground:
+      return i < ViewBackgroundItems().size() &&
+             ViewBackgroundItems()[i].choice == state_.view_background_checked;
+    case MenuCommand::kUserColour:
+      return i < TextColourItems().size() &&
+             state_.user_colour_checked == TextColourItems()[i].choice;
+    case MenuCommand::kCpuColour:
+      return i < TextColourItems().size() &&
+             state_.cpu_colour_checked == TextColourItems()[i].choice;
+    case MenuCommand::kCpuUser:
+      return state_.mode_checked == DialogueMode::kCpuUser;
+    case MenuCommand::kCpuCpu:
+      return state_.mode_checked == DialogueMode::kCpuCpu;
+    default:
+      return false;
+  }
 }
 
 // --- the dialogue view's lines: shown, then refreshed
@@ -353,7 +491,7 @@ void MainWindowModel::Exit() {
   Report(ExitStep());
 }
 
-void MainWindowModel::FarewellShrinkTick(const WindowRect& now) {
+void MainWindowModel::FarewellShrinkTick(const Box& now) {
   Change change(*this);
   TimerSchedule& farewell = Schedule(MainTimer::kFarewellShrink);
   farewell.Advance(Now());
@@ -370,7 +508,7 @@ void MainWindowModel::FarewellShrinkTick(const WindowRect& now) {
     }
   }
   requests_.place_window =
-      WindowRect{now.x - 3, now.y - 2, std::max(0, now.width - 10), std::max(0, now.height - 8)};
+      Box{now.x - 3, now.y - 2, std::max(0, now.width - 10), std::max(0, now.height - 8)};
 }
 
 }  // namespace sobesednik

@@ -16,7 +16,14 @@
 // The input-state refresh runs whenever something it reads can have changed:
 // the input text, the dialogue view's lines, the mode, the focus or the
 // window's activation. So the buttons, the two hidden shortcuts and the focus
-// follow every change at once, and an idle window does no work.
+// follow every change at once, and an idle window does no work. The focus
+// goes back to the input field, unless the user has moved it to a button of
+// the input row that is enabled (by Tab) or to the dialogue view (to select
+// and copy its text).
+//
+// The window's keys are the model's too (KeyPressed, by the table of
+// window/main_window_keys.h), and so are its menu's items (Choose, by the
+// tree of window/main_menu.h).
 #pragma once
 
 #include <array>
@@ -31,8 +38,12 @@
 #include "engine/timer_schedule.h"
 #include "platform/status.h"
 #include "platform/steady_clock.h"
+#include "window/box.h"
 #include "window/colour_choices.h"
 #include "window/error_streaks.h"
+#include "window/layouts.h"
+#include "window/main_menu.h"
+#include "window/main_window_keys.h"
 
 namespace sobesednik {
 
@@ -46,12 +57,6 @@ enum class MainTimer {
   kExchangeTick,    // the Cpu\Cpu exchange: first after 3 s, then the interval
 };
 inline constexpr int kMainTimers = 6;
-
-// The window's place on screen and its size, in pixels.
-struct WindowRect {
-  int x = 0, y = 0, width = 0, height = 0;
-  friend bool operator==(const WindowRect&, const WindowRect&) = default;
-};
 
 // A failure to show in a message box: its message and, apart, its reason
 // (empty when it has none); UTF-8.
@@ -90,12 +95,12 @@ struct MainWindowState {
 
 // What the view is to do once, taken by TakeRequests.
 struct MainWindowRequests {
-  std::vector<ErrorBox> boxes;  // to open, in order; each one's close is told ErrorBoxClosed
-  bool clear_input = false;     // empty the input field
-  bool focus_input = false;     // give the input field the keyboard focus
-  bool show_window = false;     // show the window (the editor has given it back)
-  bool close_window = false;    // the exit step has succeeded: the program ends
-  std::optional<WindowRect> place_window;  // where the window is to stand, and its size
+  std::vector<ErrorBox> boxes;       // to open, in order; each one's close is told ErrorBoxClosed
+  bool clear_input = false;          // empty the input field
+  std::optional<MainControl> focus;  // give this control the keyboard focus
+  bool show_window = false;          // show the window (the editor has given it back)
+  bool close_window = false;         // the exit step has succeeded: the program ends
+  std::optional<Box> place_window;   // where the window is to stand, and its size
 };
 
 class MainWindowModel : private DialogueViewObserver {
@@ -163,9 +168,22 @@ class MainWindowModel : private DialogueViewObserver {
   // "Выход": the log block is appended and the window closes; on failure a
   // box, and the window stays.
   void Exit();
-  // The focus moved, the window's activation changed or it was shown: a
-  // refresh is due within a millisecond.
-  void FocusChanged();
+  // The focus moved, the window's activation changed or it was shown:
+  // `focused` is the control of the window that has the keyboard focus now,
+  // none when the focus is elsewhere. A refresh is due within a millisecond.
+  void FocusChanged(std::optional<MainControl> focused);
+  // What a view does with a key pressed on one of its controls.
+  enum class KeyTaken {
+    kNo,       // the control's own: the view lets the control have it
+    kYes,      // the model's: the view drops it
+    kByInput,  // the view gives the input field the key (the model has asked
+               // for the focus to move there)
+  };
+  // `press` on `focused`, by the window's key table.
+  KeyTaken KeyPressed(const KeyPress& press, MainControl focused);
+  // A menu item chosen (with the mouse, the keyboard in the menu or its
+  // shortcut): what `entry` does.
+  void Choose(const MenuEntry& entry);
   // A message box opened for a request has closed.
   void ErrorBoxClosed();
 
@@ -190,13 +208,19 @@ class MainWindowModel : private DialogueViewObserver {
   // left, 10 narrower and 8 shorter. The last step appends the log block and
   // closes the window; when that fails, one box, and the window stands where
   // the farewell found it.
-  void FarewellShrinkTick(const WindowRect& now);
+  void FarewellShrinkTick(const Box& now);
   void ViewBackgroundTick();
   // Reads the exchange file and answers it.
   void ExchangeTick();
 
   // The number of farewell steps taken so far.
   int shrink_steps() const { return shrink_steps_; }
+  // Whether `entry` is enabled, and checked, as the state has it.
+  bool ItemEnabled(const MenuEntry& entry) const;
+  bool ItemChecked(const MenuEntry& entry) const;
+  // Whether `control` is enabled, as the state has it.
+  bool ControlEnabled(MainControl control) const;
+
   // Whether a box is open, or about to open.
   bool box_open() const { return streaks_.box_open(); }
 
@@ -218,6 +242,11 @@ class MainWindowModel : private DialogueViewObserver {
   void ReportTick(TickSource source, const Status& status);
   void ShowModeAndExchangeError();
   void ClearInput();
+  // Where the refresh puts the keyboard focus.
+  MainControl FocusAfterRefresh() const;
+  // The control of the Tab order `step` (1 or -1) from `from` that can
+  // take the focus.
+  MainControl NextTabStop(MainControl from, int step) const;
   Status ReplyTurn();
   Status ExitStep();
 
@@ -234,10 +263,12 @@ class MainWindowModel : private DialogueViewObserver {
   ErrorStreaks streaks_;
   std::string input_;  // the input field's text, UTF-8
   bool refresh_on_ = true;
+  std::optional<MainControl> focused_;    // the window's control that has the focus
+  std::optional<MainControl> tabbed_to_;  // the control Tab last moved the focus to
   int exchange_interval_;
   std::string exchange_error_;  // the exchange's last failure, until a tick succeeds
   int shrink_steps_ = 0;
-  std::optional<WindowRect> farewell_from_;  // where the farewell found the window
+  std::optional<Box> farewell_from_;  // where the farewell found the window
 };
 
 }  // namespace sobesednik

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
+#include "platform/shown_path.h"
 #include "tests/fakes/fake_file_system.h"
 #include "tests/fakes/temp_folder.h"
 #include "text/cp1251.h"
@@ -151,7 +153,7 @@ TEST_F(DataFolderTest, ABaseThatIsNoFolderIsRefusedAndNothingIsLeft) {
     inputs_.data_option = tmp_ / "data";
     DataFolder chosen;
     const Status s = ChooseDataFolder(DefaultFileSystem(), inputs_, &chosen);
-    EXPECT_NE(s.message().find(c.message), std::string::npos) << s.message();
+    EXPECT_NE(s.message().find(ShownPath(c.message)), std::string::npos) << s.message();
     EXPECT_EQ(tmp_.Names("data"), std::vector<std::string>{"Base"});
   }
 }
@@ -165,7 +167,11 @@ TEST_F(DataFolderTest, FailuresNameTheFolderAndLeaveNoBase) {
   const std::vector<Case> cases = {
       {"a missing --data folder", "missing", tmp_ / "home", tmp_ / "opt/bin/sobesednik",
        "--data: no such folder: "},
+#ifdef _WIN32
+      {"no home", "", "", tmp_ / "opt/bin/sobesednik", "no roaming application data folder"},
+#else
       {"no home", "", "", tmp_ / "opt/bin/sobesednik", "neither XDG_DATA_HOME nor HOME"},
+#endif
       {"no starter knowledge", "", tmp_ / "home", tmp_ / "work/sobesednik",
        "no starter knowledge at "},
   };
@@ -196,7 +202,7 @@ TEST(DataFolderCopyTest, ACopyThatFailsHalfWayLeavesNoBaseAndTheNextStartComplet
   DataFolder chosen;
   const Status failed = ChooseDataFolder(fs, inputs, &chosen);
   EXPECT_FALSE(failed.ok());
-  EXPECT_NE(failed.message().find(data), std::string::npos) << failed.message();
+  EXPECT_NE(failed.message().find(ShownPath(data)), std::string::npos) << failed.message();
   EXPECT_FALSE(fs.FolderExists(data + "/Base"));
 
   fs.unwritable.clear();
@@ -271,23 +277,126 @@ TEST(DataFolderCopyTest, TheUserFolderOnWindowsIsInTheApplicationData) {
   EXPECT_EQ(fs.files["C:/Users/u/AppData/Roaming/Sobesednik/Base/W1.Dat"], "one");
 }
 
+#ifdef _WIN32
+// Application data redirected to a network share: the folders are made
+// below the share's top, which is no folder to make.
+TEST(DataFolderCopyTest, TheUserFolderOnANetworkShareIsMadeBelowItsTop) {
+  FakeFileSystem fs;
+  fs.folders = {"//server/profiles", "//server/profiles/u/AppData/Roaming", "C:/work"};
+  // What the system cannot make: the top, a server, a share.
+  fs.unwritable = {"/", "//server", "//server/profiles"};
+  const std::string starter = StarterKnowledgePath("C:/Program Files/Sobesednik/sobesednik.exe");
+  fs.files = {{starter + "/W1.Dat", "one"}};
+  const DataFolderInputs inputs{"",
+                                "C:/work",
+                                "",
+                                "",
+                                "C:/Program Files/Sobesednik/sobesednik.exe",
+                                "//server/profiles/u/AppData/Roaming"};
+  DataFolder chosen;
+  const Status s = ChooseDataFolder(fs, inputs, &chosen);
+  ASSERT_TRUE(s.ok()) << s.message();
+  EXPECT_EQ(chosen.path, "//server/profiles/u/AppData/Roaming/Sobesednik");
+  EXPECT_EQ(fs.files["//server/profiles/u/AppData/Roaming/Sobesednik/Base/W1.Dat"], "one");
+}
+#endif
+
+#ifdef _WIN32
+// Network paths ("\\server\share\d") and "\\?\" paths mean what Windows
+// means by them, given with either separator, from a drive or from a share:
+// never a folder of that name on the working drive.
+TEST(WindowsPathTest, NetworkAndVerbatimPathsMeanWhatWindowsMeans) {
+  struct Case {
+    std::string base, path, absolute;
+  };
+  const std::vector<Case> cases = {
+      {"C:/work", "\\\\server\\share\\d", "//server/share/d"},
+      {"C:/work", "//server/share/d/", "//server/share/d"},
+      {"C:/work", "\\\\server\\share", "//server/share"},
+      {"C:/work", "//server/share/a/../b/./c", "//server/share/b/c"},
+      {"C:/work", "\\\\server\\share\\..\\..\\up", "//server/share/up"},
+      {"//server/share/d", "sub\\e", "//server/share/d/sub/e"},
+      {"//server/share/d", "..\\..\\..\\x", "//server/share/x"},
+      {"//server/share/d", "\\top", "//server/share/top"},
+      {"//server/share/d", "D:/local", "D:/local"},
+      {"C:/work", "\\\\?\\C:\\long\\.\\name.", "\\\\?\\C:\\long\\.\\name."},
+      {"C:/work", "\\\\?\\UNC\\server\\share\\d", "\\\\?\\UNC\\server\\share\\d"},
+      {"C:/work", "//?/C:/d", "//?/C:/d"},
+      {"\\\\?\\C:\\work", "sub", "\\\\?\\C:\\work/sub"},
+      {"C:/work", "sub\\d", "C:/work/sub/d"},
+      {"C:/work", "D:\\x\\..\\y", "D:/y"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AbsolutePath(c.base, c.path), c.absolute) << c.base << " + " << c.path;
+  }
+}
+
+// A --data share that is not there is refused with the system's reason, and
+// the path it names is the share's.
+TEST(WindowsPathTest, AShareThatIsNotThereGivesTheSystemsReason) {
+  DataFolderInputs inputs;
+  inputs.working_folder = "C:/windows";
+  inputs.data_option = "\\\\no-such-server.invalid\\share\\d";
+  DataFolder chosen;
+  const Status s = ChooseDataFolder(DefaultFileSystem(), inputs, &chosen);
+  ASSERT_FALSE(s.ok());
+  // Shown as Windows writes it.
+  EXPECT_NE(s.message().find("\\\\no-such-server.invalid\\share\\d"), std::string::npos)
+      << s.message();
+  EXPECT_EQ(s.message().find("C:"), std::string::npos) << s.message();
+}
+#endif
+
+// The help and the messages speak of the system the program runs on: its
+// user's data folder, and its paths written the way it writes them.
+TEST(DataFolderWordsTest, TheHelpAndTheMessagesSpeakOfTheRunningSystem) {
+#ifdef _WIN32
+  const std::string user_folder = "%APPDATA%\\Sobesednik";
+  const std::string not_this_system = "XDG_DATA_HOME";
+  const std::string home = "C:/Users/u/AppData/Roaming/Sobesednik", working = "C:/work";
+  const std::string shown_home = "C:\\Users\\u\\AppData\\Roaming\\Sobesednik";
+  const std::string shown_missing = "C:\\work\\missing";
+#else
+  const std::string user_folder = "$XDG_DATA_HOME/sobesednik (~/.local/share/sobesednik)";
+  const std::string not_this_system = "APPDATA";
+  const std::string home = "/home/u/.local/share/sobesednik", working = "/work";
+  const std::string shown_home = home;
+  const std::string shown_missing = "/work/missing";
+#endif
+  const std::string help = HelpText();
+  EXPECT_NE(help.find(user_folder), std::string::npos) << help;
+  EXPECT_EQ(help.find(not_this_system), std::string::npos) << help;
+
+  EXPECT_EQ(DescribeDataFolder({home, DataFolderReason::kUserFolder, true}),
+            "sobesednik: data folder " + shown_home +
+                " (the user's data folder); the starter knowledge was copied into it\n");
+
+  FakeFileSystem fs;
+  fs.folders = {working};
+  const DataFolderInputs inputs{"missing", working, "", "", "", ""};
+  DataFolder chosen;
+  const Status s = ChooseDataFolder(fs, inputs, &chosen);
+  EXPECT_EQ(s.message(), "--data: no such folder: " + shown_missing);
+}
+
 TEST(ExchangePathTest, ARelativePathKeepsItsMeaningFromTheStartingFolder) {
   struct Case {
     std::string working, data, given, expected;
+    bool made;  // the path is made absolute, and written as the system writes paths
   };
   const std::vector<Case> cases = {
-      {"/w", "/d", "Txt.Dat", "/w/Txt.Dat"},
-      {"/w", "/d", "sub\\x.dat", "/w/sub/x.dat"},
-      {"/w/a", "/d", "..\\x.dat", "/w/x.dat"},
-      {"/w", "/d", "/abs/x.dat", "/abs/x.dat"},
-      {"/w", "/d", "\\abs\\x.dat", "\\abs\\x.dat"},
-      {"/w", "/w", "sub\\x.dat", "sub\\x.dat"},  // the same folder: left as given
-      {"/папка", "/d", "обмен.dat", "/папка/обмен.dat"},
+      {"/w", "/d", "Txt.Dat", "/w/Txt.Dat", true},
+      {"/w", "/d", "sub\\x.dat", "/w/sub/x.dat", true},
+      {"/w/a", "/d", "..\\x.dat", "/w/x.dat", true},
+      {"/w", "/d", "/abs/x.dat", "/abs/x.dat", false},
+      {"/w", "/d", "\\abs\\x.dat", "\\abs\\x.dat", false},
+      {"/w", "/w", "sub\\x.dat", "sub\\x.dat", false},  // the same folder: left as given
+      {"/папка", "/d", "обмен.dat", "/папка/обмен.dat", true},
   };
   for (const Case& c : cases) {
     std::string path = Utf8ToCp1251(c.given);
     ASSERT_TRUE(ExchangePathFromDataFolder(c.working, c.data, &path).ok()) << c.given;
-    EXPECT_EQ(Cp1251ToUtf8(path), c.expected) << c.given;
+    EXPECT_EQ(Cp1251ToUtf8(path), c.made ? ShownPath(c.expected) : c.expected) << c.given;
   }
   std::string path = "x.dat";
   const Status s = ExchangePathFromDataFolder("/家", "/d", &path);

@@ -235,6 +235,7 @@ TEST(CommandsProcessTest, CtrlCStopsAfterABatchIsSaved) {
   ASSERT_TRUE(
       DefaultFileSystem().LockFolder(folder / "Base", std::chrono::milliseconds(1000), &lock).ok());
   const pid_t pid = Start(folder, {"learn", "big.txt"});
+  ASSERT_GT(pid, 0);  // never a signal to every process (-1)
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!HoldsInterruptBack(pid) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -252,6 +253,32 @@ TEST(CommandsProcessTest, CtrlCStopsAfterABatchIsSaved) {
   EXPECT_NE(folder.Read("out").find("lines read"), std::string::npos);
 }
 
+// Ctrl+C comes as soon as export holds it back, while the test holds the
+// folder's lock: the export then stops before anything is renamed, and the
+// folder it was to write into holds what it held, nothing beside.
+TEST(CommandsProcessTest, CtrlCStopsAnExportAndLeavesItsFolderAsItWas) {
+  TempFolder folder;
+  CopyStarter(folder);
+  folder.Write("dest/W2.Dat", "mine\n");
+  std::unique_ptr<FileLock> lock;
+  ASSERT_TRUE(
+      DefaultFileSystem().LockFolder(folder / "Base", std::chrono::milliseconds(1000), &lock).ok());
+  const pid_t pid = Start(folder, {"export", "dest", "--force"});
+  ASSERT_GT(pid, 0);  // never a signal to every process (-1)
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!HoldsInterruptBack(pid) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_EQ(::kill(pid, SIGINT), 0);
+  lock.reset();
+  const int code = Wait(pid);
+  const std::string err = folder.Read("err");
+  EXPECT_EQ(code, 130) << err;
+  EXPECT_NE(err.find("export: stopped by Ctrl+C; dest is as it was"), std::string::npos) << err;
+  EXPECT_EQ(folder.Names("dest"), std::vector<std::string>{"W2.Dat"});
+  EXPECT_EQ(folder.Read("dest/W2.Dat"), "mine\n");
+}
+
 // `learn -` on a pipe that never ends: Ctrl+C, held back while a read waits,
 // is seen once the read returns; the blocks learned are saved and the
 // program ends with 130, the writer seeing its reader go.
@@ -266,6 +293,7 @@ TEST(CommandsProcessTest, CtrlCStopsLearningFromAPipeThatNeverEnds) {
   const int both = ::open((folder / "in").c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(both, 0);
   const pid_t pid = Start(folder, {"learn", "-"}, "in");
+  ASSERT_GT(pid, 0);  // never a signal to every process (-1)
   const int pipe = ::open((folder / "in").c_str(), O_WRONLY | O_CLOEXEC);
   ::close(both);
   ASSERT_GE(pipe, 0);

@@ -142,6 +142,27 @@ TEST_F(CommandsTest, LearnReadsStandardInputForDash) {
   EXPECT_EQ(Lines("W2.Dat"), (std::vector<std::string>{"Ясно.", "Как дела?"}));
 }
 
+// A UTF-8 text with a stray byte is learned as UTF-8, and standard error
+// says where the byte was.
+TEST_F(CommandsTest, LearnDropsTheStrayBytesOfAUtf8TextAndSaysWhere) {
+  fs.files["chat.txt"] = "привет, как твои дела?\nвсё хорошо, спасибо\xFF!\n";
+  ASSERT_EQ(Run({"learn", "chat.txt"}), 0) << err;
+  EXPECT_EQ(err,
+            "chat.txt: line 2 is not UTF-8; its bad bytes were dropped\n" + std::string(kDataLine));
+  EXPECT_EQ(Lines("Words.Dat").back(), "ВСЁ ХОРОШО, СПАСИБО!^");
+}
+
+// A batch whose pools were saved but not its association file counts what
+// the pools gained in the summary, and no key.
+TEST_F(CommandsTest, LearnSummaryAfterAPartialSaveCountsTheFilesSaved) {
+  fs.files["a.txt"] = "привет\nкак дела?\n";
+  fs.unwritable.insert(PathOf("Words.Dat"));
+  EXPECT_EQ(Run({"learn", "a.txt"}), 1);
+  EXPECT_EQ(
+      out, "learn: 2 lines read; phrases added: 0 to W1, 1 to W2; 0 keys added; 0 answers added\n");
+  EXPECT_EQ(Lines("W2.Dat"), (std::vector<std::string>{"Ясно.", "Как дела?"}));
+}
+
 TEST_F(CommandsTest, UsageErrorsExit2AndChangeNothing) {
   const std::vector<std::vector<std::string>> calls = {
       {"learn"},
@@ -396,7 +417,6 @@ class HostileFileSystem final : public FileSystemWrapper {
   bool folds_case = false;
   int fail_write_at = 0, fail_rename_at = 0;
 
-  using FileSystem::ReadFile;
   Status ReadFile(const std::string& path, const ReadLimits& limits, FileBytes* contents) override {
     return inner().ReadFile(Canonical(path), limits, contents);
   }
@@ -590,6 +610,125 @@ TEST_F(CommandsTest, ExportRefusesHostileTargetsAndLeavesNothingPartial) {
     EXPECT_EQ(fs.files["out/W2.Dat"], "Ясно.\n");
     EXPECT_TRUE(fs.locked.empty());
   }
+}
+
+// An export killed at any write, rename or removal leaves names that the
+// next export recognises: before it writes, the folder is again one whole
+// state, the old files or the new, and after it the new export's files are
+// there and nothing else of the exports. --force puts W2.Dat in the place
+// of w2.dat.
+TEST_F(CommandsTest, AnExportKilledAtAnyStepIsMadeWholeByTheNext) {
+  // Every change after the first `alive` fails, as if the process had been
+  // killed there; with `alive` at -1, only saves fail, from the first.
+  class Killed final : public FileSystemWrapper {
+   public:
+    Killed(FileSystem& inner, int alive) : FileSystemWrapper(inner), alive_(alive) {}
+    Status ReplaceFileBytes(const std::string& path, std::string_view contents) override {
+      if (alive_ < 0 || !Alive()) return Dead();
+      return inner().ReplaceFileBytes(path, contents);
+    }
+    Status Rename(const std::string& from, const std::string& to) override {
+      return Alive() ? inner().Rename(from, to) : Dead();
+    }
+    Status RemoveFile(const std::string& path) override {
+      return Alive() ? inner().RemoveFile(path) : Dead();
+    }
+    bool killed() const { return killed_; }
+
+   private:
+    bool Alive() {
+      if (alive_ < 0) return true;
+      if (changes_++ < alive_) return true;
+      killed_ = true;
+      return false;
+    }
+    static Status Dead() { return Status::IoError("killed", "killed"); }
+    int alive_;
+    int changes_ = 0;
+    bool killed_ = false;
+  };
+  const std::vector<std::string> kNames = {"BigString.Dat", "Log.Dornel", "Pause.Dat", "Povtor.Dat",
+                                           "W1.Dat",        "W2.Dat",     "Words.Dat", "X.Dat"};
+  // The export's files in out, by name; fails the test on any other name.
+  const auto exported = [&](const std::string& what) {
+    std::map<std::string, std::string> held;
+    std::vector<std::string> names;
+    EXPECT_TRUE(fs.ListFolder("out", &names).ok()) << what;
+    for (const std::string& name : names) {
+      if (name == "notes.txt") continue;
+      EXPECT_TRUE(std::find(kNames.begin(), kNames.end(), name) != kNames.end() || name == "w2.dat")
+          << what << ": " << name;
+      held[name] = fs.files["out/" + name];
+    }
+    return held;
+  };
+  for (const bool force : {false, true}) {
+    std::map<std::string, std::string> old_files, new_files;
+    for (int alive = 0;; ++alive) {
+      const std::string what =
+          (force ? "--force, killed after " : "killed after ") + std::to_string(alive) + " changes";
+      SCOPED_TRACE(what);
+      fs.files.clear();
+      fs.folders.clear();
+      PutDefaultKnowledge();
+      fs.folders.insert("out");
+      fs.files["out/notes.txt"] = "the owner's";
+      if (force) {
+        for (const std::string& name : kNames) fs.files["out/" + name] = "old " + name;
+        // Held in another letter case: the new file takes its place.
+        fs.files.erase("out/W2.Dat");
+        fs.files["out/w2.dat"] = "old w2";
+      }
+      old_files = exported("before");
+      fs.files[PathOf("W2.Dat")] = Cp("Новое.\r\n");
+      std::vector<std::string> args = {"export", "out"};
+      if (force) args.push_back("--force");
+      Killed killed(fs, alive);
+      command_fs = &killed;
+      const int code = Run(args);
+      command_fs = nullptr;
+      if (!killed.killed()) {
+        // The export ran to its end: every step has been killed once.
+        EXPECT_EQ(code, 0) << err;
+        EXPECT_GE(alive, 18);
+        break;
+      }
+      // A save killed part-way leaves its temporary file.
+      fs.files["out/W1.Dat.export-new.tmp.abcdef012345"] = "half a file";
+      // The next export settles the folder, then its first save is killed.
+      Killed at_save(fs, -1);
+      command_fs = &at_save;
+      EXPECT_EQ(Run(args), 1);
+      command_fs = nullptr;
+      const std::map<std::string, std::string> settled = exported("settled");
+      if (new_files.empty() && settled != old_files) new_files = settled;
+      EXPECT_TRUE(settled == old_files || settled == new_files);
+      EXPECT_EQ(fs.files["out/notes.txt"], "the owner's");
+      // And the export after it writes the files.
+      ASSERT_EQ(Run(args), force || settled == old_files ? 0 : 1) << err;
+      if (!force || settled == old_files) {
+        const std::map<std::string, std::string> done = exported("done");
+        EXPECT_EQ(done.size(), kNames.size());
+        EXPECT_EQ(done.count("w2.dat"), 0u);
+        EXPECT_EQ(done.at("W2.Dat"), "Новое.\n");
+      }
+    }
+    // The new files were seen, whole, after a kill between the renames.
+    EXPECT_EQ(new_files.size(), kNames.size()) << force;
+  }
+}
+
+// Ctrl+C while the new files are written takes them away again.
+TEST_F(CommandsTest, CtrlCWhileAnExportWritesLeavesTheFolderAsItWas) {
+  fs.folders.insert("out");
+  fs.files["out/W2.Dat"] = "old";
+  const auto before = fs.files;
+  int asked = 0;
+  stop_requested = [&] { return ++asked == 3; };
+  EXPECT_EQ(Run({"export", "out", "--force"}), 130);
+  EXPECT_EQ(err, std::string(kDataLine) + "export: stopped by Ctrl+C; out is as it was\n");
+  EXPECT_EQ(fs.files, before);
+  stop_requested = nullptr;
 }
 
 // Standard input that never ends is read and learned a block at a time,

@@ -1,7 +1,8 @@
 // The dialogue log's append: a log as the program writes it is streamed into
 // the new log with the block after its last entry, and the bytes are those of
 // the log loaded, the block added and the whole saved, whatever the log held;
-// an old log that cannot be read to its end leaves the log as it was.
+// an old log that cannot be read to its end leaves the log as it was, and
+// one replaced while it is read is appended to afresh.
 #include "engine/dialogue_log.h"
 
 #include <gtest/gtest.h>
@@ -110,14 +111,74 @@ TEST_F(DialogueLogTest, TheAppendedLogIsWhatLoadingAndSavingItWouldMake) {
 TEST_F(DialogueLogTest, AnOldLogThatCannotBeReadToItsEndStaysAsItWas) {
   const std::string old_log = WrittenLog(1 << 20);
   fs.files[PathOf("Log.Dornel")] = old_log;
-  FailingReaders failing(fs, 1);  // fails after the first piece
-  const KnowledgeFolder failing_folder(failing, "root");
+  // The association file reads clean; the read that streams the old log
+  // into the new one fails after the first piece.
+  FailingReaders failing(fs, 1, 1);
+  KnowledgeFolder failing_folder(failing, "root");
   LineList log, words;
   const Status s = AppendLogBlock(failing_folder, clock, transcript, &log, &words);
   EXPECT_EQ(s.MessageWithReason(), "Cannot create file Base\\Log.Dornel: input/output error");
   EXPECT_TRUE(fs.files[PathOf("Log.Dornel")] == old_log);
   EXPECT_TRUE(fs.writes.empty());
   EXPECT_TRUE(fs.locked.empty());
+}
+
+// A program that replaces the log while an append reads it (a sync tool, an
+// editor saving) keeps its version: the append starts again from it, and
+// the block follows it once.
+TEST_F(DialogueLogTest, ALogReplacedWhileItIsReadIsAppendedToAfresh) {
+  // Replaces the log with the next of `versions` each time it is opened,
+  // once the open file holds the version before.
+  class Replacing final : public FileSystemWrapper {
+   public:
+    Replacing(FakeFileSystem& fs, std::string path, std::vector<std::string> versions)
+        : FileSystemWrapper(fs), fs_(fs), path_(std::move(path)), versions_(std::move(versions)) {}
+    Status OpenToRead(const std::string& path, const ReadLimits& limits,
+                      std::unique_ptr<FileReader>* reader) override {
+      Status s = inner().OpenToRead(path, limits, reader);
+      if (path == path_ && next_ < versions_.size()) fs_.files[path_] = versions_[next_++];
+      return s;
+    }
+
+   private:
+    FakeFileSystem& fs_;
+    std::string path_;
+    std::vector<std::string> versions_;
+    size_t next_ = 0;
+  };
+  const std::string old_log = WrittenLog(200000);
+  const std::string synced = EncodeRtf({Cp("строка с другой машины"), "x"});
+  const std::string edited = Cp("правка в редакторе\r\n");
+  std::vector<std::string> every_time;
+  for (int i = 0; i < 8; ++i) every_time.push_back(EncodeRtf({"version " + std::to_string(i)}));
+  const struct {
+    const char* what;
+    std::vector<std::string> versions;
+    std::string expected;  // "" : the append fails and the log is the last version
+  } cases[] = {
+      {"by the program's form", {synced}, LoadedAndSaved(synced)},
+      {"by another form", {edited}, LoadedAndSaved(edited)},
+      {"twice, the second time while loaded whole", {edited, synced}, LoadedAndSaved(synced)},
+      {"at every reading", every_time, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs.files[PathOf("Log.Dornel")] = old_log;
+    Replacing replacing(fs, PathOf("Log.Dornel"), c.versions);
+    KnowledgeFolder replacing_folder(replacing, "root");
+    LineList log, words;
+    const Status s = AppendLogBlock(replacing_folder, clock, transcript, &log, &words);
+    if (c.expected.empty()) {
+      EXPECT_EQ(s.MessageWithReason(),
+                "Cannot create file Base\\Log.Dornel: the file changed while being read");
+      EXPECT_TRUE(fs.files[PathOf("Log.Dornel")] == c.versions.back());
+    } else {
+      ASSERT_TRUE(s.ok()) << s.MessageWithReason();
+      EXPECT_TRUE(fs.files[PathOf("Log.Dornel")] == c.expected)
+          << fs.files[PathOf("Log.Dornel")].size() << " bytes, not " << c.expected.size();
+    }
+    EXPECT_TRUE(fs.locked.empty());
+  }
 }
 
 }  // namespace

@@ -102,9 +102,10 @@ TEST_F(EngineFixture, CreateAndStartupLoadReadTheAssociationFile) {
   EXPECT_EQ(conversation.memory().cpu_colour_code, 3);
   ASSERT_TRUE(conversation.StartupLoad(&figure).ok());
   EXPECT_EQ(figure, 0);
+  // An empty file has learned no phrase: 0, not the -1 of its lines less one.
   Put("Words.Dat", {});
   ASSERT_TRUE(conversation.StartupLoad(&figure).ok());
-  EXPECT_EQ(figure, -1);
+  EXPECT_EQ(figure, 0);
   Put("Words.Dat", {"h", "A^", "B^"});
   ASSERT_TRUE(conversation.StartupLoad(&figure).ok());
   EXPECT_EQ(figure, 2);

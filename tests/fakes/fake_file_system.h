@@ -41,8 +41,6 @@ class FakeFileSystem final : public FileSystem {
   // Folders locked right now.
   std::set<std::string> locked;
 
-  using FileSystem::ReadFile;
-
   Status ReadFile(const std::string& path, const ReadLimits& limits, FileBytes* contents) override {
     const std::lock_guard guard(mutex_);
     reads.push_back(path);

@@ -8,7 +8,7 @@
 # window built, checks that the program on the PATH loads no Qt library, that
 # with a display it replaces itself with the window program, untouched
 # command line and all, and that without a window program it says so and
-# talks in the console.
+# talks in the console. Checks that the documentation a user reads is installed.
 #
 #   install_test.sh BUILD_DIR window|no-window
 set -euo pipefail
@@ -27,8 +27,16 @@ sum() { md5sum "$1" | cut -d' ' -f1; }
 cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
 for f in bin/sobesednik share/sobesednik/Base/Words.Dat share/man/man1/sobesednik.1.gz \
          share/icons/hicolor/scalable/apps/sobesednik.svg \
-         share/icons/hicolor/48x48/apps/sobesednik.png share/doc/sobesednik/copyright; do
+         share/icons/hicolor/48x48/apps/sobesednik.png share/doc/sobesednik/copyright \
+         share/doc/sobesednik/changelog.gz; do
   [ -f "$tmp/prefix/$f" ] || fail "not installed: $f"
+done
+# The user's documentation, compressed as Debian wants it, as it stands in the source tree.
+source_tree="$(cd "$(dirname "$0")/../.." && pwd)"
+for doc in README.md docs/MANUAL.md; do
+  installed="$tmp/prefix/share/doc/sobesednik/$(basename "$doc").gz"
+  [ -f "$installed" ] || fail "not installed: $doc as $installed"
+  gzip -dc "$installed" | cmp -s - "$source_tree/$doc" || fail "installed $doc differs from the source"
 done
 ls "$tmp/prefix"/share/applications/*.desktop "$tmp/prefix"/share/metainfo/*.metainfo.xml \
   >/dev/null || fail "no desktop entry or metainfo installed"

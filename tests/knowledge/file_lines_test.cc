@@ -69,6 +69,7 @@ TEST(ReadFileLines, EveryFormAndShapeGivesTheLinesOfTheWholeFile) {
        "{\\rtf1 " + std::string(600000, 'a') + "\\par " + std::string(300000, 'b') + "}"},
       {"RTF followed by bytes without a break", rtf + std::string(700000, 'z') + "{\\rtf1 more}"},
       {"RTF cut short", rtf.substr(0, 900000)},
+      {"RTF followed by notes over several pieces", rtf + "\r\n" + plain},
       {"RTF after a byte order mark and white space", "\xEF\xBB\xBF \r\n" + rtf},
       {"CP1251 text", plain},
       {"UTF-8 text with a byte order mark", "\xEF\xBB\xBF" + Cp1251ToUtf8(plain)},
@@ -92,6 +93,19 @@ TEST(ReadFileLines, EveryFormAndShapeGivesTheLinesOfTheWholeFile) {
     EXPECT_EQ(looked_at, c.bytes.substr(0, looked_at.size())) << c.name;
     EXPECT_EQ(LooksLikeRtf(looked_at), LooksLikeRtf(c.bytes)) << c.name;
   }
+}
+
+TEST(ReadFileLines, LinesAppendedAfterTheDocumentAreKept) {
+  const Lines lines = Numbered(20000);  // several pieces of RTF, then of notes
+  std::string notes;
+  for (const std::string& line : lines) notes += line + "\n";
+  FakeFileSystem fs;
+  fs.files[kPath] = EncodeRtf(lines) + Cp1251ToUtf8(notes);
+  LineList list;
+  ASSERT_TRUE(ReadFileLines(fs, kPath, kKnowledgeFileLimits, &list).ok());
+  Lines both = lines;
+  both.insert(both.end(), lines.begin(), lines.end());
+  EXPECT_EQ(list.CopyLines(), both);
 }
 
 TEST(ReadFileLines, AFileReadWholeAgainOnlyWhenAPieceHoldsNoLineBreak) {
@@ -125,7 +139,7 @@ TEST(ReadFileLines, AFailureLeavesTheListAsItWas) {
   struct Case {
     const char* name;
     std::string bytes;
-    int good_reads;  // of the file's room, 256 KiB, before a read fails
+    int good_reads;  // of the file's buffer, 256 KiB, before a read fails
     std::string reason;
   };
   const Case cases[] = {

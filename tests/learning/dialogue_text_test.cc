@@ -53,6 +53,12 @@ std::vector<FormCase> FormCases() {
       {"a sequence cut off at the end makes the text CP1251",
        "привет\nда\xD0",
        {Utf("привет"), Utf("да\xD0")}},
+      {"UTF-8 but for a stray byte: it is dropped",
+       "привет, как твои дела сегодня?\nхоро\xFFшо\n",
+       {"привет, как твои дела сегодня?", "хорошо"}},
+      {"CP1251 with letter pairs that look like UTF-8 stays CP1251",
+       Cp("ЖЁЛТЫЙ «ДОМ» и Я» привет\n"),
+       {"ЖЁЛТЫЙ «ДОМ» и Я» привет"}},
       {"RTF", EncodeRtf({Cp("Привет."), Cp("Как дела?")}), {"Привет.", "Как дела?"}},
       {"the dialogue log: its transcript lines, prefixes taken off",
        Cp("\r\n" + std::string(80, '-') +
@@ -157,6 +163,9 @@ TEST(DialogueStreamTest, BlocksGiveTheLinesOfTheTextAsOneDialogue) {
       {"a Cyrillic line longer than a block is not cut inside a character",
        "aяяяяяяяяяяяяяяяяяяяяяяяяяяяяяяяяяяяяяяяя\nок",
        {"aяяяяяяяяяяяяяяя", "ок"}},
+      {"an RTF document behind blocks of blank lines",
+       std::string(100, '\n') + " \r\n" + EncodeRtf({Cp("Привет."), Cp("Как дела?")}),
+       {"Привет.", "Как дела?"}},
       {"the log form, found in the first block, holds for the rest",
        Cp("USER:     Привет.\r\nпрочее\r\nCPU:     Здравствуй!\r\nUSER:     Как дела?\r\n"),
        {"Привет.", "Здравствуй!", "Как дела?"}},
@@ -166,6 +175,58 @@ TEST(DialogueStreamTest, BlocksGiveTheLinesOfTheTextAsOneDialogue) {
     ASSERT_TRUE(got.status.ok()) << c.what;
     EXPECT_EQ(got.phrases, c.phrases) << c.what;
     EXPECT_EQ(got.answers, AnswersOf(c.phrases)) << c.what;
+  }
+}
+
+// A text read as UTF-8 with bytes that are not names the line of the first,
+// counted from the start of the text, once: in a file and on standard input,
+// where it may come blocks after the first.
+TEST(DialogueTextTest, TheFirstBadByteOfAUtf8TextIsTold) {
+  std::string long_text;
+  for (int i = 1; i < 100; ++i) long_text += "строка номер " + std::to_string(i) + "\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string notice;  // "" for none
+  };
+  const Case cases[] = {
+      {"well-formed", long_text, ""},
+      {"a stray byte on line 100", long_text + "ещё\xC0\n", "line 100"},
+      {"stray bytes on lines 3 and 50", "раз\nдва\nтр\xFFи\n" + long_text + "\xFE", "line 3"},
+      {"CP1251", Cp(long_text), ""},
+      {"lone CR line ends", "раз\rдва\rтри\r\xFF" + long_text, "line 4"},
+  };
+  for (const Case& c : cases) {
+    const std::string expected =
+        c.notice.empty() ? ""
+                         : "chat.txt: " + c.notice + " is not UTF-8; its bad bytes were dropped\n";
+    TempFolder folder;
+    folder.Write("chat.txt", c.bytes);
+    std::vector<TextToLearn> text(1);
+    text[0].path = folder / "chat.txt";
+    text[0].name = "chat.txt";
+    PhraseList list;
+    std::string told;
+    ASSERT_TRUE(MakePhrases(DefaultFileSystem(), text, &list, [&](const std::string& n) {
+                  told += n + "\n";
+                }).ok());
+    EXPECT_EQ(told, expected) << c.what;
+
+    std::string streamed;
+    size_t at = 0;
+    DialogueStream stream(
+        [&](char* buffer, size_t size) -> long {
+          const size_t n = std::min(size, c.bytes.size() - at);
+          std::memcpy(buffer, c.bytes.data() + at, n);
+          at += n;
+          return static_cast<long>(n);
+        },
+        "chat.txt", 256, [&](const std::string& n) { streamed += n + "\n"; });
+    for (bool end = false; !end;) {
+      PhraseList block;
+      ASSERT_TRUE(stream.Next(&block, nullptr, &end).ok());
+    }
+    EXPECT_EQ(streamed, expected) << c.what << ", streamed";
   }
 }
 
@@ -268,15 +329,14 @@ TEST(DialogueTextTest, AFileChangedBetweenItsTwoReadingsIsReadSafely) {
    public:
     Changing(FileSystem& inner, std::vector<std::string> versions)
         : FileSystemWrapper(inner), versions_(std::move(versions)) {}
-    using FileSystem::ReadFile;
     Status ReadFile(const std::string&, const ReadLimits&, FileBytes* contents) override {
       contents->Assign(versions_[std::min(reads_++, versions_.size() - 1)]);
       return Status::Ok();
     }
     // Pieces of what ReadFile gives.
-    Status ReadFileInPieces(const std::string& path, const ReadLimits& limits,
-                            const std::function<bool(std::span<char>)>& take) override {
-      return FileSystem::ReadFileInPieces(path, limits, take);
+    Status OpenToRead(const std::string& path, const ReadLimits& limits,
+                      std::unique_ptr<FileReader>* reader) override {
+      return FileSystem::OpenToRead(path, limits, reader);
     }
 
    private:
@@ -312,16 +372,15 @@ TEST(DialogueTextTest, AFileChangedBetweenItsTwoReadingsIsReadSafely) {
   // Gone before its second reading: the failure names it, with its reason.
   class Vanishing final : public FileSystemWrapper {
    public:
-    using FileSystem::ReadFile;
     using FileSystemWrapper::FileSystemWrapper;
     Status ReadFile(const std::string& path, const ReadLimits&, FileBytes* contents) override {
       if (reads_++ > 0) return Status::IoError("cannot open " + path, "no such file");
       contents->Assign("три\n");
       return Status::Ok();
     }
-    Status ReadFileInPieces(const std::string& path, const ReadLimits& limits,
-                            const std::function<bool(std::span<char>)>& take) override {
-      return FileSystem::ReadFileInPieces(path, limits, take);
+    Status OpenToRead(const std::string& path, const ReadLimits& limits,
+                      std::unique_ptr<FileReader>* reader) override {
+      return FileSystem::OpenToRead(path, limits, reader);
     }
 
    private:

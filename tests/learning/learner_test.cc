@@ -177,7 +177,7 @@ TEST_F(LearnerTest, AFailureBeforeTheFirstSaveChangesNothing) {
 }
 
 // A batch whose save would make a file larger than a load takes saves none
-// of its files, says which and why, and the next learn on a roomier folder
+// of its files, says which and why, and the next learn on a folder of larger limits
 // learns on the files as they were.
 TEST_F(LearnerTest, ASaveThatWouldCrossTheReadLimitSavesNothing) {
   const ReadLimits small{2048, "2 KiB", false, true};
@@ -265,7 +265,6 @@ class TimedFileSystem final : public FileSystemWrapper {
   std::vector<Held> locks;
   std::vector<int64_t> saves;
 
-  using FileSystem::ReadFile;
   Status ReadFile(const std::string& path, const ReadLimits& limits, FileBytes* contents) override {
     now_ += kReadMs;
     return inner().ReadFile(path, limits, contents);
@@ -315,7 +314,7 @@ TEST_F(LearnerTest, ABatchLearnsAboutBatchMsAndHoldsTheLockForThatAndItsSave) {
   for (const std::string& line : lines) phrases.push_back(TypedPhraseFromUtf8(line));
   int64_t now = 0;
   TimedFileSystem timed(fs, now);
-  const KnowledgeFolder timed_folder(timed, "root");
+  KnowledgeFolder timed_folder(timed, "root");
   LearnOptions options;  // batch_ms 700
   options.now_ms = [&] { return now += 50; };
   ASSERT_TRUE(LearnDialogues(timed_folder, {Dialogue(phrases.begin(), phrases.end())}, options,

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tests/fakes/fake_clock.h"
+#include "tests/fakes/read_whole.h"
 #include "tests/fakes/temp_folder.h"
 
 namespace sobesednik {
@@ -78,7 +79,7 @@ TEST(PosixFileSystem, SaveKilledAtAnyMomentLeavesOneWholeVersion) {
     // Read while it writes; the number of reads moves the moment of the kill.
     std::string contents;
     for (int i = 0; i < round % 4; ++i) {
-      ASSERT_TRUE(Posix().ReadFile(path, kKnowledgeFileLimits, &contents).ok());
+      ASSERT_TRUE(ReadWhole(Posix(), path, kKnowledgeFileLimits, &contents).ok());
       expect_whole(contents, "while saving, round " + std::to_string(round));
     }
     // Give the writer a few milliseconds more, a different number each round.
@@ -88,7 +89,7 @@ TEST(PosixFileSystem, SaveKilledAtAnyMomentLeavesOneWholeVersion) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed before it was killed, status " << status;
 
-    ASSERT_TRUE(Posix().ReadFile(path, kKnowledgeFileLimits, &contents).ok());
+    ASSERT_TRUE(ReadWhole(Posix(), path, kKnowledgeFileLimits, &contents).ok());
     expect_whole(contents, "after the kill, round " + std::to_string(round));
     // A kill can leave the temporary file of the save it stopped; it never
     // takes the target's name.
@@ -129,7 +130,7 @@ TEST(PosixFileSystem, SaveCreatesOrReplacesWithExactBytesAndNoLeftovers) {
                              : Posix().ReplaceFileBytes(path, contents))
                       .ok());
       std::string read_back = "junk";
-      ASSERT_TRUE(Posix().ReadFile(path, kKnowledgeFileLimits, &read_back).ok());
+      ASSERT_TRUE(ReadWhole(Posix(), path, kKnowledgeFileLimits, &read_back).ok());
       EXPECT_EQ(read_back, contents) << (in_pieces ? "in pieces" : "whole");
       EXPECT_EQ(dir.Names(), std::vector<std::string>{"W2.Dat"});
     }
@@ -209,7 +210,7 @@ TEST(PosixFileSystem, SavesFromManyThreadsAllSucceed) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(failures.load(), 0);
   std::string contents;
-  ASSERT_TRUE(Posix().ReadFile(path, kKnowledgeFileLimits, &contents).ok());
+  ASSERT_TRUE(ReadWhole(Posix(), path, kKnowledgeFileLimits, &contents).ok());
   ASSERT_FALSE(contents.empty());
   EXPECT_EQ(contents, std::string(contents.size(), contents[0]));
   EXPECT_EQ(contents.size(), 10000u + static_cast<size_t>(contents[0] - 'a'));
@@ -234,7 +235,7 @@ TEST(PosixFileSystem, FailedSaveLeavesWhatWasThereAndNoTemporaryFile) {
     EXPECT_EQ(s.code(), Status::Code::kIoError) << c.what;
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"Target"}) << c.what;
     std::string inside;
-    ASSERT_TRUE(Posix().ReadFile(dir / "Target/inside", kKnowledgeFileLimits, &inside).ok());
+    ASSERT_TRUE(ReadWhole(Posix(), dir / "Target/inside", kKnowledgeFileLimits, &inside).ok());
     EXPECT_EQ(inside, "kept");
   }
 }
@@ -350,10 +351,10 @@ Status ReadThroughReader(const std::string& path, const ReadLimits& limits, std:
   std::unique_ptr<FileReader> reader;
   if (Status s = Posix().OpenToRead(path, limits, &reader); !s.ok()) return s;
   contents->clear();
-  char room[7];
-  for (size_t got = sizeof room; got == sizeof room;) {
-    if (Status s = reader->Read(room, &got); !s.ok()) return s;
-    contents->append(room, got);
+  char buffer[7];
+  for (size_t got = sizeof buffer; got == sizeof buffer;) {
+    if (Status s = reader->Read(buffer, &got); !s.ok()) return s;
+    contents->append(buffer, got);
   }
   return Status::Ok();
 }
@@ -385,7 +386,7 @@ TEST(PosixFileSystem, ReadTakesOnlyRegularFilesAndNeverWaits) {
     // A read whole, and a read a piece at a time through an open reader.
     for (const bool whole : {true, false}) {
       std::string contents;
-      const Status s = whole ? Posix().ReadFile(c.path, c.limits, &contents)
+      const Status s = whole ? ReadWhole(Posix(), c.path, c.limits, &contents)
                              : ReadThroughReader(c.path, c.limits, &contents);
       EXPECT_EQ(s.ok(), c.reason.empty()) << c.path << " " << c.limits.max_size << whole;
       EXPECT_EQ(s.reason(), c.reason) << c.path << " " << c.limits.max_size << whole;
@@ -422,7 +423,7 @@ TEST(PosixFileSystem, ReadStaysWithinItsLimits) {
   for (const Case& c : cases) {
     for (const bool whole : {true, false}) {
       std::string contents = "junk";
-      const Status s = whole ? Posix().ReadFile(c.path, c.limits, &contents)
+      const Status s = whole ? ReadWhole(Posix(), c.path, c.limits, &contents)
                              : ReadThroughReader(c.path, c.limits, &contents);
       EXPECT_EQ(s.reason(), c.reason) << c.path << whole;
       if (s.ok()) {
@@ -437,7 +438,7 @@ TEST(PosixFileSystem, ReadFailsForWhatIsNoFile) {
   fs::create_directory(dir / "Folder");
   for (const std::string& path : {dir / "Missing.Dat", dir / "Folder", dir / "Missing/W1.Dat"}) {
     std::string contents;
-    const Status s = Posix().ReadFile(path, kKnowledgeFileLimits, &contents);
+    const Status s = ReadWhole(Posix(), path, kKnowledgeFileLimits, &contents);
     EXPECT_FALSE(s.ok()) << path;
     EXPECT_EQ(s.code(), Status::Code::kIoError) << path;
     EXPECT_NE(s.message().find(path), std::string::npos) << s.message();
@@ -448,11 +449,11 @@ TEST(PosixFileSystem, ReadGivesWholeFilesWhateverTheirReportedSize) {
   TempFolder dir;
   dir.Write("Empty.Dat", "");
   std::string contents = "junk";
-  ASSERT_TRUE(Posix().ReadFile(dir / "Empty.Dat", kKnowledgeFileLimits, &contents).ok());
+  ASSERT_TRUE(ReadWhole(Posix(), dir / "Empty.Dat", kKnowledgeFileLimits, &contents).ok());
   EXPECT_EQ(contents, "");
 
   // Files of the kernel report no size but have text.
-  ASSERT_TRUE(Posix().ReadFile("/proc/self/status", kKnowledgeFileLimits, &contents).ok());
+  ASSERT_TRUE(ReadWhole(Posix(), "/proc/self/status", kKnowledgeFileLimits, &contents).ok());
   EXPECT_NE(contents.find("Name:"), std::string::npos);
   EXPECT_EQ(contents.back(), '\n');
 }
@@ -503,7 +504,7 @@ TEST(PosixFileSystem, IdentityChangesWithEverySaveAndOnlyThen) {
   FileStat first, again, saved;
   ASSERT_TRUE(Posix().Stat(path, &first).ok());
   std::string contents;
-  ASSERT_TRUE(Posix().ReadFile(path, kKnowledgeFileLimits, &contents).ok());
+  ASSERT_TRUE(ReadWhole(Posix(), path, kKnowledgeFileLimits, &contents).ok());
   ASSERT_TRUE(Posix().Stat(path, &again).ok());
   EXPECT_EQ(first.identity, again.identity);
   EXPECT_EQ(first.size(), 4u);

@@ -17,6 +17,7 @@
 #include "knowledge/knowledge_folder.h"
 #include "platform/file_system.h"
 #include "tests/fakes/fake_clock.h"
+#include "tests/fakes/read_whole.h"
 #include "tests/fakes/temp_folder.h"
 
 namespace sobesednik {
@@ -92,14 +93,14 @@ TEST(Win32FileSystem, AReparsePointIsRefusedWhereLinksAreNotFollowed) {
   std::string read;
   const bool made = ::CreateSymbolicLinkW(Wide(link).c_str(), Wide(dir / "Victim.Dat").c_str(),
                                           SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
-  if (!made || !System().ReadFile(link, kKnowledgeFileLimits, &read).ok() ||
+  if (!made || !ReadWhole(System(), link, kKnowledgeFileLimits, &read).ok() ||
       (::GetFileAttributesW(Wide(link).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
     GTEST_SKIP() << "this system makes no symbolic link that works as one (Wine makes none)";
   }
   EXPECT_EQ(read, "secret");
   ReadLimits no_links = kKnowledgeFileLimits;
   no_links.follow_last_link = false;
-  const Status refused = System().ReadFile(link, no_links, &read);
+  const Status refused = ReadWhole(System(), link, no_links, &read);
   EXPECT_FALSE(refused.ok());
   EXPECT_EQ(refused.reason(), "a symbolic link");
   EXPECT_FALSE(System().ReplaceFileBytes(link, "planted").ok());
@@ -111,19 +112,20 @@ TEST(Win32FileSystem, ReadTakesOnlyRegularFilesWithinTheirLimits) {
   dir.Write("Folder/inside", "x");
   dir.Write("Big.Dat", std::string(100, 'b'));
   std::string read;
-  EXPECT_EQ(System().ReadFile(dir / "Folder", kKnowledgeFileLimits, &read).reason(),
+  EXPECT_EQ(ReadWhole(System(), dir / "Folder", kKnowledgeFileLimits, &read).reason(),
             "not a regular file");
-  EXPECT_EQ(System().ReadFile(dir / "Missing.Dat", kKnowledgeFileLimits, &read).reason(),
+  EXPECT_EQ(ReadWhole(System(), dir / "Missing.Dat", kKnowledgeFileLimits, &read).reason(),
             "no such file or directory");
   const ReadLimits small{50, "50 bytes", false, true};
-  EXPECT_EQ(System().ReadFile(dir / "Big.Dat", small, &read).reason(), "larger than 50 bytes");
+  EXPECT_EQ(ReadWhole(System(), dir / "Big.Dat", small, &read).reason(), "larger than 50 bytes");
   std::string pieces;
-  ASSERT_TRUE(System()
-                  .ReadFileInPieces(dir / "Big.Dat", kKnowledgeFileLimits,
-                                    [&](std::span<char> piece) {
-                                      pieces.append(piece.data(), piece.size());
-                                      return true;
-                                    })
+  std::unique_ptr<FileReader> reader;
+  ASSERT_TRUE(System().OpenToRead(dir / "Big.Dat", kKnowledgeFileLimits, &reader).ok());
+  ASSERT_TRUE(reader
+                  ->ForEachPiece([&](std::span<char> piece) {
+                    pieces.append(piece.data(), piece.size());
+                    return true;
+                  })
                   .ok());
   EXPECT_EQ(pieces, std::string(100, 'b'));
 }
@@ -157,8 +159,57 @@ TEST(Win32FileSystem, NamesAreUnicode) {
   ASSERT_TRUE(System().ListFolder(folder, &names).ok());
   EXPECT_EQ(names, std::vector<std::string>{"Слова.Dat"});
   std::string read;
-  EXPECT_TRUE(System().ReadFile(folder + "/Слова.Dat", kKnowledgeFileLimits, &read).ok());
+  EXPECT_TRUE(ReadWhole(System(), folder + "/Слова.Dat", kKnowledgeFileLimits, &read).ok());
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(Wide(folder + "/Слова.Dat"))));
+}
+
+// A "\\?\" path reaches the file its plain form names, "\" or "/"
+// between its folders.
+TEST(Win32FileSystem, VerbatimPathsReachWhatTheySay) {
+  TempFolder dir;
+  std::string backslashed = dir.path();
+  for (char& c : backslashed) {
+    if (c == '/') c = '\\';
+  }
+  const std::string verbatim = "\\\\?\\" + backslashed;
+  ASSERT_TRUE(System().ReplaceFileBytes(verbatim + "\\Words.Dat", "one").ok());
+  EXPECT_EQ(dir.Read("Words.Dat"), "one");
+  ASSERT_TRUE(System().ReplaceFileBytes(verbatim + "/W1.Dat", "two").ok());
+  EXPECT_EQ(dir.Read("W1.Dat"), "two");
+  std::string read;
+  ASSERT_TRUE(
+      ReadWhole(System(), "//?/" + dir.path() + "/W1.Dat", kKnowledgeFileLimits, &read).ok());
+  EXPECT_EQ(read, "two");
+  ASSERT_TRUE(System().CreateFolder(verbatim + "\\Sub").ok());
+  std::vector<std::string> names;
+  ASSERT_TRUE(System().ListFolder(verbatim, &names).ok());
+  EXPECT_EQ(names, (std::vector<std::string>{"Sub", "W1.Dat", "Words.Dat"}));
+  FileStat stat;
+  ASSERT_TRUE(System().Stat(verbatim + "\\Sub", &stat).ok());
+  EXPECT_EQ(stat.kind, FileKind::kFolder);
+}
+
+// A device name that Windows reserves is no file: every call refuses it and
+// says why, instead of the system's reason for what the device did.
+TEST(Win32FileSystem, ReservedDeviceNamesAreRefusedByName) {
+  TempFolder dir;
+  for (const std::string name : {"CON", "con.txt", "AUX", "com1", "LPT9.log", "Nul.Dat"}) {
+    SCOPED_TRACE(name);
+    const std::string reason = name + " is a device name that Windows reserves";
+    std::string read;
+    EXPECT_EQ(ReadWhole(System(), name, kKnowledgeFileLimits, &read).reason(), reason);
+    EXPECT_EQ(ReadWhole(System(), dir / name, kKnowledgeFileLimits, &read).reason(), reason);
+    EXPECT_EQ(System().ReplaceFileBytes(dir / name, "x").reason(), reason);
+    EXPECT_EQ(System().CreateFolder(name).reason(), reason);
+    EXPECT_EQ(System().CreateFolder(dir / name + "/Base").reason(), reason);
+    FileStat stat;
+    EXPECT_EQ(System().Stat(dir / name, &stat).reason(), reason);
+    EXPECT_EQ(System().Rename(dir / "x", dir / name).reason(), reason);
+  }
+  // Names that only look like them are files.
+  for (const std::string name : {"CONSOLE.Dat", "com0", "COM10", "aux_notes.txt"}) {
+    EXPECT_TRUE(System().ReplaceFileBytes(dir / name, "x").ok()) << name;
+  }
 }
 
 TEST(Win32FileSystem, RenameNeverReplacesAName) {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+using namespace std::string_literals;
+
 #include "knowledge/line_list.h"
 #include "text/cp1251.h"
 
@@ -43,6 +45,13 @@ TEST(DecodeText, TellsTheFormsApart) {
        Utf8ToCp1251("При\nве\n")},
       {"rtf after a byte order mark and blank lines", kBom + "\r\n {\\rtf1 a\\par}", "a\n"},
       {"rtf-like text further in", "note: {\\rtf1 a}", "note: {\\rtf1 a}"},
+      // What follows the document's closing brace is lines of text.
+      {"a note after the document", "{\\rtf1 a\\par\r\n}\r\nnote\r\n", "a\nnote\r\n"},
+      {"a note in utf-8", "{\\rtf1 a\\par\r\n}" + utf8, "a\n" + cp1251},
+      {"a note behind a document that ends mid-line", "{\\rtf1 a}b", "a\nb"},
+      {"a note after blank lines", "{\\rtf1 a\\par}\r\n\r\nnote", "a\n\r\nnote"},
+      {"blanks after the document", "{\\rtf1 a\\par}\r\n \r\n\t"s + '\0' + "\x1A", "a\n"},
+      {"braces after the document", "{\\rtf1 a}}}", "a\n}}"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DecodeText(c.bytes), c.text) << c.name;

@@ -29,7 +29,7 @@ size_t BreakBytesOf(std::string_view text) {
   return bytes;
 }
 
-// Both loops give the reading's breaks, writing into room of exactly the
+// Both loops give the reading's breaks, writing into a buffer of exactly the
 // size they ask for (a write past it shows under the address sanitizer).
 void ExpectBreaks(const std::string& text, const std::string& what) {
   const std::vector<uint32_t> expected = EndsOf(text);

@@ -209,6 +209,18 @@ TEST_P(RtfDecoding, UnicodeEscapesAndFallbacks) {
       {"huge \\uc ends at the group", "{\\rtf1{\\uc999999999999 \\u1055 abc}d}", Cp("Пd")},
       {"negative \\uc skips nothing", "{\\rtf1\\uc-5 \\u1055 x}", Cp("Пx")},
       {"\\u in a destination", "{\\rtf1{\\*\\x \\u1055?}y}", "y"},
+      // A character CP1251 lacks gives the writer's fallback text.
+      {"office suite blanks", "{\\rtf1 a\\u8198\\'20\\u8198\\'20b}", "a  b"},
+      {"fallback of two characters", "{\\rtf1\\uc2 \\u8734 oo!}", "oo!"},
+      {"fallback in letters and an escape", "{\\rtf1\\uc3 \\u8800 n\\'e5q.}", "n\xE5q."},
+      {"fallback as a control word", "{\\rtf1 a\\u8199\\emdash b}",
+       "a\x97"
+       "b"},
+      {"fallback of a pair is written once", "{\\rtf1\\uc2 \\u-10179:)\\u-8704:)x}", ":)x"},
+      {"no fallback gives ?", "{\\rtf1\\uc0 \\u8198 x}", "?x"},
+      {"fallback cut off by a brace", "{\\rtf1 a\\u8198{b}}", "a?b"},
+      {"fallback cut off by the next \\u", "{\\rtf1 \\u8198\\u8198 x}", "?x"},
+      {"fallback cut short by a brace keeps what came", "{\\rtf1\\uc3 \\u8734 o}x", "o"},
   });
 }
 

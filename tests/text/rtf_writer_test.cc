@@ -111,7 +111,7 @@ TEST(EncodeRtf, ReaderGivesBackRandomEntries) {
 
 // The document given in pieces is the whole document, byte for byte, with
 // entries that end exactly at a piece's end, span several pieces, or are
-// all escapes (tabs take the most room).
+// all escapes (tabs take the most space).
 TEST(RtfDocumentSource, JoinedPiecesAreTheWholeDocument) {
   const std::vector<std::vector<std::string>> cases = {
       {},

@@ -91,10 +91,10 @@ TEST_F(MainWindowModelTest, FocusChangesRefreshWithinAMillisecondUnlessSwitchedO
   clock.Advance(milliseconds(500));
   const milliseconds due = clock.steady + milliseconds(1);
   const int focus_before = focus_requests;
-  model->FocusChanged();
+  model->FocusChanged(MainControl::kInput);
   EXPECT_EQ(model->NextDue(MainTimer::kRefresh), due);
   clock.Advance(milliseconds(0));
-  model->FocusChanged();  // already due: the moment stays
+  model->FocusChanged(MainControl::kInput);  // already due: the moment stays
   EXPECT_EQ(model->NextDue(MainTimer::kRefresh), due);
   RunFor(milliseconds(1));
   EXPECT_EQ(focus_requests, focus_before + 1);
@@ -103,7 +103,7 @@ TEST_F(MainWindowModelTest, FocusChangesRefreshWithinAMillisecondUnlessSwitchedO
   // Switched off, nothing is refreshed: the states stay as they are.
   model->SetRefreshOn(false);
   model->InputChanged("x");
-  model->FocusChanged();
+  model->FocusChanged(MainControl::kInput);
   EXPECT_FALSE(model->NextDue(MainTimer::kRefresh).has_value());
   EXPECT_FALSE(model->state().say_enabled);
   EXPECT_EQ(focus_requests, focus_before + 1);
@@ -304,7 +304,7 @@ TEST_F(MainWindowModelTest, TickFailuresAreShownOncePerStreakAndNeverOverAnOpenB
 
 TEST_F(MainWindowModelTest, FarewellShrinksEightyStepsThenExits) {
   CreateLoaded();
-  const WindowRect from = window;
+  const Box from = window;
   Say("Пока");
   EXPECT_EQ(Lines(), (std::vector<std::string>{"Пока.", "Ясно."}));  // answered like any phrase
   EXPECT_TRUE(model->state().resizable);
@@ -312,7 +312,7 @@ TEST_F(MainWindowModelTest, FarewellShrinksEightyStepsThenExits) {
   EXPECT_EQ(model->NextDue(MainTimer::kFarewellShrink), start + milliseconds(1));
 
   RunFor(milliseconds(1));  // each step: 3 pixels left, 2 up, 10 narrower, 8 shorter
-  EXPECT_EQ(window, (WindowRect{from.x - 3, from.y - 2, from.width - 10, from.height - 8}));
+  EXPECT_EQ(window, (Box{from.x - 3, from.y - 2, from.width - 10, from.height - 8}));
   RunFor(milliseconds(78));
   EXPECT_FALSE(closed);
   EXPECT_EQ(model->shrink_steps(), 79);
@@ -330,7 +330,7 @@ TEST_F(MainWindowModelTest, FarewellShrinksEightyStepsThenExits) {
 
 TEST_F(MainWindowModelTest, FarewellWhoseExitFailsStopsAfterOneReportWhereItBegan) {
   CreateLoaded();
-  const WindowRect from = window;
+  const Box from = window;
   fs.unreadable.insert(FakeKnowledgePath("Log.Dornel"));
   Say("до свидания");
   RunFor(milliseconds(200));

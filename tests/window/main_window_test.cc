@@ -1,8 +1,12 @@
 // The main window on the offscreen platform: start-up, the input-state
 // refresh, the hidden shortcuts, undo and new dialogue, the colour menus, the
 // exit with its log block, the farewell shrink, and every failure's message.
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QStyleHints>
@@ -10,10 +14,13 @@
 #include <QToolTip>
 #include <QTranslator>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "tests/fakes/hostile_text.h"
 #include "tests/window/window_fixture.h"
+#include "window/layouts.h"
+#include "window/main_menu.h"
 #include "window/qt/qt_translations.h"
 #include "window/qt/window_app.h"
 
@@ -158,6 +165,9 @@ class MainWindowTest : public QObject {
   void qtTextsAreRussianAndTheFieldsUndoShowsNoKey();
   void programIconIsDrawnInEverySize();
   void widgetsShowWhatTheModelSays();
+  void windowIsBuiltFromTheSharedTables();
+  void tabMovesThroughTheInputRow();
+  void menusOpenByTheirMnemonicsAndF10AndEscapeOnlyClosesThem();
 };
 
 void MainWindowTest::startupShowsFigureAndTakesPhrases() {
@@ -221,16 +231,29 @@ void MainWindowTest::refreshKeepsFocusInInputAndStopsWhenSwitchedOff() {
   auto w = ShownWindow();
   WaitForStartup(*w);
   QTRY_VERIFY(w->Input()->hasFocus());
-  w->DialogueView()->setFocus();
-  QTRY_VERIFY(w->Input()->hasFocus());
-
-  // Switched off, the refresh leaves states and focus as they are.
-  w->model->SetRefreshOn(false);
-  w->Input()->setText(QStringLiteral("x"));
+  // The dialogue view keeps the focus it is given, for its selection; a
+  // letter typed there goes to the field, which takes the focus back.
+  w->conversation.dialogue_view().Add(Cp("строка"));
   w->DialogueView()->setFocus();
   QTest::qWait(20);
-  QVERIFY(!w->Button("say")->isEnabled());
   QVERIFY(w->DialogueView()->hasFocus());
+  QTest::keyClick(w->DialogueView(), Qt::Key_A, Qt::ControlModifier);
+  QCOMPARE(w->DialogueView()->textCursor().selectedText(), QStringLiteral("строка"));
+  QTest::keyClick(w->DialogueView(), Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("строка"));
+  Type(w->DialogueView(), QStringLiteral("да"));
+  QVERIFY(w->Input()->hasFocus());
+  QCOMPARE(w->Input()->text(), QStringLiteral("да"));
+  w->Input()->clear();
+
+  // Switched off, the refresh leaves states and focus as they are (a click
+  // on "<" leaves it the focus only until the next refresh).
+  w->model->SetRefreshOn(false);
+  w->Input()->setText(QStringLiteral("x"));
+  w->Button("undo")->setFocus();
+  QTest::qWait(20);
+  QVERIFY(!w->Button("say")->isEnabled());
+  QVERIFY(w->Button("undo")->hasFocus());
   w->model->SetRefreshOn(true);
   QVERIFY(w->Button("say")->isEnabled());
   QVERIFY(w->Input()->hasFocus());
@@ -249,6 +272,12 @@ void MainWindowTest::hiddenShortcuts_data() {
         << focused << QKeyCombination(Qt::Key_Insert) << "привет" << 0 << 2 << "";
     QTest::addRow("%s: Insert with no text", where)
         << focused << QKeyCombination(Qt::Key_Insert) << "" << 1 << 1 << "";
+    QTest::addRow("%s: Enter answers", where)
+        << focused << QKeyCombination(Qt::Key_Return) << "привет" << 0 << 2 << "";
+    QTest::addRow("%s: keypad Enter answers", where)
+        << focused << (Qt::KeypadModifier | Qt::Key_Enter) << "привет" << 0 << 2 << "";
+    QTest::addRow("%s: Enter with no text", where)
+        << focused << QKeyCombination(Qt::Key_Return) << "" << 1 << 1 << "";
     QTest::addRow("%s: Ctrl+Z removes a line", where)
         << focused << (Qt::CTRL | Qt::Key_Z) << "abc" << 2 << 1 << "abc";
     QTest::addRow("%s: Ctrl+Z on an empty view", where)
@@ -972,6 +1001,166 @@ void MainWindowTest::widgetsShowWhatTheModelSays() {
   model.UndoLastLine();
   shown_as_the_model_says();
   QVERIFY(!w->Button("undo")->isEnabled());
+}
+
+namespace {
+
+// The text of a menu's title or an item without its mnemonic's marker.
+QString Unmarked(const QString& text) {
+  QString plain;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) ++i;
+    plain += text[i];
+  }
+  return plain;
+}
+
+// Presses the key of `letter`, with its text, as a keyboard of any layout does.
+void PressLetter(QWidget* widget, char16_t letter, Qt::KeyboardModifiers modifiers = {}) {
+  const QChar c(letter);
+  QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c), modifiers);
+}
+
+// Checks that `actions` are the entries of the menu tree `entries`, in order.
+void CompareMenu(const QList<QAction*>& actions, const std::vector<MenuEntry>& entries) {
+  QCOMPARE(actions.size(), qsizetype(entries.size()));
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const MenuEntry& entry = entries[i];
+    const QAction* a = actions[static_cast<qsizetype>(i)];
+    const QString name = QString::fromStdString(entry.name);
+    QMenu* menu = a->menu();
+    QCOMPARE(menu != nullptr ? menu->objectName() : a->objectName(), name);
+    QCOMPARE(a->isSeparator(), entry.kind == MenuEntry::Kind::kSeparator);
+    QCOMPARE(a->text(), QString::fromStdString(MarkedCaption(entry)));
+    QCOMPARE(Unmarked(a->text()), QString::fromStdString(entry.caption));
+    QCOMPARE(a->isCheckable(), entry.checkable);
+    QCOMPARE(a->shortcut().isEmpty(), !entry.shortcut.has_value());
+    if (entry.kind == MenuEntry::Kind::kMenu) {
+      QVERIFY2(menu != nullptr, qPrintable(name));
+      CompareMenu(menu->actions(), entry.entries);
+    }
+  }
+}
+
+}  // namespace
+
+// The title, the menu tree, and each control's place, tooltip, accessible
+// name and focus are the shared tables'.
+void MainWindowTest::windowIsBuiltFromTheSharedTables() {
+  auto w = ShownWindow();
+  WaitForStartup(*w);
+  QCOMPARE(w->form->windowTitle(), QString::fromUtf8(kMainWindowTitle));
+  CompareMenu(w->Find<QMenuBar>("menuBar")->actions(), MainMenu());
+  QCOMPARE(w->Item("sayShortcut")->shortcut(), QKeySequence(Qt::Key_Insert));
+  QCOMPARE(w->Item("undoShortcut")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+
+  for (size_t i = 0; i < kMainControls; ++i) {
+    const ControlLayout& layout = LayoutOf(static_cast<MainControl>(i));
+    QWidget* control = w->Find<QWidget>(layout.name);
+    QVERIFY2(control != nullptr, layout.name);
+    QCOMPARE(control->geometry(),
+             QRect(layout.box.x, layout.box.y, layout.box.width, layout.box.height));
+    const Box in_window = BoxInWindow(static_cast<MainControl>(i));
+    QCOMPARE(control->mapTo(w->Find<QWidget>("client"), QPoint(0, 0)),
+             QPoint(in_window.x, in_window.y));
+    QCOMPARE(control->toolTip(), QString::fromUtf8(layout.tooltip));
+    QCOMPARE(control->accessibleName(), QString::fromUtf8(layout.accessible_name));
+    const Qt::FocusPolicy policies[] = {Qt::NoFocus, Qt::ClickFocus, Qt::TabFocus, Qt::StrongFocus};
+    QCOMPARE(control->focusPolicy(), policies[static_cast<int>(layout.focus)]);
+    if (*layout.caption != '\0') {
+      QCOMPARE(qobject_cast<QToolButton*>(control)->text(), QString::fromUtf8(layout.caption));
+    }
+  }
+  // Screen readers find the controls by their names, the panels too.
+  QAccessibleInterface* say = QAccessible::queryAccessibleInterface(w->Button("say"));
+  QCOMPARE(say->text(QAccessible::Name), QStringLiteral("Сказать"));
+  const QList<QLabel*> panels = w->Status()->findChildren<QLabel*>();
+  QCOMPARE(panels.size(), kStatusPanels);
+  for (int i = 0; i < kStatusPanels; ++i) {
+    QCOMPARE(panels[i]->accessibleName(),
+             QString::fromUtf8(kStatusPanelNames[static_cast<size_t>(i)]));
+    if (i < kStatusPanels - 1)
+      QCOMPARE(panels[i]->width(), kStatusPanelWidths[static_cast<size_t>(i)]);
+  }
+}
+
+void MainWindowTest::tabMovesThroughTheInputRow() {
+  auto w = ShownWindow();
+  WaitForStartup(*w);
+  QWidget* input = w->Input();
+  QWidget* say = w->Button("say");
+  QWidget* undo = w->Button("undo");
+  auto focused = [] { return QApplication::focusWidget(); };
+  // Nothing typed, nothing shown: both buttons are disabled, Tab stays.
+  QTest::keyClick(input, Qt::Key_Tab);
+  QCOMPARE(focused(), input);
+  Type(w->Input(), QStringLiteral("привет"));
+  w->conversation.dialogue_view().Add(Cp("строка"));
+  QTest::keyClick(input, Qt::Key_Tab);
+  QCOMPARE(focused(), say);
+  QTest::qWait(20);  // the refresh leaves it there
+  QCOMPARE(focused(), say);
+  QTest::keyClick(say, Qt::Key_Tab);
+  QCOMPARE(focused(), undo);
+  QTest::keyClick(undo, Qt::Key_Tab);
+  QCOMPARE(focused(), input);
+  QTest::keyClick(input, Qt::Key_Tab, Qt::ShiftModifier);
+  QCOMPARE(focused(), undo);
+  // Enter presses the focused button; Space too, as the toolkit has it.
+  QTest::keyClick(undo, Qt::Key_Return);
+  QCOMPARE(w->Shown(), QStringList());
+  // "<" is disabled now: the focus goes back to the field.
+  QTRY_COMPARE(focused(), input);
+  QTest::keyClick(input, Qt::Key_Tab);
+  QCOMPARE(focused(), say);
+  QTest::keyClick(say, Qt::Key_Space);
+  QCOMPARE(w->Shown(), (QStringList{"Привет.", "Ясно."}));
+  QTRY_COMPARE(focused(), input);
+}
+
+void MainWindowTest::menusOpenByTheirMnemonicsAndF10AndEscapeOnlyClosesThem() {
+  auto w = ShownWindow();
+  WaitForStartup(*w);
+  Type(w->Input(), QStringLiteral("фраза"));
+  auto open_menu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+  struct Case {
+    std::function<void()> press;
+    const char* menu;
+  };
+  const Case cases[] = {
+      {[&] { QTest::keyClick(w->Input(), Qt::Key_F10, Qt::AltModifier); }, nullptr},  // not F10
+      {[&] { QTest::keyClick(w->Input(), Qt::Key_F10); }, "systemMenu"},
+      {[&] { PressLetter(w->Input(), u'с', Qt::AltModifier); }, "systemMenu"},
+      {[&] { PressLetter(w->Input(), u'н', Qt::AltModifier); }, "settingsMenu"},
+  };
+  for (const Case& c : cases) {
+    c.press();
+    if (c.menu == nullptr) {
+      QTest::qWait(20);
+      QCOMPARE(open_menu(), nullptr);
+      continue;
+    }
+    QTRY_VERIFY(open_menu() != nullptr);
+    QCOMPARE(open_menu()->objectName(), QString::fromLatin1(c.menu));
+    QTest::keyClick(open_menu(), Qt::Key_Escape);
+    QTRY_COMPARE(open_menu(), nullptr);
+  }
+  // In the open menu, an item's letter chooses it: "Настройки", "Режим",
+  // "Cpu\Cpu".
+  PressLetter(w->Input(), u'н', Qt::AltModifier);
+  QTRY_VERIFY(open_menu() != nullptr);
+  PressLetter(open_menu(), u'р');
+  QTRY_COMPARE(open_menu()->objectName(), QStringLiteral("modeMenu"));
+  PressLetter(open_menu(), u'c');
+  QTRY_COMPARE(open_menu(), nullptr);
+  QVERIFY(w->Item("modeCpuCpu")->isChecked());
+
+  // Escape anywhere else does nothing: the field keeps its text, the window
+  // stays.
+  QTRY_VERIFY(w->Input()->hasFocus());
+  QTest::keyClick(w->Input(), Qt::Key_Escape);
+  QCOMPARE(w->Input()->text(), QStringLiteral("фраза"));
+  QVERIFY(w->form->isVisible());
 }
 
 }  // namespace sobesednik

@@ -3,6 +3,8 @@
 // dialogue, the colour menus, the modes and the exchange, the exit and the
 // close box, the farewell shrink, and the failures' boxes, including real
 // message boxes that leave the timers running.
+#include <oleacc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <functional>
@@ -12,6 +14,8 @@
 
 #include "tests/fakes/hostile_text.h"
 #include "tests/window/win32_window_fixture.h"
+#include "window/layouts.h"
+#include "window/main_menu.h"
 
 namespace sobesednik::win32 {
 namespace {
@@ -76,7 +80,7 @@ TEST_F(Win32MainWindowTest, RefreshFollowsInputAndView) {
   }
 }
 
-TEST_F(Win32MainWindowTest, AcceleratorKeysBelongToTheMenuEvenInTheField) {
+TEST_F(Win32MainWindowTest, ShortcutKeysBelongToTheMenuEvenInTheField) {
   CreateLoaded();
   // With nothing typed and nothing shown both items are disabled: the keys
   // are taken from the field and do nothing.
@@ -97,7 +101,7 @@ TEST_F(Win32MainWindowTest, AcceleratorKeysBelongToTheMenuEvenInTheField) {
   keys[VK_SHIFT] = 0x80;
   ::SetKeyboardState(keys);
   MSG message{window->input(), WM_KEYDOWN, VK_INSERT, 1, 0, {0, 0}};
-  EXPECT_FALSE(::TranslateAcceleratorW(window->handle(), window->accelerators(), &message));
+  EXPECT_FALSE(window->TakeKey(message));
   EXPECT_EQ(Shown(), Lines{"Привет."});
 
   // The buttons do what the keys do.
@@ -105,6 +109,193 @@ TEST_F(Win32MainWindowTest, AcceleratorKeysBelongToTheMenuEvenInTheField) {
   EXPECT_EQ(Shown(), Lines{});
   Click(window->say_button());
   EXPECT_EQ(Shown(), (Lines{"abc.", "Ясно."}));
+}
+
+TEST_F(Win32MainWindowTest, EnterSaysAsInsertDoes) {
+  CreateLoaded();
+  struct Case {
+    const char* typed;
+    HWND (MainWindow::*target)() const;
+    Lines shown;
+  };
+  const Case cases[] = {
+      {"привет", &MainWindow::input, {"Привет.", "Ясно."}},
+      {"", &MainWindow::input, {}},  // taken, and nothing happens
+      {"привет", &MainWindow::say_button, {"Привет.", "Ясно."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Choose(kNewDialogueItem);
+    Type(window->input(), c.typed);
+    EXPECT_TRUE(PressKey(VK_RETURN, false, ((*window).*c.target)()));
+    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_EQ(TextOf(window->input()), "");
+  }
+  // Ctrl+Enter is not the window's.
+  Type(window->input(), "привет");
+  EXPECT_FALSE(PressKey(VK_RETURN, true));
+  EXPECT_EQ(TextOf(window->input()), "привет");
+}
+
+TEST_F(Win32MainWindowTest, TabMovesThroughTheInputRowAndEscapeDoesNothing) {
+  CreateLoaded();
+  ASSERT_EQ(::GetFocus(), window->input());
+  // Nothing typed, nothing shown: both buttons are disabled, Tab stays.
+  EXPECT_TRUE(PressKey(VK_TAB));
+  EXPECT_EQ(::GetFocus(), window->input());
+  Type(window->input(), "привет");
+  conversation.dialogue_view().Add(Cp("строка"));
+  EXPECT_TRUE(PressKey(VK_TAB));
+  EXPECT_EQ(::GetFocus(), window->say_button());
+  Tick(MainTimer::kRefresh);  // the refresh leaves it there
+  EXPECT_EQ(::GetFocus(), window->say_button());
+  EXPECT_TRUE(PressKey(VK_TAB, false, window->say_button()));
+  EXPECT_EQ(::GetFocus(), window->undo_button());
+  EXPECT_TRUE(PressKey(VK_TAB, false, window->undo_button()));
+  EXPECT_EQ(::GetFocus(), window->input());
+  EXPECT_TRUE(PressKey(VK_TAB, false, window->input(), /*shift=*/true));
+  EXPECT_EQ(::GetFocus(), window->undo_button());
+  // Enter on "<" is "<"; the button, disabled now, gives the focus back.
+  EXPECT_TRUE(PressKey(VK_RETURN, false, window->undo_button()));
+  EXPECT_EQ(Shown(), Lines{});
+  EXPECT_EQ(::GetFocus(), window->input());
+  // Escape leaves the field and the window as they are.
+  EXPECT_TRUE(PressKey(VK_ESCAPE));
+  EXPECT_EQ(TextOf(window->input()), "привет");
+  EXPECT_TRUE(::IsWindowVisible(window->handle()));
+  EXPECT_EQ(closes, 0);
+}
+
+TEST_F(Win32MainWindowTest, DialogueViewTextIsSelectedAndCopiedFromTheKeyboardAndItsMenu) {
+  CreateLoaded();
+  Say("привет");
+  const HWND view = window->dialogue_view().handle();
+  auto clipboard = [&] {
+    std::string text;
+    if (::OpenClipboard(window->handle())) {
+      if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+        text = Utf8Of(static_cast<const wchar_t*>(::GlobalLock(data)));
+        ::GlobalUnlock(data);
+      }
+      ::CloseClipboard();
+    }
+    return text;
+  };
+  auto empty_clipboard = [&] {
+    ASSERT_TRUE(::OpenClipboard(window->handle()));
+    ::EmptyClipboard();
+    ::CloseClipboard();
+  };
+  // The view keeps the focus it is given.
+  ::SetFocus(view);
+  Tick(MainTimer::kRefresh);
+  ASSERT_EQ(::GetFocus(), view);
+  empty_clipboard();
+  EXPECT_FALSE(PressKey('A', true, view));
+  EXPECT_FALSE(PressKey('C', true, view));
+  EXPECT_EQ(clipboard(), "Привет.\r\nЯсно.");
+  // Its context menu's two entries.
+  empty_clipboard();
+  ::SendMessageW(view, EM_SETSEL, 0, 0);
+  Choose(kSelectAllItem);
+  Choose(kCopyItem);
+  EXPECT_EQ(clipboard(), "Привет.\r\nЯсно.");
+  // A letter typed there goes to the field, which takes the focus back.
+  ::SendMessageW(view, WM_CHAR, L'д', 0);  // straight to the view: it takes no text
+  MSG typed{view, WM_CHAR, L'а', 0, 0, {0, 0}};
+  EXPECT_TRUE(window->TakeKey(typed));
+  EXPECT_EQ(::GetFocus(), window->input());
+  EXPECT_EQ(TextOf(window->input()), "а");
+}
+
+// The title, the menu tree, and each control's place and tooltip are the
+// shared tables'.
+TEST_F(Win32MainWindowTest, WindowIsBuiltFromTheSharedTables) {
+  Create();
+  EXPECT_EQ(TextOf(window->handle()), kMainWindowTitle);
+  std::function<void(HMENU, const std::vector<MenuEntry>&)> compare =
+      [&](HMENU menu, const std::vector<MenuEntry>& entries) {
+        ASSERT_EQ(::GetMenuItemCount(menu), static_cast<int>(entries.size()));
+        for (size_t i = 0; i < entries.size(); ++i) {
+          const MenuEntry& entry = entries[i];
+          SCOPED_TRACE(entry.name);
+          wchar_t text[64] = {};
+          MENUITEMINFOW item{};
+          item.cbSize = sizeof(item);
+          item.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STRING | MIIM_SUBMENU;
+          item.dwTypeData = text;
+          item.cch = 64;
+          ASSERT_TRUE(::GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &item));
+          EXPECT_EQ((item.fType & MFT_SEPARATOR) != 0, entry.kind == MenuEntry::Kind::kSeparator);
+          EXPECT_EQ(Utf8Of(text), MarkedCaption(entry));
+          EXPECT_EQ(static_cast<int>(item.wID), ItemIdOf(entry));
+          EXPECT_EQ(item.hSubMenu != nullptr, entry.kind == MenuEntry::Kind::kMenu);
+          if (item.hSubMenu != nullptr) compare(item.hSubMenu, entry.entries);
+        }
+      };
+  compare(window->menu(), MainMenu());
+
+  for (const MainControl control :
+       {MainControl::kDialogueView, MainControl::kInput, MainControl::kUndoButton,
+        MainControl::kSayButton, MainControl::kStatusBar}) {
+    const ControlLayout& layout = LayoutOf(control);
+    SCOPED_TRACE(layout.name);
+    const HWND handle = window->HandleOf(control);
+    ASSERT_NE(handle, nullptr);
+    RECT rect;
+    ::GetWindowRect(handle, &rect);
+    ::MapWindowPoints(nullptr, window->handle(), reinterpret_cast<POINT*>(&rect), 2);
+    const Box box = BoxInWindow(control);
+    EXPECT_EQ(rect.left, box.x);
+    EXPECT_EQ(rect.top, box.y);
+    EXPECT_EQ(rect.right - rect.left, box.width);
+    EXPECT_EQ(rect.bottom - rect.top, box.height);
+    if (*layout.caption != '\0') {
+      EXPECT_EQ(TextOf(handle), layout.caption);
+    }
+    EXPECT_EQ((::GetWindowLongW(handle, GWL_STYLE) & WS_TABSTOP) != 0,
+              layout.focus == FocusPolicy::kTab || layout.focus == FocusPolicy::kAlways);
+  }
+}
+
+TEST_F(Win32MainWindowTest, ControlsCarryTheirNamesForScreenReaders) {
+  ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  Create();
+  if (!window->controls_named()) {
+    window.reset();
+    editor.reset();
+    ::CoUninitialize();
+    GTEST_SKIP() << "the accessibility services here take no names (Wine has none)";
+  }
+  auto name_of = [](HWND control, LONG child) {
+    IAccessible* object = nullptr;
+    std::string name = "<none>";
+    if (FAILED(::AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
+                                            IID_IAccessible, reinterpret_cast<void**>(&object)))) {
+      return name;
+    }
+    VARIANT which;
+    which.vt = VT_I4;
+    which.lVal = child;
+    BSTR text = nullptr;
+    if (SUCCEEDED(object->get_accName(which, &text)) && text != nullptr) {
+      name = Utf8Of(text);
+      ::SysFreeString(text);
+    }
+    object->Release();
+    return name;
+  };
+  for (const MainControl control : {MainControl::kDialogueView, MainControl::kInput,
+                                    MainControl::kUndoButton, MainControl::kSayButton}) {
+    EXPECT_EQ(name_of(window->HandleOf(control), CHILDID_SELF), LayoutOf(control).accessible_name);
+  }
+  for (int i = 0; i < kStatusPanels; ++i) {
+    EXPECT_EQ(name_of(window->status_bar().handle(), i + 1),
+              kStatusPanelNames[static_cast<size_t>(i)]);
+  }
+  window.reset();
+  editor.reset();
+  ::CoUninitialize();
 }
 
 TEST_F(Win32MainWindowTest, InputFieldKeepsCp1251CharactersUpTo255) {

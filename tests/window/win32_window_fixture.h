@@ -127,20 +127,27 @@ class Win32WindowFixture : public ::testing::Test {
     ::SendMessageW(field, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
   }
 
-  // Presses `key` (with Ctrl when `control`) in the input field; returns
-  // whether the accelerator table took it.
-  bool PressKey(WORD key, bool control = false) {
+  // Presses `key` (with Ctrl when `control`, Shift when `shift`) on `target`
+  // (the input field when null), as the message loop has it: the window's
+  // key table first, then the control; returns whether the table took it.
+  bool PressKey(WORD key, bool control = false, HWND target = nullptr, bool shift = false) {
     BYTE keys[256] = {};
     if (control) keys[VK_CONTROL] = 0x80;
+    if (shift) keys[VK_SHIFT] = 0x80;
     ::SetKeyboardState(keys);
-    MSG message{window->input(), WM_KEYDOWN, key, 1, 0, {0, 0}};
-    const bool taken =
-        ::TranslateAcceleratorW(window->handle(), window->accelerators(), &message) != 0;
+    MSG message{target != nullptr ? target : window->input(), WM_KEYDOWN, key, 1, 0, {0, 0}};
+    const bool taken = window->TakeKey(message);
     if (!taken) {
       ::TranslateMessage(&message);
       ::DispatchMessageW(&message);
+      // The character TranslateMessage posted, through the loop too.
+      MSG typed;
+      while (::PeekMessageW(&typed, message.hwnd, WM_CHAR, WM_CHAR, PM_REMOVE)) {
+        if (!window->TakeKey(typed)) ::DispatchMessageW(&typed);
+      }
     }
     keys[VK_CONTROL] = 0;
+    keys[VK_SHIFT] = 0;
     ::SetKeyboardState(keys);
     return taken;
   }

@@ -130,9 +130,11 @@ class WindowModelsFixture : public ::testing::Test {
   bool keep_boxes_open = false;
   int open_boxes = 0;
   int focus_requests = 0;
+  std::optional<MainControl> focus;  // the control the focus was last given to
+  bool report_focus = false;
   int shown_again = 0;
   bool closed = false;
-  WindowRect window{200, 150, 587, 380};  // where the window stands
+  Box window{200, 150, 587, 380};  // where the window stands
   std::array<int, kMainTimers> ticks{};
   int editor_shown = 0;
   std::vector<EditorField> editor_focus;
@@ -154,7 +156,15 @@ class WindowModelsFixture : public ::testing::Test {
       }
     }
     if (requests.clear_input) model->InputChanged("");
-    if (requests.focus_input) ++focus_requests;
+    if (requests.focus) {
+      ++focus_requests;
+      // The view moves the focus and, with report_focus, tells the model
+      // when it went elsewhere.
+      if (focus != requests.focus) {
+        focus = requests.focus;
+        if (report_focus) model->FocusChanged(focus);
+      }
+    }
     if (requests.show_window) ++shown_again;
     if (requests.place_window) window = *requests.place_window;
     if (requests.close_window) closed = true;

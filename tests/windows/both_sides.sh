@@ -9,7 +9,8 @@
 #   does, and its dialogue log reads on Linux.
 # - Two Windows copies learning in one folder at once lose nothing.
 # - A Windows copy and a Linux copy converse through one exchange file.
-# - The same options give the same words and exit codes.
+# - The same options give the same words and exit codes, but that the
+#   Windows program names its own data folder and writes paths with "\".
 #
 #   both_sides.sh WINDOWS_EXE LINUX_PROGRAM     (Wine as set up by windows.sh)
 set -euo pipefail
@@ -51,8 +52,12 @@ TEXT
 
 # Whether two outputs say the same, but for the line that names the data
 # folder, which each system writes in its own form.
+# The user's own data folder as each side's help names it.
+linux_user_folder='$XDG_DATA_HOME/sobesednik (~/.local/share/sobesednik)'
+windows_user_folder='%APPDATA%\Sobesednik'
 same_output() {
-  cmp -s <(grep -v '^sobesednik: data folder ' "$1") <(grep -v '^sobesednik: data folder ' "$2")
+  cmp -s <(grep -v '^sobesednik: data folder ' "$1" | sed "s|$linux_user_folder|${windows_user_folder//\\/\\\\}|") \
+    <(grep -v '^sobesednik: data folder ' "$2")
 }
 
 # --- the same text learned on each side gives the same files ---
@@ -72,6 +77,8 @@ fi
 grep -q $'\r$' "$work/windows/Base/W2.Dat" || fail "W2.Dat written on Windows has no CR LF"
 grep -q '^sobesednik: data folder .*windows (given with --data)$' "$work/learn.windows" ||
   fail "learn on Windows names no data folder"
+grep '^sobesednik: data folder ' "$work/learn.windows" | grep -q '/' &&
+  fail "the data folder is not written as Windows writes paths: $(cat "$work/learn.windows")"
 
 # --- each side reads the other's files ---
 for what in "show W2" "show X --grep СОБЕСЕДНИК" "stats"; do
@@ -122,6 +129,10 @@ wait "$talker" || true
 [ -s "$work/talk.windows" ] || fail "the Windows copy said nothing through the exchange file"
 
 # --- the command line: the same words, the same exit codes ---
+windows "$work/linux" --help >"$work/help.windows" 2>&1 || fail "--help failed on Windows"
+grep -qF "$windows_user_folder" "$work/help.windows" || fail "the Windows help names no %APPDATA%"
+! grep -q 'XDG_DATA_HOME\|\.local/share' "$work/help.windows" ||
+  fail "the Windows help speaks of Linux: $(cat "$work/help.windows")"
 for args in "--version" "--help" "--interval 0 --cpu-cpu --no-such-option" "show" "show Nothing"; do
   # shellcheck disable=SC2086
   on_linux "$work/linux" $args --data . >"$work/args.linux" 2>&1 && linux_code=0 || linux_code=$?

@@ -5,7 +5,7 @@
 // and line breaks of the source, in body text. It stops before the first
 // byte it cannot take (a brace, a backslash that starts neither token), or
 // where fewer than kBlockReach bytes of input or kBlockStore bytes of output
-// room are left, and leaves the rest to the byte loop (rtf_byte_loop.h).
+// space are left, and leaves the rest to the byte loop (rtf_byte_loop.h).
 // Each loop lives in a file of its own, compiled for its instruction set, and
 // runs only where BlockLoopFor has found that the processor has it.
 #pragma once

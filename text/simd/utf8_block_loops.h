@@ -29,7 +29,7 @@ using CheckLoop = const Byte* (*)(const Byte* p, const Byte* end);
 // past what it wrote) and returns where it stopped, as CheckLoop does. It
 // writes nothing past `out` + (the returned place - `p`), so `out` may be
 // `p` itself or lie before it (the conversion is then in place: it touches
-// only bytes it has taken), or another buffer with that much room.
+// only bytes it has taken), or another buffer with that much space.
 using ConvertLoop = const Byte* (*)(const Byte* p, const Byte* end, char*& out);
 
 // A block and the byte after it, which tells whether a lead at the block's

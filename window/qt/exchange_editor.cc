@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "window/layouts.h"
 #include "window/qt/centre_on_screen.h"
 #include "window/qt/control_font.h"
 #include "window/qt/cp1251_validator.h"
@@ -25,6 +26,19 @@ void GiveFieldBackground(QWidget* field) {
   field->setPalette(p);
 }
 
+// Gives `widget` the name, place and accessible name the layout has for
+// `control`.
+void Lay(QWidget* widget, EditorControl control) {
+  const ControlLayout& layout = LayoutOf(control);
+  widget->setObjectName(QString::fromLatin1(layout.name));
+  widget->setGeometry(layout.box.x, layout.box.y, layout.box.width, layout.box.height);
+  if (*layout.accessible_name != '\0') {
+    widget->setAccessibleName(QString::fromUtf8(layout.accessible_name));
+  }
+}
+
+QString CaptionOf(EditorControl control) { return QString::fromUtf8(LayoutOf(control).caption); }
+
 }  // namespace
 
 ExchangeEditor::ExchangeEditor(ExchangeEditorModel& model, QWidget* parent)
@@ -32,7 +46,7 @@ ExchangeEditor::ExchangeEditor(ExchangeEditorModel& model, QWidget* parent)
   setObjectName(QStringLiteral("exchangeEditor"));
   // The caption names the window to the window system; with no border it is
   // never drawn.
-  setWindowTitle(QStringLiteral("Редактор"));
+  setWindowTitle(QString::fromUtf8(kEditorTitle));
   QPalette p = palette();
   p.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
   setPalette(p);
@@ -52,44 +66,51 @@ ExchangeEditor::~ExchangeEditor() { model_.SetChangeFunction(nullptr); }
 
 void ExchangeEditor::createControls() {
   bevel_ = new QFrame(this);
-  bevel_->setObjectName(QStringLiteral("bevel"));
+  Lay(bevel_, EditorControl::kBevel);
   bevel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  bevel_->setGeometry(0, 0, kClientSize.width(), kClientSize.height());
   bevel_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-  path_box_ = new QGroupBox(QStringLiteral("Путь файла:"), this);
-  path_box_->setObjectName(QStringLiteral("pathBox"));
-  path_box_->setGeometry(8, 8, 185, 57);
+  path_box_ = new QGroupBox(CaptionOf(EditorControl::kPathBox), this);
+  Lay(path_box_, EditorControl::kPathBox);
   path_ = new QLineEdit(QString::fromStdString(model_.state().path), path_box_);
-  path_->setObjectName(QStringLiteral("path"));
-  path_->setGeometry(8, 24, 169, 21);
+  Lay(path_, EditorControl::kPathField);
   path_->setValidator(new Cp1251Validator(path_));
   GiveFieldBackground(path_);
   connect(path_, &QLineEdit::textChanged, this,
           [this](const QString& text) { model_.PathEdited(text.toStdString()); });
 
-  interval_box_ = new QGroupBox(QStringLiteral("Интервал (сек.):"), this);
-  interval_box_->setObjectName(QStringLiteral("intervalBox"));
-  interval_box_->setGeometry(200, 8, 97, 57);
+  interval_box_ = new QGroupBox(CaptionOf(EditorControl::kIntervalBox), this);
+  Lay(interval_box_, EditorControl::kIntervalBox);
   interval_ = new IntervalField(interval_box_);
-  interval_->setObjectName(QStringLiteral("interval"));
-  interval_->setGeometry(8, 24, 81, 22);
+  Lay(interval_, EditorControl::kIntervalField);
   GiveFieldBackground(interval_);
   connect(interval_, &IntervalField::textChanged, this,
           [this](const QString& text) { model_.IntervalEdited(text.toStdString()); });
 
-  ok_button_ = new QPushButton(QStringLiteral("Хорошо"), this);
-  ok_button_->setObjectName(QStringLiteral("ok"));
-  ok_button_->setGeometry(72, 72, 75, 25);
+  ok_button_ = new QPushButton(CaptionOf(EditorControl::kOkButton), this);
+  Lay(ok_button_, EditorControl::kOkButton);
   connect(ok_button_, &QPushButton::clicked, this, [this] { model_.EndEditing(); });
-  cancel_button_ = new QPushButton(QStringLiteral("Отмена"), this);
-  cancel_button_->setObjectName(QStringLiteral("cancel"));
-  cancel_button_->setGeometry(157, 72, 75, 25);
+  cancel_button_ = new QPushButton(CaptionOf(EditorControl::kCancelButton), this);
+  Lay(cancel_button_, EditorControl::kCancelButton);
   connect(cancel_button_, &QPushButton::clicked, this, [this] { model_.EndEditing(); });
 
-  setTabOrder(path_, interval_);
-  setTabOrder(interval_, ok_button_);
-  setTabOrder(ok_button_, cancel_button_);
+  auto widget_of = [this](EditorControl control) -> QWidget* {
+    switch (control) {
+      case EditorControl::kPathField:
+        return path_;
+      case EditorControl::kIntervalField:
+        return interval_;
+      case EditorControl::kOkButton:
+        return ok_button_;
+      case EditorControl::kCancelButton:
+        return cancel_button_;
+      default:
+        return nullptr;
+    }
+  };
+  for (size_t i = 0; i + 1 < kEditorTabOrder.size(); ++i) {
+    setTabOrder(widget_of(kEditorTabOrder[i]), widget_of(kEditorTabOrder[i + 1]));
+  }
 }
 
 void ExchangeEditor::FocusReturnTick() { model_.FocusReturnTick(); }

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "window/exchange_editor_model.h"
+#include "window/layouts.h"
 
 class QFrame;
 class QGroupBox;
@@ -30,7 +31,7 @@ class ExchangeEditor : public QWidget {
   explicit ExchangeEditor(ExchangeEditorModel& model, QWidget* parent = nullptr);
   ~ExchangeEditor() override;
 
-  static constexpr QSize kClientSize{305, 105};
+  static constexpr QSize kClientSize{kEditorClientSize.width, kEditorClientSize.height};
 
   ExchangeEditorModel& model() { return model_; }
 

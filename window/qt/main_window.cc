@@ -27,7 +27,6 @@ namespace {
 
 const QColor kGrayText(128, 128, 128);  // the caption of a disabled button
 const QColor kSilverColour(kSilver.r, kSilver.g, kSilver.b);
-constexpr int kStatusBarHeight = 19;
 constexpr int kInputMaxLength = static_cast<int>(kLongestTypedPhrase);
 
 // Gives `widget` the application's own colour for `role`, so that it keeps it
@@ -54,7 +53,7 @@ MainWindow::MainWindow(MainWindowModel& model, ErrorBoxes& boxes, QWidget* paren
       model_(model),
       boxes_(boxes) {
   setObjectName(QStringLiteral("mainWindow"));
-  setWindowTitle(QStringLiteral("Разработчик: Трумлин Дорнел. v1.45"));
+  setWindowTitle(QString::fromUtf8(kMainWindowTitle));
   QPalette p = palette();
   p.setColor(QPalette::Window, kSilverColour);
   setPalette(p);
@@ -62,8 +61,9 @@ MainWindow::MainWindow(MainWindowModel& model, ErrorBoxes& boxes, QWidget* paren
   setCursor(Qt::ForbiddenCursor);
   setFont(ControlFont());
 
-  createActions();
   createMenus();
+  KeepOwnColour(menu_bar_, QPalette::Window);
+  KeepOwnColour(menu_bar_, QPalette::Button);
   createControls();
   createStatusBar();
   createTimers();
@@ -74,8 +74,8 @@ MainWindow::MainWindow(MainWindowModel& model, ErrorBoxes& boxes, QWidget* paren
 
   model_.SetLinesViewer(dialogue_view_);
   model_.SetChangeFunction([this] { ShowModel(); });
-  focus_watch_ =
-      connect(qApp, &QApplication::focusChanged, this, [this] { model_.FocusChanged(); });
+  focus_watch_ = connect(qApp, &QApplication::focusChanged, this,
+                         [this] { model_.FocusChanged(FocusedControl()); });
   ShowModel();
 }
 
@@ -87,6 +87,35 @@ MainWindow::~MainWindow() {
   model_.SetLinesViewer(nullptr);
 }
 
+void MainWindow::Lay(QWidget* widget, MainControl control) {
+  const ControlLayout& layout = LayoutOf(control);
+  widget->setObjectName(QString::fromLatin1(layout.name));
+  widget->setGeometry(layout.box.x, layout.box.y, layout.box.width, layout.box.height);
+  if (*layout.tooltip != '\0') {
+    widget->setToolTip(QString::fromUtf8(layout.tooltip));
+    widget->setAccessibleDescription(QString::fromUtf8(layout.tooltip));
+  }
+  if (*layout.accessible_name != '\0') {
+    widget->setAccessibleName(QString::fromUtf8(layout.accessible_name));
+  }
+  switch (layout.focus) {
+    case FocusPolicy::kNone:
+      widget->setFocusPolicy(Qt::NoFocus);
+      break;
+    case FocusPolicy::kClick:
+      widget->setFocusPolicy(Qt::ClickFocus);
+      break;
+    case FocusPolicy::kTab:
+      widget->setFocusPolicy(Qt::TabFocus);
+      break;
+    case FocusPolicy::kAlways:
+      widget->setFocusPolicy(Qt::StrongFocus);
+      break;
+  }
+  // Keys on a control that takes the focus go to the window's key table.
+  if (layout.focus != FocusPolicy::kNone) widget->installEventFilter(this);
+}
+
 void MainWindow::createControls() {
   client_ = new QWidget(this);
   client_->setObjectName(QStringLiteral("client"));
@@ -95,48 +124,39 @@ void MainWindow::createControls() {
   // The two frames are tab strips without tabs: bare raised panels in the
   // window's own colour.
   view_frame_ = new QFrame(client_);
-  view_frame_->setObjectName(QStringLiteral("viewFrame"));
+  Lay(view_frame_, MainControl::kViewFrame);
   view_frame_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  view_frame_->setGeometry(0, 0, 588, 313);
   view_frame_->setCursor(Qt::ForbiddenCursor);
 
   dialogue_view_ = new DialogueViewWidget(model_.dialogue_view(), view_frame_);
-  dialogue_view_->setObjectName(QStringLiteral("dialogueView"));
-  dialogue_view_->setGeometry(3, 5, 581, 305);
+  Lay(dialogue_view_, MainControl::kDialogueView);
   dialogue_view_->SetBackground(kSilverColour);
-  dialogue_view_->setToolTip(QStringLiteral("Поле для отображения диалога"));
   dialogue_view_->viewport()->setCursor(Qt::ForbiddenCursor);
   dialogue_view_->setCursor(Qt::ForbiddenCursor);
-  dialogue_view_->setFocusPolicy(Qt::ClickFocus);
   UseViewContextMenu(dialogue_view_);
 
   input_frame_ = new QFrame(client_);
-  input_frame_->setObjectName(QStringLiteral("inputFrame"));
+  Lay(input_frame_, MainControl::kInputFrame);
   input_frame_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  input_frame_->setGeometry(0, 312, 585, 30);
   input_frame_->setCursor(Qt::ForbiddenCursor);
 
   input_ = new QLineEdit(input_frame_);
-  input_->setObjectName(QStringLiteral("input"));
-  input_->setGeometry(3, 5, 462, 21);
+  Lay(input_, MainControl::kInput);
   input_->setMaxLength(kInputMaxLength);
   input_->setValidator(new TypedPhraseValidator(input_));
-  input_->setToolTip(QStringLiteral("Поле для ввода фразы пользователя"));
   input_->setCursor(Qt::IBeamCursor);
   QPalette input_palette = input_->palette();
   input_palette.setColor(QPalette::Base, kSilverColour);
   input_palette.setColor(QPalette::Text, Qt::black);
   input_->setPalette(input_palette);
-  input_->installEventFilter(this);
   UseInputContextMenu(input_);
   connect(input_, &QLineEdit::textChanged, this,
           [this](const QString& text) { model_.InputChanged(text.toStdString()); });
 
   undo_button_ = new QToolButton(input_frame_);
-  undo_button_->setObjectName(QStringLiteral("undo"));
-  undo_button_->setGeometry(466, 5, 27, 22);
+  Lay(undo_button_, MainControl::kUndoButton);
   undo_button_->setAutoRaise(true);
-  undo_button_->setText(QStringLiteral("<"));
+  undo_button_->setText(QString::fromUtf8(LayoutOf(MainControl::kUndoButton).caption));
   QPalette undo_palette = undo_button_->palette();
   undo_palette.setColor(QPalette::Active, QPalette::ButtonText, Qt::black);
   undo_palette.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::black);
@@ -144,104 +164,26 @@ void MainWindow::createControls() {
   undo_palette.setColor(QPalette::Inactive, QPalette::WindowText, Qt::black);
   GreyWhenDisabled(undo_palette);
   undo_button_->setPalette(undo_palette);
-  undo_button_->setToolTip(QStringLiteral("Отмена"));
   undo_button_->setCursor(Qt::PointingHandCursor);
-  undo_button_->setFocusPolicy(Qt::NoFocus);
   connect(undo_button_, &QToolButton::clicked, this, [this] { model_.UndoLastLine(); });
 
   say_button_ = new QToolButton(input_frame_);
-  say_button_->setObjectName(QStringLiteral("say"));
-  say_button_->setGeometry(493, 5, 89, 22);
+  Lay(say_button_, MainControl::kSayButton);
   say_button_->setAutoRaise(true);
-  say_button_->setText(QStringLiteral("Сказать"));
-  say_button_->setToolTip(
-      QStringLiteral("Кнопка отправки текста (Альтернатива клавиша: <INSERT>)"));
+  say_button_->setText(QString::fromUtf8(LayoutOf(MainControl::kSayButton).caption));
   say_button_->setCursor(Qt::PointingHandCursor);
   QPalette say_palette = say_button_->palette();
   GreyWhenDisabled(say_palette);
   say_button_->setPalette(say_palette);
-  say_button_->setFocusPolicy(Qt::NoFocus);
   connect(say_button_, &QToolButton::clicked, this, [this] { model_.Say(); });
 }
 
 void MainWindow::createStatusBar() {
   status_bar_ = new StatusBar(client_);
-  status_bar_->setObjectName(QStringLiteral("statusBar"));
-  status_bar_->setGeometry(0, kClientSize.height() - kStatusBarHeight, kClientSize.width(),
-                           kStatusBarHeight);
+  Lay(status_bar_, MainControl::kStatusBar);
   status_bar_->setAutoFillBackground(true);
   KeepOwnColour(status_bar_, QPalette::Window);
-  status_bar_->setToolTip(QStringLiteral("Индикатор"));
   status_bar_->setCursor(Qt::WhatsThisCursor);
-}
-
-void MainWindow::createActions() {
-  auto action = [this](const char* name, const QString& caption) {
-    auto* a = new QAction(caption, this);
-    a->setObjectName(QString::fromLatin1(name));
-    return a;
-  };
-  new_dialogue_ = action("newDialogue", QStringLiteral("Новый диалог"));
-  connect(new_dialogue_, &QAction::triggered, this, [this] { model_.NewDialogue(); });
-  exit_ = action("exit", QStringLiteral("Выход"));
-  connect(exit_, &QAction::triggered, this, [this] { model_.Exit(); });
-
-  // Two separator lines that carry the hidden shortcuts.
-  say_shortcut_ = action("sayShortcut", QString());
-  say_shortcut_->setSeparator(true);
-  say_shortcut_->setShortcut(QKeySequence(Qt::Key_Insert));
-  connect(say_shortcut_, &QAction::triggered, this, [this] { model_.Say(); });
-  undo_shortcut_ = action("undoShortcut", QString());
-  undo_shortcut_->setSeparator(true);
-  undo_shortcut_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  connect(undo_shortcut_, &QAction::triggered, this, [this] { model_.UndoLastLine(); });
-
-  cpu_user_ = action("modeCpuUser", QStringLiteral("Cpu\\User"));
-  cpu_user_->setCheckable(true);
-  cpu_user_->setChecked(true);
-  connect(cpu_user_, &QAction::triggered, this,
-          [this] { model_.ChooseMode(DialogueMode::kCpuUser); });
-  cpu_cpu_ = action("modeCpuCpu", QStringLiteral("Cpu\\Cpu"));
-  cpu_cpu_->setCheckable(true);
-  connect(cpu_cpu_, &QAction::triggered, this,
-          [this] { model_.ChooseMode(DialogueMode::kCpuCpu); });
-  editor_ = action("editor", QStringLiteral("Редактор"));
-  connect(editor_, &QAction::triggered, this, [this] { model_.OpenEditor(); });
-}
-
-void MainWindow::createMenus() {
-  menu_bar_ = new QMenuBar(this);
-  menu_bar_->setObjectName(QStringLiteral("menuBar"));
-  menu_bar_->setAutoFillBackground(true);
-  KeepOwnColour(menu_bar_, QPalette::Window);
-  KeepOwnColour(menu_bar_, QPalette::Button);
-  menu_bar_->setCursor(Qt::ArrowCursor);
-
-  auto* system = new MenuPopup(QStringLiteral("Система"), this);
-  menu_bar_->addMenu(system);
-  system->setObjectName(QStringLiteral("systemMenu"));
-  system->addAction(new_dialogue_);
-  system->addAction(say_shortcut_);
-  system->addAction(exit_);
-
-  auto* settings = new MenuPopup(QStringLiteral("Настройки"), this);
-  menu_bar_->addMenu(settings);
-  settings->setObjectName(QStringLiteral("settingsMenu"));
-  settings->addMenu(createViewBackgroundMenu());
-  settings->addMenu(createWindowColourMenu());
-  settings->addAction(undo_shortcut_);
-  auto* text_colours = new MenuPopup(QStringLiteral("Цвет шрифта"), this);
-  settings->addMenu(text_colours);
-  text_colours->setObjectName(QStringLiteral("textColourMenu"));
-  text_colours->addMenu(createTextColourMenu(true));
-  text_colours->addMenu(createTextColourMenu(false));
-  settings->addSeparator()->setObjectName(QStringLiteral("modeSeparator"));
-  auto* modes = new MenuPopup(QStringLiteral("Режим"), this);
-  settings->addMenu(modes);
-  modes->setObjectName(QStringLiteral("modeMenu"));
-  modes->addAction(cpu_user_);
-  modes->addAction(cpu_cpu_);
-  settings->addAction(editor_);
 }
 
 void MainWindow::createTimers() {
@@ -270,7 +212,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     centred_ = true;
     CentreOnScreen(this);
   }
-  model_.FocusChanged();
+  model_.FocusChanged(FocusedControl());
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -280,7 +222,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange) model_.FocusChanged();
+  if (event->type() == QEvent::ActivationChange) model_.FocusChanged(FocusedControl());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

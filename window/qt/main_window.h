@@ -6,9 +6,12 @@
 // makes one call to the model, and after every change of the model the
 // widgets show its state, the requests are carried out (boxes through
 // ErrorBoxes, the focus, the farewell's places) and one single-shot timer
-// per model timer is armed for the moment the model says it is due.
-// Controls, menu items and timers carry names that say what they are
-// ("input", "say", "exchangeTickTimer"), which the tests find them by.
+// per model timer is armed for the moment the model says it is due. The
+// title, the controls' places, tooltips, names and focus, and the menu tree
+// are the shared tables' (window/layouts.h, window/main_menu.h); the keys
+// pressed on the controls go to the model's key table. Controls, menu items
+// and timers carry names that say what they are ("input", "say",
+// "exchangeTickTimer"), which the tests find them by.
 #pragma once
 
 #include <QColor>
@@ -17,8 +20,11 @@
 #include <array>
 #include <chrono>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "window/main_window_model.h"
+#include "window/show_loop.h"
 
 class QAction;
 class QEvent;
@@ -45,7 +51,7 @@ class MainWindow : public QWidget {
   ~MainWindow() override;
 
   // The size of the area below the menu bar.
-  static constexpr QSize kClientSize{587, 361};
+  static constexpr QSize kClientSize{kMainClientSize.width, kMainClientSize.height};
 
   MainWindowModel& model() { return model_; }
 
@@ -71,13 +77,14 @@ class MainWindow : public QWidget {
 
  private:
   void createControls();
-  void createActions();
   void createMenus();
   void createTimers();
   void createStatusBar();
-  QMenu* createViewBackgroundMenu();
-  QMenu* createWindowColourMenu();
-  QMenu* createTextColourMenu(bool user);
+  // Gives `widget` the name, place, tooltip, accessible name and focus the
+  // layout has for `control`.
+  void Lay(QWidget* widget, MainControl control);
+  // Adds `entries` of the menu tree to `menu`.
+  void AddEntries(QMenu* menu, const std::vector<MenuEntry>& entries);
 
   // Shows the model: its state, its requests and its timers. A change met
   // while showing one is shown after it.
@@ -85,11 +92,13 @@ class MainWindow : public QWidget {
   void ShowState();
   void CarryOutRequests();
   void ArmTimers();
-  // The input field takes the keyboard focus, unless a box or a menu has it.
-  void FocusInput();
-  // The hidden item (Insert or Ctrl+Z) whose shortcut is the key of `event`,
-  // or null.
-  QAction* HiddenShortcutItem(const QEvent* event) const;
+  // `control` takes the keyboard focus, unless a box or a menu has it.
+  void FocusControl(MainControl control);
+  QWidget* WidgetOf(MainControl control) const;
+  // The control of this window that has the keyboard focus, if any.
+  std::optional<MainControl> FocusedControl() const;
+  // A key pressed on `control`: true when the window's key table takes it.
+  bool KeyOnControl(MainControl control, QEvent* event);
   void SetWindowColour(const QColor& colour);
 
   MainWindowModel& model_;
@@ -105,17 +114,9 @@ class MainWindow : public QWidget {
   QToolButton* say_button_ = nullptr;
   StatusBar* status_bar_ = nullptr;
 
-  // Menu items the state marks or enables.
-  QAction* new_dialogue_ = nullptr;
-  QAction* say_shortcut_ = nullptr;  // a separator line carrying Insert
-  QAction* exit_ = nullptr;
-  QAction* undo_shortcut_ = nullptr;  // a separator line carrying Ctrl+Z
-  std::array<QAction*, 3> view_background_items_{};
-  std::array<QAction*, 6> user_colour_items_{};
-  std::array<QAction*, 6> cpu_colour_items_{};
-  QAction* cpu_user_ = nullptr;
-  QAction* cpu_cpu_ = nullptr;
-  QAction* editor_ = nullptr;
+  // Every item of the menu tree, with its entry, for the state's marks and
+  // enabled states.
+  std::vector<std::pair<QAction*, const MenuEntry*>> items_;
 
   // One single-shot timer per model timer, and the moment each is armed for.
   std::array<QTimer*, kMainTimers> timers_{};
@@ -123,8 +124,7 @@ class MainWindow : public QWidget {
 
   QMetaObject::Connection focus_watch_;  // focus changes anywhere in the program
   bool centred_ = false;
-  bool showing_ = false;
-  bool show_again_ = false;
+  ShowLoop show_loop_;
   std::optional<MainWindowState> shown_;  // the state the widgets show
 };
 

@@ -33,49 +33,34 @@ void MainWindow::RefreshTick() { model_.RefreshTick(); }
 void MainWindow::IdleCountTick() { model_.IdleCountTick(); }
 void MainWindow::StartupLoadTick() { model_.StartupLoadTick(); }
 void MainWindow::FarewellShrinkTick() {
-  model_.FarewellShrinkTick(WindowRect{x(), y(), width(), height()});
+  model_.FarewellShrinkTick(Box{x(), y(), width(), height()});
 }
 void MainWindow::ViewBackgroundTick() { model_.ViewBackgroundTick(); }
 void MainWindow::ExchangeTick() { model_.ExchangeTick(); }
 
 void MainWindow::ShowModel() {
-  if (showing_) {
-    show_again_ = true;
-    return;
-  }
-  showing_ = true;
-  do {
-    show_again_ = false;
+  show_loop_.Run([this] {
     ShowState();
     CarryOutRequests();
     ArmTimers();
-  } while (show_again_);
-  showing_ = false;
+  });
 }
 
 void MainWindow::ShowState() {
   const MainWindowState& state = model_.state();
   const bool all = !shown_.has_value();
   input_->setReadOnly(state.input_read_only);
-  say_button_->setEnabled(state.say_enabled);
-  say_shortcut_->setEnabled(state.say_shortcut_enabled);
-  undo_button_->setEnabled(state.undo_enabled);
-  undo_shortcut_->setEnabled(state.undo_shortcut_enabled);
+  say_button_->setEnabled(model_.ControlEnabled(MainControl::kSayButton));
+  undo_button_->setEnabled(model_.ControlEnabled(MainControl::kUndoButton));
   for (int i = 0; i < StatusBar::kPanels; ++i) {
-    status_bar_->SetPanelText(i, QString::fromStdString(state.panels[i]));
+    status_bar_->SetPanelText(i, QString::fromStdString(state.panels[static_cast<size_t>(i)]));
   }
   // Check marks are set every time: a checkable item has toggled its own
   // mark before the model was told of it.
-  for (size_t i = 0; i < view_background_items_.size(); ++i) {
-    view_background_items_[i]->setChecked(ViewBackgroundItems()[i].choice ==
-                                          state.view_background_checked);
+  for (const auto& [action, entry] : items_) {
+    action->setEnabled(model_.ItemEnabled(*entry));
+    if (entry->checkable) action->setChecked(model_.ItemChecked(*entry));
   }
-  for (size_t i = 0; i < user_colour_items_.size(); ++i) {
-    user_colour_items_[i]->setChecked(state.user_colour_checked == TextColourItems()[i].choice);
-    cpu_colour_items_[i]->setChecked(state.cpu_colour_checked == TextColourItems()[i].choice);
-  }
-  cpu_user_->setChecked(state.mode_checked == DialogueMode::kCpuUser);
-  cpu_cpu_->setChecked(state.mode_checked == DialogueMode::kCpuCpu);
   if (all || shown_->view_background != state.view_background) {
     dialogue_view_->SetBackground(ToQColor(state.view_background));
   }
@@ -98,7 +83,7 @@ void MainWindow::CarryOutRequests() {
   if (requests.clear_input) input_->clear();
   if (requests.show_window) show();
   if (requests.place_window) {
-    const WindowRect& place = *requests.place_window;
+    const Box& place = *requests.place_window;
     move(place.x, place.y);
     if (model_.state().resizable) {
       resize(place.width, place.height);
@@ -106,7 +91,7 @@ void MainWindow::CarryOutRequests() {
       setFixedSize(place.width, place.height);
     }
   }
-  if (requests.focus_input) FocusInput();
+  if (requests.focus) FocusControl(*requests.focus);
   if (requests.close_window) close();
 }
 
@@ -124,7 +109,37 @@ void MainWindow::ArmTimers() {
   }
 }
 
-void MainWindow::FocusInput() {
+QWidget* MainWindow::WidgetOf(MainControl control) const {
+  switch (control) {
+    case MainControl::kViewFrame:
+      return view_frame_;
+    case MainControl::kDialogueView:
+      return dialogue_view_;
+    case MainControl::kInputFrame:
+      return input_frame_;
+    case MainControl::kInput:
+      return input_;
+    case MainControl::kUndoButton:
+      return undo_button_;
+    case MainControl::kSayButton:
+      return say_button_;
+    case MainControl::kStatusBar:
+      return status_bar_;
+  }
+  return nullptr;
+}
+
+std::optional<MainControl> MainWindow::FocusedControl() const {
+  const QWidget* focused = QApplication::focusWidget();
+  if (focused == nullptr || focused->window() != this) return std::nullopt;
+  for (size_t i = 0; i < kMainControls; ++i) {
+    const auto control = static_cast<MainControl>(i);
+    if (WidgetOf(control) == focused) return control;
+  }
+  return std::nullopt;
+}
+
+void MainWindow::FocusControl(MainControl control) {
   // A message box or an open menu keeps the focus while it is up.
   if (QApplication::activeModalWidget() != nullptr ||
       QApplication::activePopupWidget() != nullptr) {
@@ -137,29 +152,79 @@ void MainWindow::FocusInput() {
     activateWindow();
     raise();
   }
-  if (!input_->hasFocus()) input_->setFocus(Qt::OtherFocusReason);
+  QWidget* widget = WidgetOf(control);
+  if (!widget->hasFocus())
+    widget->setFocus(control == MainControl::kInput ? Qt::OtherFocusReason : Qt::TabFocusReason);
 }
 
-QAction* MainWindow::HiddenShortcutItem(const QEvent* event) const {
-  const auto* key = static_cast<const QKeyEvent*>(event);
-  const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-  const QKeySequence pressed(QKeyCombination(modifiers, Qt::Key(key->key())));
-  if (pressed == say_shortcut_->shortcut()) return say_shortcut_;
-  if (pressed == undo_shortcut_->shortcut()) return undo_shortcut_;
-  return nullptr;
+namespace {
+
+// The key of `event` as the window's key table names it.
+KeyPress PressOf(const QKeyEvent& event) {
+  KeyPress press;
+  const Qt::KeyboardModifiers modifiers = event.modifiers();
+  press.ctrl = (modifiers & Qt::ControlModifier) != 0;
+  press.shift = (modifiers & Qt::ShiftModifier) != 0;
+  press.alt = (modifiers & Qt::AltModifier) != 0;
+  switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      press.key = Key::kEnter;
+      break;
+    case Qt::Key_Insert:
+      press.key = Key::kInsert;
+      break;
+    case Qt::Key_Tab:
+      press.key = Key::kTab;
+      break;
+    case Qt::Key_Backtab:  // Shift+Tab
+      press.key = Key::kTab;
+      press.shift = true;
+      break;
+    case Qt::Key_Escape:
+      press.key = Key::kEscape;
+      break;
+    case Qt::Key_Z:
+      press.key = Key::kZ;
+      break;
+    default:
+      // A key that types a printable character.
+      if (!event.text().isEmpty() && event.text().at(0).isPrint()) press.key = Key::kCharacter;
+      break;
+  }
+  return press;
+}
+
+}  // namespace
+
+bool MainWindow::KeyOnControl(MainControl control, QEvent* event) {
+  auto* key = static_cast<QKeyEvent*>(event);
+  const KeyPress press = PressOf(*key);
+  if (event->type() == QEvent::ShortcutOverride) {
+    // The window's keys are the table's even where a menu item has them as
+    // its shortcut: the control claims them, and its key press comes here.
+    if (ActionOfKey(press, control) == KeyAction::kControls) return false;
+    event->accept();
+    return true;
+  }
+  switch (model_.KeyPressed(press, control)) {
+    case MainWindowModel::KeyTaken::kNo:
+      return false;
+    case MainWindowModel::KeyTaken::kYes:
+      return true;
+    case MainWindowModel::KeyTaken::kByInput:
+      // The model has given the field the focus; the field types the key.
+      QApplication::sendEvent(input_, event);
+      return true;
+  }
+  return false;
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  // Insert and Ctrl+Z belong to the menu even while the input field has the
-  // focus: the field never claims them (so its own undo never runs), and a
-  // key the menu did not take (its item is disabled, or the window system
-  // has not made this window the active one) does only what the item does.
-  if (watched == input_ &&
-      (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
-    if (QAction* item = HiddenShortcutItem(event)) {
-      if (event->type() == QEvent::KeyPress && item->isEnabled()) item->trigger();
-      event->ignore();
-      return true;
+  if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+    for (size_t i = 0; i < kMainControls; ++i) {
+      const auto control = static_cast<MainControl>(i);
+      if (WidgetOf(control) == watched) return KeyOnControl(control, event);
     }
   }
   return QWidget::eventFilter(watched, event);

@@ -1,79 +1,97 @@
-// MainWindow: the colour menus. "Цвет фона 1" sets the dialogue view's
-// background one tick after the choice; "Цвет фона 2" colours the window at
-// once; "Цвет шрифта" sets the colours of the user's and the program's lines.
-// The items and their captions are the model's (window/colour_choices.h).
+// MainWindow: the menu bar, built from the menu tree (window/main_menu.h).
+// Each entry becomes a popup or an action named as the tree names it, its
+// caption marked for its mnemonic; every item chosen is one call to the
+// model. F10 opens the menu bar's first menu, as on Windows.
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
 
-#include "window/colour_choices.h"
+#include "window/main_menu.h"
 #include "window/qt/main_window.h"
 #include "window/qt/menu_popup.h"
 
 namespace sobesednik {
 namespace {
 
-// Adds the item `caption` named `prefix` + `name` ("windowColour" + "Teal").
-QAction* AddItem(QMenu* menu, const QString& prefix, const char* name, const char* caption,
-                 bool checkable) {
-  QAction* a = menu->addAction(QString::fromUtf8(caption));
-  QString object_name = QString::fromLatin1(name);
-  object_name[0] = object_name[0].toUpper();
-  a->setObjectName(prefix + object_name);
-  a->setCheckable(checkable);
-  return a;
-}
-
-// The separator after a colour menu's first item.
-void AddSeparator(QMenu* menu, const QString& prefix) {
-  menu->addSeparator()->setObjectName(prefix + QStringLiteral("Separator"));
+QKeySequence SequenceOf(const KeyPress& press) {
+  Qt::Key key = Qt::Key_unknown;
+  switch (press.key) {
+    case Key::kInsert:
+      key = Qt::Key_Insert;
+      break;
+    case Key::kZ:
+      key = Qt::Key_Z;
+      break;
+    case Key::kEnter:
+      key = Qt::Key_Return;
+      break;
+    case Key::kTab:
+      key = Qt::Key_Tab;
+      break;
+    case Key::kEscape:
+      key = Qt::Key_Escape;
+      break;
+    case Key::kCharacter:
+    case Key::kOther:
+      return {};
+  }
+  Qt::KeyboardModifiers modifiers;
+  if (press.ctrl) modifiers |= Qt::ControlModifier;
+  if (press.shift) modifiers |= Qt::ShiftModifier;
+  if (press.alt) modifiers |= Qt::AltModifier;
+  return QKeySequence(QKeyCombination(modifiers, key));
 }
 
 }  // namespace
 
-QMenu* MainWindow::createViewBackgroundMenu() {
-  const QString prefix = QStringLiteral("viewBackground");
-  auto* menu = new MenuPopup(QStringLiteral("Цвет фона 1"), this);
-  menu->setObjectName(prefix + QStringLiteral("Menu"));
-  for (size_t i = 0; i < ViewBackgroundItems().size(); ++i) {
-    const auto& item = ViewBackgroundItems()[i];
-    view_background_items_[i] = AddItem(menu, prefix, item.name, item.caption, true);
-    connect(view_background_items_[i], &QAction::triggered, this,
-            [this, choice = item.choice] { model_.ChooseViewBackground(choice); });
-    if (i == 0) AddSeparator(menu, prefix);
+void MainWindow::createMenus() {
+  menu_bar_ = new QMenuBar(this);
+  menu_bar_->setObjectName(QStringLiteral("menuBar"));
+  menu_bar_->setAutoFillBackground(true);
+  menu_bar_->setCursor(Qt::ArrowCursor);
+  for (const MenuEntry& entry : MainMenu()) {
+    auto* menu = new MenuPopup(QString::fromUtf8(MarkedCaption(entry)), this);
+    menu->setObjectName(QString::fromStdString(entry.name));
+    menu_bar_->addMenu(menu);
+    AddEntries(menu, entry.entries);
   }
-  return menu;
+  auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  f10->setObjectName(QStringLiteral("menuBarKey"));
+  connect(f10, &QShortcut::activated, this, [this] {
+    if (!menu_bar_->actions().isEmpty()) menu_bar_->setActiveAction(menu_bar_->actions().first());
+  });
 }
 
-QMenu* MainWindow::createWindowColourMenu() {
-  const QString prefix = QStringLiteral("windowColour");
-  auto* menu = new MenuPopup(QStringLiteral("Цвет фона 2"), this);
-  menu->setObjectName(prefix + QStringLiteral("Menu"));
-  bool first = true;
-  for (const auto& item : WindowColourItems()) {
-    QAction* a = AddItem(menu, prefix, item.name, item.caption, false);
-    connect(a, &QAction::triggered, this,
-            [this, choice = item.choice] { model_.ChooseWindowColour(choice); });
-    if (first) AddSeparator(menu, prefix);
-    first = false;
+void MainWindow::AddEntries(QMenu* menu, const std::vector<MenuEntry>& entries) {
+  for (const MenuEntry& entry : entries) {
+    const QString name = QString::fromStdString(entry.name);
+    switch (entry.kind) {
+      case MenuEntry::Kind::kMenu: {
+        auto* inner = new MenuPopup(QString::fromUtf8(MarkedCaption(entry)), this);
+        inner->setObjectName(name);
+        menu->addMenu(inner);
+        AddEntries(inner, entry.entries);
+        break;
+      }
+      case MenuEntry::Kind::kSeparator:
+      case MenuEntry::Kind::kItem: {
+        // A separator line may carry a shortcut (MenuPopup draws it bare).
+        auto* a = new QAction(QString::fromUtf8(MarkedCaption(entry)), this);
+        a->setObjectName(name);
+        a->setSeparator(entry.kind == MenuEntry::Kind::kSeparator);
+        a->setCheckable(entry.checkable);
+        if (entry.shortcut) a->setShortcut(SequenceOf(*entry.shortcut));
+        menu->addAction(a);
+        if (entry.command != MenuCommand::kNone) {
+          connect(a, &QAction::triggered, this, [this, &entry] { model_.Choose(entry); });
+          items_.emplace_back(a, &entry);
+        }
+        break;
+      }
+    }
   }
-  return menu;
-}
-
-QMenu* MainWindow::createTextColourMenu(bool user) {
-  const QString prefix = user ? QStringLiteral("userColour") : QStringLiteral("cpuColour");
-  auto* menu = new MenuPopup(user ? QStringLiteral("User") : QStringLiteral("Cpu"), this);
-  menu->setObjectName(prefix + QStringLiteral("Menu"));
-  std::array<QAction*, 6>& items = user ? user_colour_items_ : cpu_colour_items_;
-  void (MainWindowModel::*choose)(TextColour) =
-      user ? &MainWindowModel::ChooseUserColour : &MainWindowModel::ChooseCpuColour;
-  for (size_t i = 0; i < TextColourItems().size(); ++i) {
-    const auto& item = TextColourItems()[i];
-    items[i] = AddItem(menu, prefix, item.name, item.caption, true);
-    connect(items[i], &QAction::triggered, this,
-            [this, choose, choice = item.choice] { (model_.*choose)(choice); });
-    if (i == 0) AddSeparator(menu, prefix);
-  }
-  return menu;
 }
 
 }  // namespace sobesednik

@@ -6,17 +6,20 @@
 #include <QResizeEvent>
 #include <QToolTip>
 
+#include "window/layouts.h"
+
 namespace sobesednik {
 namespace {
 
-constexpr int kFixedWidths[] = {150, 280};  // the third panel takes the rest
-constexpr int kGap = 2;                     // between two panels
+constexpr int kGap = 2;  // between two panels
 
 }  // namespace
 
 StatusBar::StatusBar(QWidget* parent) : QFrame(parent) {
-  for (QLabel*& panel : panels_) {
+  for (int i = 0; i < kPanels; ++i) {
+    QLabel*& panel = panels_[static_cast<size_t>(i)];
     panel = new QLabel(this);
+    panel->setAccessibleName(QString::fromUtf8(kStatusPanelNames[static_cast<size_t>(i)]));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setIndent(2);
     // Let the help pointer and the hint of the bar show over the panels too.
@@ -58,7 +61,8 @@ void StatusBar::resizeEvent(QResizeEvent* event) {
   const int height = std::max(0, event->size().height() - top);
   int left = 0;
   for (int i = 0; i < kPanels; ++i) {
-    const int width = i < kPanels - 1 ? kFixedWidths[i] : std::max(0, event->size().width() - left);
+    const int width = i < kPanels - 1 ? kStatusPanelWidths[static_cast<size_t>(i)]
+                                      : std::max(0, event->size().width() - left);
     panels_[i]->setGeometry(left, top, width, height);
     left += width + kGap;
   }

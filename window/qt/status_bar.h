@@ -1,5 +1,6 @@
 // StatusBar: the window's status bar of three sunken panels,
-// 150 and 280 pixels wide, the third taking the rest. A panel too narrow for
+// as wide as the layout says (window/layouts.h), the third taking the rest,
+// each named for screen readers. A panel too narrow for
 // its text shows what fits, and the whole text as its tooltip; elsewhere the
 // bar's tooltip is its own hint.
 #pragma once

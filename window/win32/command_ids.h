@@ -4,6 +4,8 @@
 // in the order of window/colour_choices.h.
 #pragma once
 
+#include "window/main_menu.h"
+
 namespace sobesednik::win32 {
 
 enum CommandId : int {
@@ -19,6 +21,9 @@ enum CommandId : int {
   kWindowColourItems = 300,    // 20 items
   kUserColourItems = 400,      // 6 items
   kCpuColourItems = 500,       // 6 items
+  // The dialogue view's context menu.
+  kCopyItem = 600,
+  kSelectAllItem,
 
   // The main window's controls.
   kDialogueViewControl = 1000,
@@ -37,6 +42,39 @@ enum CommandId : int {
   kOkButtonControl,
   kCancelButtonControl,
 };
+
+// The number of the menu tree's `entry` (window/main_menu.h); 0 for a menu or
+// a separator line that carries nothing.
+inline int ItemIdOf(const MenuEntry& entry) {
+  const int choice = static_cast<int>(entry.choice);
+  switch (entry.command) {
+    case MenuCommand::kNone:
+      return 0;
+    case MenuCommand::kNewDialogue:
+      return kNewDialogueItem;
+    case MenuCommand::kSay:
+      return kSayShortcutItem;
+    case MenuCommand::kExit:
+      return kExitItem;
+    case MenuCommand::kUndo:
+      return kUndoShortcutItem;
+    case MenuCommand::kViewBackground:
+      return kViewBackgroundItems + choice;
+    case MenuCommand::kWindowColour:
+      return kWindowColourItems + choice;
+    case MenuCommand::kUserColour:
+      return kUserColourItems + choice;
+    case MenuCommand::kCpuColour:
+      return kCpuColourItems + choice;
+    case MenuCommand::kCpuUser:
+      return kCpuUserItem;
+    case MenuCommand::kCpuCpu:
+      return kCpuCpuItem;
+    case MenuCommand::kEditor:
+      return kEditorItem;
+  }
+  return 0;
+}
 
 // The resources compiled into the window program.
 inline constexpr int kProgramIcon = 1;

@@ -10,6 +10,7 @@
 
 #include "exchange/interval.h"
 #include "platform/win32_utf16.h"
+#include "window/layouts.h"
 #include "window/win32/clipboard_text.h"
 #include "window/win32/command_ids.h"
 #include "window/win32/held_field.h"
@@ -23,18 +24,15 @@ constexpr wchar_t kWindowClass[] = L"SobesednikExchangeEditor";
 constexpr UINT_PTR kFocusReturnTimer = 1;
 constexpr UINT_PTR kIntervalSubclass = 3;
 
-// The places of the controls at 96 DPI: left, top, width, height.
-constexpr RECT kPathBox{8, 8, 185, 57};
-constexpr RECT kPathField{16, 32, 169, 21};
-constexpr RECT kIntervalBox{200, 8, 97, 57};
-constexpr RECT kIntervalField{208, 32, 81, 22};
-constexpr RECT kOkButton{72, 72, 75, 25};
-constexpr RECT kCancelButton{157, 72, 75, 25};
-
-void Place(HWND control, const RECT& at, UINT dpi) {
-  ::MoveWindow(control, Scaled(at.left, dpi), Scaled(at.top, dpi), Scaled(at.right, dpi),
-               Scaled(at.bottom, dpi), TRUE);
+// The controls all stand in the window itself, the fields over their
+// group boxes.
+void Place(HWND control, EditorControl layout, UINT dpi) {
+  const Box at = BoxInWindow(layout);
+  ::MoveWindow(control, Scaled(at.x, dpi), Scaled(at.y, dpi), Scaled(at.width, dpi),
+               Scaled(at.height, dpi), TRUE);
 }
+
+std::wstring CaptionOf(EditorControl control) { return Utf16Of(LayoutOf(control).caption); }
 
 HMENU ControlId(int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); }
 
@@ -68,7 +66,7 @@ ExchangeEditor::ExchangeEditor(ExchangeEditorModel& model) : model_(model) {
   field_brush_ = ::CreateSolidBrush(::GetSysColor(COLOR_HIGHLIGHTTEXT));
   // The caption names the window to the system; with no border it is never
   // drawn.
-  window_ = ::CreateWindowExW(0, kWindowClass, L"Редактор", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 0, 0,
+  window_ = ::CreateWindowExW(0, kWindowClass, Utf16Of(kEditorTitle).c_str(), WS_POPUP, 0, 0, 0, 0,
                               nullptr, nullptr, instance, this);
   if (window_ == nullptr) return;
   CreateControls();
@@ -93,11 +91,14 @@ void ExchangeEditor::CreateControls() {
     return ::CreateWindowExW(ex_style, type, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0,
                              0, window_, ControlId(id), instance, nullptr);
   };
-  path_box_ = control(0, WC_BUTTONW, L"Путь файла:", BS_GROUPBOX, kPathBoxControl);
+  // The group boxes let the window's background show through them.
+  path_box_ = control(WS_EX_TRANSPARENT, WC_BUTTONW, CaptionOf(EditorControl::kPathBox),
+                      BS_GROUPBOX, kPathBoxControl);
   path_ = control(WS_EX_CLIENTEDGE, WC_EDITW, Utf16Of(model_.state().path),
                   WS_TABSTOP | ES_AUTOHSCROLL, kPathFieldControl);
   HoldField(path_, FieldRule::kCp1251);
-  interval_box_ = control(0, WC_BUTTONW, L"Интервал (сек.):", BS_GROUPBOX, kIntervalBoxControl);
+  interval_box_ = control(WS_EX_TRANSPARENT, WC_BUTTONW, CaptionOf(EditorControl::kIntervalBox),
+                          BS_GROUPBOX, kIntervalBoxControl);
   interval_ = control(WS_EX_CLIENTEDGE, WC_EDITW, std::to_wstring(kInitialExchangeInterval),
                       WS_TABSTOP | ES_AUTOHSCROLL, kIntervalFieldControl);
   ::SetWindowSubclass(interval_, &ExchangeEditor::IntervalKeys, kIntervalSubclass,
@@ -107,9 +108,10 @@ void ExchangeEditor::CreateControls() {
   arrows_ = control(0, UPDOWN_CLASSW, L"", UDS_ALIGNRIGHT | UDS_ARROWKEYS, kIntervalArrowsControl);
   ::SendMessageW(arrows_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(interval_), 0);
   ::SendMessageW(arrows_, UDM_SETRANGE32, static_cast<WPARAM>(-1), 1);
-  ok_button_ = control(0, WC_BUTTONW, L"Хорошо", WS_TABSTOP | BS_PUSHBUTTON, kOkButtonControl);
-  cancel_button_ =
-      control(0, WC_BUTTONW, L"Отмена", WS_TABSTOP | BS_PUSHBUTTON, kCancelButtonControl);
+  ok_button_ = control(0, WC_BUTTONW, CaptionOf(EditorControl::kOkButton),
+                       WS_TABSTOP | BS_PUSHBUTTON, kOkButtonControl);
+  cancel_button_ = control(0, WC_BUTTONW, CaptionOf(EditorControl::kCancelButton),
+                           WS_TABSTOP | BS_PUSHBUTTON, kCancelButtonControl);
 }
 
 void ExchangeEditor::SetDpi(UINT dpi) {
@@ -122,14 +124,14 @@ void ExchangeEditor::SetDpi(UINT dpi) {
   if (old != nullptr) ::DeleteObject(old);
   ::SetWindowPos(window_, nullptr, 0, 0, Scaled(kClientSize.cx, dpi), Scaled(kClientSize.cy, dpi),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  Place(path_box_, kPathBox, dpi);
-  Place(path_, kPathField, dpi);
-  Place(interval_box_, kIntervalBox, dpi);
-  Place(interval_, kIntervalField, dpi);
+  Place(path_box_, EditorControl::kPathBox, dpi);
+  Place(path_, EditorControl::kPathField, dpi);
+  Place(interval_box_, EditorControl::kIntervalBox, dpi);
+  Place(interval_, EditorControl::kIntervalField, dpi);
   // The arrows stand inside the field's right end.
   ::SendMessageW(arrows_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(interval_), 0);
-  Place(ok_button_, kOkButton, dpi);
-  Place(cancel_button_, kCancelButton, dpi);
+  Place(ok_button_, EditorControl::kOkButton, dpi);
+  Place(cancel_button_, EditorControl::kCancelButton, dpi);
 }
 
 LRESULT CALLBACK ExchangeEditor::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -167,6 +169,13 @@ LRESULT ExchangeEditor::Handle(UINT message, WPARAM w, LPARAM l) {
     case WM_CTLCOLOREDIT:
       ::SetBkColor(reinterpret_cast<HDC>(w), ::GetSysColor(COLOR_HIGHLIGHTTEXT));
       return reinterpret_cast<LRESULT>(field_brush_);
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      // The group boxes, their captions and the buttons' corners take the
+      // window's own background, the button face.
+      ::SetBkColor(reinterpret_cast<HDC>(w), ::GetSysColor(COLOR_BTNFACE));
+      ::SetTextColor(reinterpret_cast<HDC>(w), ::GetSysColor(COLOR_BTNTEXT));
+      return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = ::BeginPaint(window_, &paint);

@@ -13,13 +13,14 @@
 #include <optional>
 
 #include "window/exchange_editor_model.h"
+#include "window/layouts.h"
 
 namespace sobesednik::win32 {
 
 class ExchangeEditor {
  public:
   // The size of the window at 96 DPI.
-  static constexpr SIZE kClientSize{305, 105};
+  static constexpr SIZE kClientSize{kEditorClientSize.width, kEditorClientSize.height};
 
   // A hidden editor over `model`, which must outlive the window; the common
   // controls must be initialised. When the window cannot be created,

@@ -47,8 +47,8 @@ LRESULT CALLBACK FlatButtonProcedure(HWND button, UINT message, WPARAM w, LPARAM
 
 HWND CreateFlatButton(HWND parent, int id, const wchar_t* caption, COLORREF text) {
   HWND button = ::CreateWindowExW(
-      0, WC_BUTTONW, caption, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW | BS_NOTIFY, 0, 0, 0, 0, parent,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+      0, WC_BUTTONW, caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW | BS_NOTIFY, 0, 0,
+      0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
       reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
   if (button == nullptr) return nullptr;
   // A colour is stored one above its value, so black is not "none".
@@ -79,6 +79,12 @@ void DrawFlatButton(const DRAWITEMSTRUCT& item, COLORREF background) {
   ::SetTextColor(item.hDC, disabled ? kGrayText : text);
   if (pressed) ::OffsetRect(&rect, 1, 1);
   ::DrawTextW(item.hDC, caption, -1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  // The keyboard's focus, which Tab brings.
+  if ((item.itemState & ODS_FOCUS) != 0 && (item.itemState & ODS_NOFOCUSRECT) == 0) {
+    RECT focus = item.rcItem;
+    ::InflateRect(&focus, -2, -2);
+    ::DrawFocusRect(item.hDC, &focus);
+  }
 }
 
 }  // namespace sobesednik::win32

@@ -6,12 +6,16 @@
 // After windows.h, whose types it uses.
 #include <commctrl.h>
 #include <richedit.h>
+#include <windowsx.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/typed_phrase.h"
 #include "platform/win32_utf16.h"
 #include "window/colour_choices.h"
+#include "window/layouts.h"
+#include "window/main_menu.h"
 #include "window/win32/command_ids.h"
 #include "window/win32/control_cursor.h"
 #include "window/win32/error_boxes.h"
@@ -25,72 +29,53 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"SobesednikMainWindow";
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr COLORREF kSilverColour = RGB(kSilver.r, kSilver.g, kSilver.b);
-constexpr int kStatusBarHeight = 19;
 
-// The places of the controls in the client area at 96 DPI.
-constexpr RECT kViewFrame{0, 0, 588, 313};
-constexpr RECT kDialogueView{3, 5, 3 + 581, 5 + 305};
-constexpr RECT kInputFrame{0, 312, 585, 312 + 30};
-constexpr RECT kInput{3, 317, 3 + 462, 317 + 21};
-constexpr RECT kUndoButton{466, 317, 466 + 27, 317 + 22};
-constexpr RECT kSayButton{493, 317, 493 + 89, 317 + 22};
-
-RECT ScaledRect(const RECT& rect, UINT dpi) {
-  return RECT{Scaled(rect.left, dpi), Scaled(rect.top, dpi), Scaled(rect.right, dpi),
-              Scaled(rect.bottom, dpi)};
+RECT ScaledRect(const Box& box, UINT dpi) {
+  return RECT{Scaled(box.x, dpi), Scaled(box.y, dpi), Scaled(box.x + box.width, dpi),
+              Scaled(box.y + box.height, dpi)};
 }
 
-void Place(HWND control, const RECT& rect, UINT dpi) {
-  const RECT r = ScaledRect(rect, dpi);
+void Place(HWND control, MainControl layout, UINT dpi) {
+  const RECT r = ScaledRect(BoxInWindow(layout), dpi);
   ::MoveWindow(control, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
 }
 
 HMENU ControlId(int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); }
 
-// Adds to `menu` an item `caption` (UTF-8) numbered `id`, or, with
-// `submenu`, a submenu.
-void AddItem(HMENU menu, const char* caption, UINT id, HMENU submenu = nullptr) {
-  std::wstring text = Utf16Of(caption);
-  MENUITEMINFOW item{};
-  item.cbSize = sizeof(item);
-  item.fMask = MIIM_STRING | MIIM_ID | MIIM_FTYPE | (submenu != nullptr ? MIIM_SUBMENU : 0u);
-  item.fType = MFT_STRING;
-  item.wID = id;
-  item.hSubMenu = submenu;
-  item.dwTypeData = text.data();
-  ::InsertMenuItemW(menu, static_cast<UINT>(::GetMenuItemCount(menu)), TRUE, &item);
-}
-
-// Adds a separator line to `menu`, numbered `id` when it carries a shortcut.
-void AddSeparator(HMENU menu, UINT id = 0) {
-  MENUITEMINFOW item{};
-  item.cbSize = sizeof(item);
-  item.fMask = MIIM_FTYPE | MIIM_ID;
-  item.fType = MFT_SEPARATOR;
-  item.wID = id;
-  ::InsertMenuItemW(menu, static_cast<UINT>(::GetMenuItemCount(menu)), TRUE, &item);
-}
-
-// A colour menu of `items` numbered from `first`, a separator after the
-// first item.
-template <typename Items>
-HMENU ColourMenu(const Items& items, int first) {
-  HMENU menu = ::CreatePopupMenu();
-  for (size_t i = 0; i < items.size(); ++i) {
-    AddItem(menu, items[i].caption, static_cast<UINT>(first + static_cast<int>(i)));
-    if (i == 0) AddSeparator(menu);
+// Adds to `menu` the menu tree's `entries`, each item numbered as
+// ItemIdOf says, its caption marked for its mnemonic.
+void AddEntries(HMENU menu, const std::vector<MenuEntry>& entries) {
+  for (const MenuEntry& entry : entries) {
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof(item);
+    item.fMask = MIIM_FTYPE | MIIM_ID;
+    item.wID = static_cast<UINT>(ItemIdOf(entry));
+    std::wstring text = Utf16Of(MarkedCaption(entry));
+    if (entry.kind == MenuEntry::Kind::kSeparator) {
+      // A separator line, numbered when it carries a shortcut.
+      item.fType = MFT_SEPARATOR;
+    } else {
+      item.fMask |= MIIM_STRING;
+      item.fType = MFT_STRING;
+      item.dwTypeData = text.data();
+      if (entry.kind == MenuEntry::Kind::kMenu) {
+        item.fMask |= MIIM_SUBMENU;
+        item.hSubMenu = ::CreatePopupMenu();
+        AddEntries(item.hSubMenu, entry.entries);
+      }
+    }
+    ::InsertMenuItemW(menu, static_cast<UINT>(::GetMenuItemCount(menu)), TRUE, &item);
   }
-  return menu;
 }
 
-void AddTooltip(HWND tooltips, HWND owner, HWND control, const wchar_t* text) {
+void AddTooltip(HWND tooltips, HWND owner, HWND control, std::wstring text) {
   if (tooltips == nullptr || control == nullptr) return;
   TOOLINFOW tool{};
   tool.cbSize = sizeof(tool);
   tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
   tool.hwnd = owner;
   tool.uId = reinterpret_cast<UINT_PTR>(control);
-  tool.lpszText = const_cast<wchar_t*>(text);
+  tool.lpszText = text.data();  // the tooltip control copies it
   ::SendMessageW(tooltips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
@@ -116,17 +101,11 @@ MainWindow::MainWindow(MainWindowModel& model, ErrorBoxes& boxes, std::function<
   window_brush_ = ::CreateSolidBrush(window_colour_);
   input_brush_ = ::CreateSolidBrush(kSilverColour);
   CreateMenus();
-  window_ = ::CreateWindowExW(0, kWindowClass, L"Разработчик: Трумлин Дорнел. v1.45", kStyle,
+  window_ = ::CreateWindowExW(0, kWindowClass, Utf16Of(kMainWindowTitle).c_str(), kStyle,
                               CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, menu_, instance, this);
   if (window_ == nullptr) return;
   CreateControls();
   SetDpi(WindowDpi(window_));
-
-  const ACCEL keys[] = {
-      {FVIRTKEY, VK_INSERT, static_cast<WORD>(kSayShortcutItem)},
-      {FVIRTKEY | FCONTROL, 'Z', static_cast<WORD>(kUndoShortcutItem)},
-  };
-  accelerators_ = ::CreateAcceleratorTableW(const_cast<ACCEL*>(keys), 2);
 
   model_.SetLinesViewer(dialogue_view_.get());
   model_.SetChangeFunction([this] { ShowModel(); });
@@ -145,7 +124,6 @@ MainWindow::~MainWindow() {
     ::DestroyMenu(menu_);
   }
   if (tooltips_ != nullptr) ::DestroyWindow(tooltips_);
-  if (accelerators_ != nullptr) ::DestroyAcceleratorTable(accelerators_);
   if (font_ != nullptr) ::DeleteObject(font_);
   ::DeleteObject(input_brush_);
   ::DeleteObject(window_brush_);
@@ -164,10 +142,13 @@ void MainWindow::CreateControls() {
   ::SendMessageW(input_, EM_SETLIMITTEXT, kLongestTypedPhrase, 0);
   HoldField(input_, FieldRule::kTypedPhrase);
 
-  undo_button_ = CreateFlatButton(window_, kUndoButtonControl, L"<", RGB(0, 0, 0));
+  auto caption = [](MainControl control) { return Utf16Of(LayoutOf(control).caption); };
+  undo_button_ = CreateFlatButton(window_, kUndoButtonControl,
+                                  caption(MainControl::kUndoButton).c_str(), RGB(0, 0, 0));
   SetControlCursor(undo_button_, IDC_HAND);
   say_button_ =
-      CreateFlatButton(window_, kSayButtonControl, L"Сказать", ::GetSysColor(COLOR_BTNTEXT));
+      CreateFlatButton(window_, kSayButtonControl, caption(MainControl::kSayButton).c_str(),
+                       ::GetSysColor(COLOR_BTNTEXT));
   SetControlCursor(say_button_, IDC_HAND);
 
   status_bar_ = std::make_unique<StatusBar>(window_, kStatusBarControl);
@@ -177,38 +158,48 @@ void MainWindow::CreateControls() {
       ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                         WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance, nullptr);
-  AddTooltip(tooltips_, window_, dialogue_view_->handle(), L"Поле для отображения диалога");
-  AddTooltip(tooltips_, window_, input_, L"Поле для ввода фразы пользователя");
-  AddTooltip(tooltips_, window_, undo_button_, L"Отмена");
-  AddTooltip(tooltips_, window_, say_button_,
-             L"Кнопка отправки текста (Альтернатива клавиша: <INSERT>)");
-  AddTooltip(tooltips_, window_, status_bar_->handle(), L"Индикатор");
+  for (size_t i = 0; i < kMainControls; ++i) {
+    const auto control = static_cast<MainControl>(i);
+    const ControlLayout& layout = LayoutOf(control);
+    const HWND handle = HandleOf(control);
+    if (handle == nullptr) continue;
+    if (*layout.tooltip != '\0') {
+      AddTooltip(tooltips_, window_, handle, Utf16Of(layout.tooltip));
+    }
+    if (*layout.accessible_name != '\0') {
+      controls_named_ =
+          accessible_names_.Name(handle, layout.accessible_name, layout.tooltip) && controls_named_;
+    }
+  }
+  for (int i = 0; i < kStatusPanels; ++i) {
+    controls_named_ = accessible_names_.NamePart(status_bar_->handle(), i + 1,
+                                                 kStatusPanelNames[static_cast<size_t>(i)]) &&
+                      controls_named_;
+  }
+}
+
+HWND MainWindow::HandleOf(MainControl control) const {
+  switch (control) {
+    case MainControl::kDialogueView:
+      return dialogue_view_ != nullptr ? dialogue_view_->handle() : nullptr;
+    case MainControl::kInput:
+      return input_;
+    case MainControl::kUndoButton:
+      return undo_button_;
+    case MainControl::kSayButton:
+      return say_button_;
+    case MainControl::kStatusBar:
+      return status_bar_ != nullptr ? status_bar_->handle() : nullptr;
+    case MainControl::kViewFrame:
+    case MainControl::kInputFrame:
+      break;  // drawn on the window itself
+  }
+  return nullptr;
 }
 
 void MainWindow::CreateMenus() {
   menu_ = ::CreateMenu();
-  HMENU system = ::CreatePopupMenu();
-  AddItem(system, "Новый диалог", kNewDialogueItem);
-  AddSeparator(system, kSayShortcutItem);
-  AddItem(system, "Выход", kExitItem);
-  AddItem(menu_, "Система", 0, system);
-
-  HMENU text_colours = ::CreatePopupMenu();
-  AddItem(text_colours, "User", 0, ColourMenu(TextColourItems(), kUserColourItems));
-  AddItem(text_colours, "Cpu", 0, ColourMenu(TextColourItems(), kCpuColourItems));
-  HMENU modes = ::CreatePopupMenu();
-  AddItem(modes, "Cpu\\User", kCpuUserItem);
-  AddItem(modes, "Cpu\\Cpu", kCpuCpuItem);
-
-  HMENU settings = ::CreatePopupMenu();
-  AddItem(settings, "Цвет фона 1", 0, ColourMenu(ViewBackgroundItems(), kViewBackgroundItems));
-  AddItem(settings, "Цвет фона 2", 0, ColourMenu(WindowColourItems(), kWindowColourItems));
-  AddSeparator(settings, kUndoShortcutItem);
-  AddItem(settings, "Цвет шрифта", 0, text_colours);
-  AddSeparator(settings);
-  AddItem(settings, "Режим", 0, modes);
-  AddItem(settings, "Редактор", kEditorItem);
-  AddItem(menu_, "Настройки", 0, settings);
+  AddEntries(menu_, MainMenu());
 }
 
 void MainWindow::SetDpi(UINT dpi) {
@@ -225,14 +216,12 @@ void MainWindow::SetDpi(UINT dpi) {
 }
 
 void MainWindow::LayOut() {
-  if (dialogue_view_->handle() != nullptr) Place(dialogue_view_->handle(), kDialogueView, dpi_);
-  Place(input_, kInput, dpi_);
-  Place(undo_button_, kUndoButton, dpi_);
-  Place(say_button_, kSayButton, dpi_);
-  const int height = Scaled(kClientSize.cy, dpi_);
-  status_bar_->Place(
-      RECT{0, height - Scaled(kStatusBarHeight, dpi_), Scaled(kClientSize.cx, dpi_), height},
-      dpi_ / static_cast<double>(USER_DEFAULT_SCREEN_DPI));
+  for (const MainControl control : {MainControl::kDialogueView, MainControl::kInput,
+                                    MainControl::kUndoButton, MainControl::kSayButton}) {
+    if (HandleOf(control) != nullptr) Place(HandleOf(control), control, dpi_);
+  }
+  status_bar_->Place(ScaledRect(BoxInWindow(MainControl::kStatusBar), dpi_),
+                     dpi_ / static_cast<double>(USER_DEFAULT_SCREEN_DPI));
   if (!shown_ || !shown_->resizable) {
     const SIZE size = WindowSizeFor(kClientSize.cx, kClientSize.cy, kStyle, 0, true, dpi_);
     ::SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy,
@@ -248,10 +237,6 @@ void MainWindow::Show() {
   }
   ::ShowWindow(window_, SW_SHOW);
   ::UpdateWindow(window_);
-}
-
-bool MainWindow::OwnsKeysOf(HWND target) const {
-  return window_ != nullptr && (target == window_ || ::IsChild(window_, target));
 }
 
 LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -276,6 +261,12 @@ LRESULT MainWindow::Handle(UINT message, WPARAM w, LPARAM l) {
     case WM_DRAWITEM:
       DrawFlatButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(l), window_colour_);
       return TRUE;
+    case WM_CONTEXTMENU:
+      if (dialogue_view_ != nullptr && reinterpret_cast<HWND>(w) == dialogue_view_->handle()) {
+        ViewContextMenu(POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+        return 0;
+      }
+      break;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
       if (HBRUSH brush = ControlColours(reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l))) {
@@ -289,14 +280,14 @@ LRESULT MainWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       return 0;
     case WM_ACTIVATE:
     case WM_SHOWWINDOW:
-      model_.FocusChanged();
+      model_.FocusChanged(FocusedControl());
       break;
     case WM_ENTERMENULOOP:
       in_menu_ = true;
       break;
     case WM_EXITMENULOOP:
       in_menu_ = false;
-      model_.FocusChanged();
+      model_.FocusChanged(FocusedControl());
       break;
     case WM_GETMINMAXINFO:
       // The user cannot resize the window, but the farewell can.
@@ -332,8 +323,8 @@ void MainWindow::Paint() {
   ::GetClientRect(window_, &client);
   ::FillRect(dc, &client, window_brush_);
   // The two frames are bare raised panels in the window's own colour.
-  for (const RECT& frame : {kViewFrame, kInputFrame}) {
-    RECT r = ScaledRect(frame, dpi_);
+  for (const MainControl frame : {MainControl::kViewFrame, MainControl::kInputFrame}) {
+    RECT r = ScaledRect(BoxInWindow(frame), dpi_);
     ::DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
   }
   ::EndPaint(window_, &paint);

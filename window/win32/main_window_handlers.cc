@@ -3,11 +3,14 @@
 #include <windows.h>
 // After windows.h, whose types it uses.
 #include <commctrl.h>
+#include <richedit.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/win32_utf16.h"
 #include "window/colour_choices.h"
+#include "window/main_menu.h"
 #include "window/win32/command_ids.h"
 #include "window/win32/error_boxes.h"
 #include "window/win32/main_window.h"
@@ -23,11 +26,54 @@ COLORREF ColourRef(const ShownColour& colour) {
   return ColourRef(colour.rgb);
 }
 
-// The item `index` of a colour menu numbered from `first`, if `id` is one.
-bool InRange(int id, int first, size_t count, size_t* index) {
-  if (id < first || id >= first + static_cast<int>(count)) return false;
-  *index = static_cast<size_t>(id - first);
-  return true;
+// The entry of the menu tree numbered `id`, or null.
+const MenuEntry* EntryOf(const std::vector<MenuEntry>& entries, int id) {
+  for (const MenuEntry& entry : entries) {
+    if (ItemIdOf(entry) == id) return &entry;
+    if (const MenuEntry* found = EntryOf(entry.entries, id)) return found;
+  }
+  return nullptr;
+}
+
+// Calls `each` for every numbered entry of the menu tree.
+template <typename Each>
+void ForEachItem(const std::vector<MenuEntry>& entries, const Each& each) {
+  for (const MenuEntry& entry : entries) {
+    if (ItemIdOf(entry) != 0) each(entry);
+    ForEachItem(entry.entries, each);
+  }
+}
+
+// The key of a WM_KEYDOWN or WM_CHAR as the window's key table names it.
+KeyPress PressOf(const MSG& message) {
+  KeyPress press;
+  press.ctrl = ::GetKeyState(VK_CONTROL) < 0;
+  press.shift = ::GetKeyState(VK_SHIFT) < 0;
+  press.alt = ::GetKeyState(VK_MENU) < 0;
+  if (message.message == WM_CHAR) {
+    if (message.wParam >= L' ' && message.wParam != 0x7F) press.key = Key::kCharacter;
+    return press;
+  }
+  switch (message.wParam) {
+    case VK_RETURN:
+      press.key = Key::kEnter;
+      break;
+    case VK_INSERT:
+      press.key = Key::kInsert;
+      break;
+    case VK_TAB:
+      press.key = Key::kTab;
+      break;
+    case VK_ESCAPE:
+      press.key = Key::kEscape;
+      break;
+    case 'Z':
+      press.key = Key::kZ;
+      break;
+    default:
+      break;
+  }
+  return press;
 }
 
 std::wstring TextOf(HWND control) {
@@ -56,10 +102,10 @@ void MainWindow::Command(int id, int code, HWND control) {
   switch (id) {
     case kInputControl:
       if (code == EN_CHANGE) InputEdited();
-      if (code == EN_SETFOCUS || code == EN_KILLFOCUS) model_.FocusChanged();
+      if (code == EN_SETFOCUS || code == EN_KILLFOCUS) model_.FocusChanged(FocusedControl());
       break;
     case kDialogueViewControl:
-      if (code == EN_SETFOCUS || code == EN_KILLFOCUS) model_.FocusChanged();
+      if (code == EN_SETFOCUS || code == EN_KILLFOCUS) model_.FocusChanged(FocusedControl());
       break;
     case kUndoButtonControl:
     case kSayButtonControl:
@@ -70,7 +116,7 @@ void MainWindow::Command(int id, int code, HWND control) {
           model_.UndoLastLine();
         }
       } else if (code == BN_SETFOCUS || code == BN_KILLFOCUS) {
-        model_.FocusChanged();
+        model_.FocusChanged(FocusedControl());
       }
       break;
     default:
@@ -79,39 +125,76 @@ void MainWindow::Command(int id, int code, HWND control) {
 }
 
 void MainWindow::MenuCommand(int id) {
-  // A key whose item is disabled does what the item does: nothing.
-  if ((id == kSayShortcutItem || id == kUndoShortcutItem) &&
-      (::GetMenuState(menu_, static_cast<UINT>(id), MF_BYCOMMAND) & MF_GRAYED) != 0) {
-    return;
-  }
-  size_t i = 0;
   switch (id) {
-    case kNewDialogueItem:
-      return model_.NewDialogue();
-    case kSayShortcutItem:
-      return model_.Say();
-    case kExitItem:
-      return model_.Exit();
-    case kUndoShortcutItem:
-      return model_.UndoLastLine();
-    case kCpuUserItem:
-      return model_.ChooseMode(DialogueMode::kCpuUser);
-    case kCpuCpuItem:
-      return model_.ChooseMode(DialogueMode::kCpuCpu);
-    case kEditorItem:
-      return model_.OpenEditor();
+    case kCopyItem:
+      ::SendMessageW(dialogue_view_->handle(), WM_COPY, 0, 0);
+      return;
+    case kSelectAllItem:
+      ::SendMessageW(dialogue_view_->handle(), EM_SETSEL, 0, -1);
+      return;
     default:
       break;
   }
-  if (InRange(id, kViewBackgroundItems, ViewBackgroundItems().size(), &i)) {
-    model_.ChooseViewBackground(ViewBackgroundItems()[i].choice);
-  } else if (InRange(id, kWindowColourItems, WindowColourItems().size(), &i)) {
-    model_.ChooseWindowColour(WindowColourItems()[i].choice);
-  } else if (InRange(id, kUserColourItems, TextColourItems().size(), &i)) {
-    model_.ChooseUserColour(TextColourItems()[i].choice);
-  } else if (InRange(id, kCpuColourItems, TextColourItems().size(), &i)) {
-    model_.ChooseCpuColour(TextColourItems()[i].choice);
+  // An item that is disabled does nothing.
+  const MenuEntry* entry = EntryOf(MainMenu(), id);
+  if (entry == nullptr ||
+      (::GetMenuState(menu_, static_cast<UINT>(id), MF_BYCOMMAND) & MF_GRAYED) != 0) {
+    return;
   }
+  model_.Choose(*entry);
+}
+
+void MainWindow::ViewContextMenu(POINT at) {
+  const HWND view = dialogue_view_->handle();
+  if (at.x == -1 && at.y == -1) {
+    // From the keyboard: at the view's top left corner.
+    at = POINT{0, 0};
+    ::ClientToScreen(view, &at);
+  }
+  CHARRANGE selection{};
+  ::SendMessageW(view, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+  HMENU menu = ::CreatePopupMenu();
+  const UINT copy = selection.cpMax > selection.cpMin ? MF_ENABLED : MF_GRAYED;
+  ::AppendMenuW(menu, MF_STRING | copy, kCopyItem, L"Копировать");
+  ::AppendMenuW(menu, MF_STRING, kSelectAllItem, L"Выделить всё");
+  const int chosen = static_cast<int>(::TrackPopupMenu(
+      menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, window_, nullptr));
+  ::DestroyMenu(menu);
+  if (chosen != 0) MenuCommand(chosen);
+}
+
+std::optional<MainControl> MainWindow::FocusedControl() const {
+  const HWND focused = ::GetFocus();
+  if (focused == nullptr) return std::nullopt;
+  for (size_t i = 0; i < kMainControls; ++i) {
+    const auto control = static_cast<MainControl>(i);
+    if (HandleOf(control) == focused) return control;
+  }
+  return std::nullopt;
+}
+
+bool MainWindow::TakeKey(const MSG& message) {
+  if (message.message != WM_KEYDOWN && message.message != WM_CHAR) return false;
+  std::optional<MainControl> control;
+  for (size_t i = 0; i < kMainControls && !control; ++i) {
+    const auto c = static_cast<MainControl>(i);
+    if (HandleOf(c) != nullptr && HandleOf(c) == message.hwnd) control = c;
+  }
+  if (!control) return false;
+  const KeyPress press = PressOf(message);
+  // Keys that type go to the table as characters, the others as keys.
+  if ((message.message == WM_CHAR) != (press.key == Key::kCharacter)) return false;
+  switch (model_.KeyPressed(press, *control)) {
+    case MainWindowModel::KeyTaken::kNo:
+      return false;
+    case MainWindowModel::KeyTaken::kYes:
+      return true;
+    case MainWindowModel::KeyTaken::kByInput:
+      // The model has given the field the focus; the field types the key.
+      ::SendMessageW(input_, WM_CHAR, message.wParam, message.lParam);
+      return true;
+  }
+  return false;
 }
 
 void MainWindow::Tick(MainTimer job) {
@@ -130,7 +213,7 @@ void MainWindow::Tick(MainTimer job) {
       RECT rect;
       ::GetWindowRect(window_, &rect);
       return model_.FarewellShrinkTick(
-          WindowRect{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top});
+          Box{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top});
     }
     case MainTimer::kViewBackground:
       return model_.ViewBackgroundTick();
@@ -142,43 +225,26 @@ void MainWindow::Tick(MainTimer job) {
 void MainWindow::InputEdited() { model_.InputChanged(Utf8Of(TextOf(input_))); }
 
 void MainWindow::ShowModel() {
-  if (showing_) {
-    show_again_ = true;
-    return;
-  }
-  showing_ = true;
-  do {
-    show_again_ = false;
+  show_loop_.Run([this] {
     ShowState();
     CarryOutRequests();
     ArmTimers();
-  } while (show_again_);
-  showing_ = false;
+  });
 }
 
 void MainWindow::ShowState() {
   const MainWindowState& state = model_.state();
   const bool all = !shown_.has_value();
   ::SendMessageW(input_, EM_SETREADONLY, state.input_read_only ? TRUE : FALSE, 0);
-  ::EnableWindow(say_button_, state.say_enabled ? TRUE : FALSE);
-  Enable(menu_, kSayShortcutItem, state.say_shortcut_enabled);
-  ::EnableWindow(undo_button_, state.undo_enabled ? TRUE : FALSE);
-  Enable(menu_, kUndoShortcutItem, state.undo_shortcut_enabled);
+  ::EnableWindow(say_button_, model_.ControlEnabled(MainControl::kSayButton) ? TRUE : FALSE);
+  ::EnableWindow(undo_button_, model_.ControlEnabled(MainControl::kUndoButton) ? TRUE : FALSE);
   for (int i = 0; i < StatusBar::kPanels; ++i) {
     status_bar_->SetPanelText(i, state.panels[static_cast<size_t>(i)]);
   }
-  for (size_t i = 0; i < ViewBackgroundItems().size(); ++i) {
-    Check(menu_, kViewBackgroundItems + static_cast<int>(i),
-          ViewBackgroundItems()[i].choice == state.view_background_checked);
-  }
-  for (size_t i = 0; i < TextColourItems().size(); ++i) {
-    Check(menu_, kUserColourItems + static_cast<int>(i),
-          state.user_colour_checked == TextColourItems()[i].choice);
-    Check(menu_, kCpuColourItems + static_cast<int>(i),
-          state.cpu_colour_checked == TextColourItems()[i].choice);
-  }
-  Check(menu_, kCpuUserItem, state.mode_checked == DialogueMode::kCpuUser);
-  Check(menu_, kCpuCpuItem, state.mode_checked == DialogueMode::kCpuCpu);
+  ForEachItem(MainMenu(), [&](const MenuEntry& entry) {
+    Enable(menu_, ItemIdOf(entry), model_.ItemEnabled(entry));
+    if (entry.checkable) Check(menu_, ItemIdOf(entry), model_.ItemChecked(entry));
+  });
   if (all || shown_->view_background != state.view_background) {
     dialogue_view_->SetBackground(ColourRef(state.view_background));
   }
@@ -201,11 +267,11 @@ void MainWindow::CarryOutRequests() {
   if (requests.clear_input) ::SetWindowTextW(input_, L"");
   if (requests.show_window) Show();
   if (requests.place_window) {
-    const WindowRect& place = *requests.place_window;
+    const Box& place = *requests.place_window;
     ::SetWindowPos(window_, nullptr, place.x, place.y, place.width, place.height,
                    SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  if (requests.focus_input) FocusInput();
+  if (requests.focus) FocusControl(*requests.focus);
   if (requests.close_window) ::SendMessageW(window_, WM_CLOSE, 0, 0);
 }
 
@@ -223,7 +289,7 @@ void MainWindow::ArmTimers() {
   }
 }
 
-void MainWindow::FocusInput() {
+void MainWindow::FocusControl(MainControl control) {
   // A message box (which disables the window) or an open menu keeps the
   // focus while it is up; a window of another program keeps the focus it
   // has, and the window's activation brings the focus back.
@@ -235,7 +301,10 @@ void MainWindow::FocusInput() {
     // Another window of the program gives way to this one.
     ::SetForegroundWindow(window_);
   }
-  if (::GetActiveWindow() == window_ && ::GetFocus() != input_) ::SetFocus(input_);
+  const HWND target = HandleOf(control);
+  if (::GetActiveWindow() == window_ && target != nullptr && ::GetFocus() != target) {
+    ::SetFocus(target);
+  }
 }
 
 }  // namespace sobesednik::win32

@@ -8,12 +8,12 @@
 #include <cmath>
 
 #include "platform/win32_utf16.h"
+#include "window/layouts.h"
 
 namespace sobesednik::win32 {
 namespace {
 
-constexpr int kFixedWidths[] = {150, 280};  // the third panel takes the rest
-constexpr int kGap = 2;                     // between two panels
+constexpr int kGap = 2;  // between two panels
 
 }  // namespace
 
@@ -32,7 +32,7 @@ void StatusBar::Place(const RECT& rect, double scale) {
   int edges[kPanels];
   int left = 0;
   for (int i = 0; i < kPanels - 1; ++i) {
-    left += static_cast<int>(std::lround(kFixedWidths[i] * scale));
+    left += static_cast<int>(std::lround(kStatusPanelWidths[static_cast<size_t>(i)] * scale));
     edges[i] = left;
     left += static_cast<int>(std::lround(kGap * scale));
   }

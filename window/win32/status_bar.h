@@ -1,6 +1,6 @@
 // StatusBar: the main window's status bar (the common controls' status
-// window) of three sunken panels, 150 and 280 pixels wide at 96 DPI, the
-// third taking the rest, with no size grip. A panel too narrow for its text
+// window) of three sunken panels, as wide at 96 DPI as the layout says
+// (window/layouts.h), the third taking the rest, with no size grip. A panel too narrow for its text
 // shows what fits, and the whole text as its tooltip.
 #pragma once
 
