@@ -9,6 +9,7 @@
 #include "knowledge/knowledge_folder.h"
 #include "platform/file_system.h"
 #include "platform/standard_streams.h"
+#include "text/cp1251.h"
 #include "text/terminal_text.h"
 
 #ifndef SOBESEDNIK_VERSION
@@ -78,7 +79,10 @@ int RunInDataFolder(Program program, Options options, const FrontEnd& front_end)
   }
   // Saves killed part-way in earlier runs may have left temporary files. A
   // failure to remove them costs disk space only: say so and go on.
-  if (Status s = folder.RemoveLeftoverTemporaries(); !s.ok()) Complain(s.MessageWithReason());
+  if (Status s = folder.RemoveLeftoverTemporaries(); !s.ok()) {
+    // The folder's names are the system's; the reason is CP1251.
+    Complain(s.reason().empty() ? s.message() : s.message() + ": " + Cp1251ToUtf8(s.reason()));
+  }
   Conversation conversation(folder, SystemClock());
   return front_end(conversation, data, options);
 }

@@ -12,6 +12,7 @@
 
 #include "platform/file_system.h"
 #include "platform/status.h"
+#include "text/cp1251.h"
 
 namespace sobesednik {
 
@@ -56,5 +57,12 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitInterrupted = 130;
+
+// A failure's message that names files as the system does (UTF-8 already),
+// followed by its reason, CP1251 as every reason is, in UTF-8. Cannot fail.
+inline std::string NamedFailure(const Status& status) {
+  return status.reason().empty() ? status.message()
+                                 : status.message() + ": " + Cp1251ToUtf8(status.reason());
+}
 
 }  // namespace sobesednik

@@ -165,7 +165,7 @@ std::string RefusalOfFolder(FileSystem& fs, const KnowledgeFolder& folder, const
 // anything but a file or a link still refuses it.
 std::string RefusalOfNames(FileSystem& fs, const std::string& dir, bool force) {
   std::vector<std::string> names;
-  if (Status s = fs.ListFolder(dir, &names); !s.ok()) return s.reason();
+  if (Status s = fs.ListFolder(dir, &names); !s.ok()) return Cp1251ToUtf8(s.reason());
   for (const std::string& name : names) {
     for (const KnowledgeFile& file : KnowledgeFiles()) {
       if (!EqualIgnoringAsciiCase(name, file.file_name)) continue;
@@ -336,7 +336,7 @@ int RunExport(const CommandArguments& args, CommandIo& io) {
   } else if (Status s = MakeFolders(io.fs, out_dir, &made); !s.ok()) {
     for (auto it = made.rbegin(); it != made.rend(); ++it)
       static_cast<void>(io.fs.RemoveFolder(*it));
-    io.err("Cannot create folder " + out_dir + ": " + s.reason() + "\n");
+    io.err("Cannot create folder " + out_dir + ": " + Cp1251ToUtf8(s.reason()) + "\n");
     return kExitFailure;
   }
   bool stopped = false;
@@ -346,7 +346,7 @@ int RunExport(const CommandArguments& args, CommandIo& io) {
       static_cast<void>(io.fs.RemoveFolder(*it));
   }
   if (!written.ok()) {
-    io.err(written.MessageWithReason() + "\n");
+    io.err(NamedFailure(written) + "\n");
     return kExitFailure;
   }
   if (stopped) {

@@ -1,6 +1,8 @@
 // `sobesednik forget PHRASE [--dry-run]`: removes a phrase from the pools it
 // was learned into, its key line from the association file, and every answer
-// that it is.
+// that it is. Entries are compared as `show --grep` compares them: Russian
+// letters through the upper-casing map, so «мастер и маргарита» forgets
+// «Мастер и Маргарита.».
 #include <memory>
 
 #include "commands/command_data_folder.h"
@@ -22,13 +24,17 @@ std::string Removal(const char* file, int entry, std::string_view what) {
   return ShortName(file) + "\t" + std::to_string(entry) + "\t" + Cp1251ToUtf8(what) + "\n";
 }
 
-// Drops the pool lines equal to `display`; reports each. True if any.
-bool ForgetInPool(const char* file, LineList* pool, const std::string& display,
-                  std::string* report) {
+// Whether `entry` is the phrase whose upper display form is `key`.
+bool IsThePhrase(std::string_view entry, const std::string& key) {
+  return entry.size() == key.size() && UpperCased(entry) == key;
+}
+
+// Drops the pool lines that are the phrase; reports each. True if any.
+bool ForgetInPool(const char* file, LineList* pool, const std::string& key, std::string* report) {
   LineList kept;
   for (int i = 0; i < pool->Count(); ++i) {
-    if (pool->Entry(i) == display) {
-      *report += Removal(file, i, display);
+    if (IsThePhrase(pool->Entry(i), key)) {
+      *report += Removal(file, i, pool->Entry(i));
     } else {
       kept.Append(pool->Entry(i));
     }
@@ -38,10 +44,9 @@ bool ForgetInPool(const char* file, LineList* pool, const std::string& display,
   return true;
 }
 
-// Drops, from line 1 on, the lines whose key is `key` and the answers equal
-// to `display`; reports each. True if any.
-bool ForgetInAssociations(LineList* words, const std::string& key, const std::string& display,
-                          std::string* report) {
+// Drops, from line 1 on, the lines whose key is the phrase's and the answers
+// that are the phrase; reports each. True if any.
+bool ForgetInAssociations(LineList* words, const std::string& key, std::string* report) {
   const char* file = texts::kWordsFile;
   LineList kept;
   bool changed = false;
@@ -52,7 +57,7 @@ bool ForgetInAssociations(LineList* words, const std::string& key, const std::st
       kept.Append(line);
       continue;
     }
-    if (line.substr(0, separator) == key) {
+    if (IsThePhrase(line.substr(0, separator), key)) {
       *report += Removal(file, i, line);
       changed = true;
       continue;
@@ -62,9 +67,10 @@ bool ForgetInAssociations(LineList* words, const std::string& key, const std::st
     size_t start = separator + 1;
     for (size_t end; (end = line.find(';', start)) != std::string::npos; start = end + 1) {
       const std::string_view answer = line.substr(start, end - start);
-      if (answer == display) {
+      if (IsThePhrase(answer, key)) {
         *report += Removal(
-            file, i, "answer " + display + " under " + std::string(line.substr(0, separator)));
+            file, i,
+            "answer " + std::string(answer) + " under " + std::string(line.substr(0, separator)));
         changed = true;
       } else {
         rebuilt += answer;
@@ -108,10 +114,9 @@ int RunForget(const CommandArguments& args, CommandIo& io) {
   }
 
   std::string report;
-  const bool questions_changed = ForgetInPool(texts::kQuestionPool, &questions, display, &report);
-  const bool statements_changed =
-      ForgetInPool(texts::kStatementPool, &statements, display, &report);
-  const bool words_changed = ForgetInAssociations(&words, key, display, &report);
+  const bool questions_changed = ForgetInPool(texts::kQuestionPool, &questions, key, &report);
+  const bool statements_changed = ForgetInPool(texts::kStatementPool, &statements, key, &report);
+  const bool words_changed = ForgetInAssociations(&words, key, &report);
   io.out(report);
   if (report.empty()) {
     io.out("forget: " + Cp1251ToUtf8(display) + " was not learned\n");

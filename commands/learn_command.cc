@@ -87,8 +87,7 @@ int RunLearn(const CommandArguments& args, CommandIo& io) {
        {std::pair{&before, &phrases_before}, std::pair{&after, &phrases_after}}) {
     const auto notice = [&](const std::string& text) { io.err(text + "\n"); };
     if (Status s = MakePhrases(io.fs, *texts, phrases, notice); !s.ok()) {
-      // The names are the system's, in UTF-8 already.
-      io.err(s.MessageWithReason() + "\n");
+      io.err(NamedFailure(s) + "\n");
       return kExitFailure;
     }
   }

@@ -21,6 +21,9 @@ namespace {
 
 using Milliseconds = TimerSchedule::Ms;
 
+// What stands before the line a user types on a terminal.
+constexpr char kPrompt[] = "> ";
+
 // What standard error says of a line the window's input field could not hold.
 constexpr char kInvalidLineNote[] = "Строка не в кодировке UTF-8, она не принята\n";
 // The note of a line cut to the longest phrase.
@@ -53,20 +56,28 @@ void ConsoleFrontEnd::ReportTick(const Status& status, std::string* last) {
   *last = status.MessageWithReason();
 }
 
-void ConsoleFrontEnd::Say(const std::string& cp1251_line) {
-  WriteStandardStream(out_fd_, TerminalTextOfCp1251(cp1251_line) + "\n");
+void ConsoleFrontEnd::Write(int fd, const std::string& text) {
+  if (editor_) {
+    editor_->WriteAbove([&] { WriteStandardStream(fd, text); });
+  } else {
+    WriteStandardStream(fd, text);
+  }
 }
 
-void ConsoleFrontEnd::Note(const std::string& utf8_text) {
-  WriteStandardStream(err_fd_, utf8_text);
+void ConsoleFrontEnd::Say(const std::string& cp1251_line) {
+  Write(out_fd_, TerminalTextOfCp1251(cp1251_line) + "\n");
 }
+
+void ConsoleFrontEnd::Note(const std::string& utf8_text) { Write(err_fd_, utf8_text); }
 
 void ConsoleFrontEnd::Prompt() {
-  if (interactive_) Note("> ");
+  if (interactive_ && !editor_) Note(kPrompt);
+  input_stream_->ExpectInput();
 }
 
 void ConsoleFrontEnd::Start() {
   interactive_ = IsTerminal(in_fd_);
+  if (interactive_) editor_ = OpenLineEditor(in_fd_, err_fd_, kPrompt);
   if (Status s = conversation_.Open(); !s.ok()) Report(s);
   if (Status s = LoadKnowledge(); !s.ok()) Report(s);
   if (exchange_) {
@@ -172,7 +183,25 @@ bool ConsoleFrontEnd::Exit() {
   return true;
 }
 
+std::optional<int> ConsoleFrontEnd::ReadEditedLines() {
+  std::vector<std::string> typed;
+  bool ended = false;
+  editor_->ReadKeys(&typed, &ended);
+  for (const std::string& text : typed) {
+    std::vector<InputLine> lines;
+    input_.Feed(text, &lines);
+    input_.Feed("\n", &lines);
+    for (const InputLine& line : lines) {
+      if (Answer(line)) return 0;
+    }
+  }
+  // The end of input (Ctrl+D) ends the dialogue as the end of a pipe does.
+  if (ended) return Exit() ? 0 : 1;
+  return std::nullopt;
+}
+
 std::optional<int> ConsoleFrontEnd::ReadInput() {
+  if (editor_) return ReadEditedLines();
   char buffer[65536];
   const long n = input_stream_->Read(buffer, sizeof buffer);
   if (n < 0) {
@@ -190,6 +219,8 @@ std::optional<int> ConsoleFrontEnd::ReadInput() {
     if (Answer(line)) return 0;
     Prompt();
   }
+  // A line still coming is read on.
+  if (lines.empty()) input_stream_->ExpectInput();
   return std::nullopt;
 }
 

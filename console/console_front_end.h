@@ -8,9 +8,17 @@
 // the dialogue log written, as the window's "Выход" does.
 //
 // Input lines follow the rules of the window's input field (InputLines): a
-// line that is not UTF-8 is refused with a note, characters CP1251 lacks are
-// dropped, and a line is cut to 255 characters. Nothing printed can drive the
-// terminal: replies and messages go out through TerminalText.
+// line that is not UTF-8 is refused with a note, what the typed-phrase rule
+// drops (characters CP1251 lacks, control characters, escape sequences) is
+// dropped, and a line is cut to 255 characters. Nothing printed can drive
+// the terminal: replies and messages go out through TerminalText.
+//
+// When standard input and standard error are a terminal, the line is typed
+// in a line editor (platform/line_editor.h: the cursor keys, Home and End,
+// Backspace and Delete, Up and Down through the lines typed in this run),
+// which shows the prompt; what the console prints while a line is being
+// typed (an idle remark, a Cpu\Cpu reply) goes above it. Other input is
+// read as it comes.
 //
 // In the Cpu\Cpu mode the console answers the exchange file instead, as the
 // window's exchange timer does: 3 s after start, then at every tick, it reads
@@ -35,6 +43,7 @@
 #include "exchange/exchange_file.h"
 #include "exchange/interval.h"
 #include "platform/input_stream.h"
+#include "platform/line_editor.h"
 #include "platform/steady_clock.h"
 
 namespace sobesednik {
@@ -103,14 +112,22 @@ class ConsoleFrontEnd {
   // A failure of a tick: reported unless it is `*last`, the failure of the
   // same timer reported last and not followed by a success.
   void ReportTick(const Status& status, std::string* last);
+  // Reads the lines the line editor has and answers them; returns the exit
+  // code when the program is to end.
+  std::optional<int> ReadEditedLines();
   void Say(const std::string& cp1251_line);
   void Note(const std::string& utf8_text);
+  // Writes `text` to `fd`, above the line being edited, if there is one.
+  void Write(int fd, const std::string& text);
+  // Shows the prompt where no line editor does, and lets the input stream
+  // read on.
   void Prompt();
 
   Conversation& conversation_;
   SteadyClock& clock_;
   int in_fd_, out_fd_, err_fd_;
   std::unique_ptr<InputStream> input_stream_;  // standard input, waited for
+  std::unique_ptr<LineEditor> editor_;         // on a terminal: the line being typed
   std::optional<ConsoleExchange> exchange_;
   bool interactive_ = false;
   bool loaded_ = false;           // the start-up load has succeeded

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/texts.h"
+#include "platform/system_reason.h"
 #include "text/cp1251.h"
 #include "text/decode_text.h"
 #include "text/line_breaks.h"
@@ -397,7 +398,7 @@ Status DialogueStream::Next(PhraseList* list, const std::function<bool()>& stop,
       const int error = errno;
       ended_ = *end = true;
       block_ = FileBytes();
-      return Status::CannotOpen(name_).WithReason(std::strerror(error));
+      return Status::CannotOpen(name_).WithReason(SystemReason(error));
     }
     if (n == 0) {
       text_ended = true;
@@ -516,7 +517,7 @@ Status DialogueStream::MakeDocument(PhraseList* list, const std::function<bool()
     if (n < 0 && errno != EINTR && errno != EAGAIN) {
       const int error = errno;
       block_ = FileBytes();
-      return Status::CannotOpen(name_).WithReason(std::strerror(error));
+      return Status::CannotOpen(name_).WithReason(SystemReason(error));
     }
     if (stop && stop()) {
       block_ = FileBytes();

@@ -5,7 +5,8 @@
 // Windows, where a pipe cannot be waited for with a time limit and a
 // console's handle wakes for every key and mouse event, a reader thread reads
 // (ReadStandardStream: UTF-16 from a console, bytes from anything else) and
-// hands what it read over; the wait is a wait for the thread.
+// hands what it read over; the wait is a wait for the thread. From a
+// console the thread reads a line only when the program expects one.
 #pragma once
 
 #include <chrono>
@@ -27,6 +28,13 @@ class InputStream {
   // read, 0 at the end of input, or -1 on failure (errno says why; EINTR or
   // EAGAIN when the read is to be tried again).
   virtual long Read(char* buffer, size_t size) = 0;
+
+  // The program has printed what answers the input read so far. A reader
+  // that shows what is typed as it reads it (the Windows console's own
+  // line editing, which draws the line from where its read began) starts
+  // reading the next line only after this, so that line never begins over
+  // the answer. Cannot fail.
+  virtual void ExpectInput() {}
 };
 
 // Standard input on the descriptor `fd`, which must stay open while the

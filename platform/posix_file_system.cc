@@ -29,16 +29,13 @@
 #include "platform/file_system.h"
 #include "platform/memory_advice.h"
 #include "platform/save_temporary_name.h"
+#include "platform/system_reason.h"
 
 namespace sobesednik {
 namespace {
 
 // The system's reason for `error`, as a phrase: "permission denied".
-std::string ReasonOf(int error) {
-  std::string reason = std::strerror(error);
-  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] += 'a' - 'A';
-  return reason;
-}
+std::string ReasonOf(int error) { return SystemReason(error); }
 
 Status Errno(const std::string& what, const std::string& path) {
   const int error = errno;

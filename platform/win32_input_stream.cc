@@ -1,6 +1,9 @@
 // InputStream on Windows: a reader thread reads standard input as it comes
 // and hands the bytes over under a lock; the loop waits on a condition
-// variable with its time limit.
+// variable with its time limit. A console's line is read only once the
+// program expects it: the console draws a line being edited from where its
+// read began, so a read begun before the answer to the line before was
+// printed would draw the new line over that answer.
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
@@ -22,8 +25,9 @@ struct Arrivals {
   std::mutex mutex;
   std::condition_variable changed;
   std::string bytes;
-  bool ended = false;   // the end of input came after `bytes`
-  bool failed = false;  // a read failed after `bytes`
+  bool ended = false;     // the end of input came after `bytes`
+  bool failed = false;    // a read failed after `bytes`
+  bool expected = false;  // the program expects input (ExpectInput) since the last read
   bool Ready() const { return !bytes.empty() || ended || failed; }
 };
 
@@ -32,7 +36,13 @@ constexpr size_t kMostWaiting = 1 << 20;
 
 void ReadInto(int fd, const std::shared_ptr<Arrivals>& arrivals) {
   char buffer[65536];
+  const bool console = IsTerminal(fd);
   for (;;) {
+    if (console) {
+      std::unique_lock lock(arrivals->mutex);
+      arrivals->changed.wait(lock, [&] { return arrivals->expected; });
+      arrivals->expected = false;
+    }
     const long n = ReadStandardStream(fd, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     std::unique_lock lock(arrivals->mutex);
@@ -71,6 +81,12 @@ class ThreadInputStream final : public InputStream {
     arrivals_->bytes.erase(0, n);
     arrivals_->changed.notify_all();
     return static_cast<long>(n);
+  }
+
+  void ExpectInput() override {
+    std::unique_lock lock(arrivals_->mutex);
+    arrivals_->expected = true;
+    arrivals_->changed.notify_all();
   }
 
  private:

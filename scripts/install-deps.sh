@@ -12,6 +12,7 @@ packages=(
   qt6-base-dev            # the window: Qt 6 Widgets and Qt Test
   qt6-translations-l10n   # Qt's own texts (box buttons, context menus) in Russian
   fonts-liberation2       # the window's sans-serif font
+  libedit-dev             # the console's line editing on a terminal (its readline interface)
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(
@@ -23,6 +24,7 @@ if [ "${1:-}" = "--test" ]; then
     man-db                  # man, which renders the manual page
     dpkg-dev fakeroot       # the Debian package: dpkg-shlibdeps, dpkg-buildflags, cpack as root
     lintian                 # the Debian package's checker
+    locales                 # localedef, for the tests' Russian locale
   )
 elif [ "${1:-}" = "--windows" ]; then
   packages=(

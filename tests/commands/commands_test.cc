@@ -25,11 +25,12 @@ namespace {
 
 class CommandsTest : public CommandsFixture {
  protected:
-  // "Привет." is a line of both pools, a key (twice) and an answer at once.
+  // "Привет." is a line of both pools, a key (twice) and an answer at once,
+  // in more than one letter case.
   void PutPrivet() {
     Put("W1.Dat", {"Вопрос?", "Привет."});
-    Put("W2.Dat", {"Привет.", "Ясно.", "Привет.", "привет."});
-    Put("Words.Dat", {"Привет.^заголовок", "ПРИВЕТ.^Здравствуй.;", "КАК ДЕЛА?^Привет.;Хорошо.;",
+    Put("W2.Dat", {"Привет.", "Ясно.", "ПриВет.", "привет.", "Привет!"});
+    Put("Words.Dat", {"Привет.^заголовок", "ПРИВЕТ.^Здравствуй.;", "КАК ДЕЛА?^привет.;Хорошо.;",
                       "ПРИВЕТ.^", "ДРУГОЕ^Привет!;Привет.;", "ПРИВЕТ^Ага.;"});
   }
 };
@@ -37,9 +38,10 @@ class CommandsTest : public CommandsFixture {
 const char kPrivetRemovals[] =
     "W1.Dat\t1\tПривет.\n"
     "W2.Dat\t0\tПривет.\n"
-    "W2.Dat\t2\tПривет.\n"
+    "W2.Dat\t2\tПриВет.\n"
+    "W2.Dat\t3\tпривет.\n"
     "Words.Dat\t1\tПРИВЕТ.^Здравствуй.;\n"
-    "Words.Dat\t2\tanswer Привет. under КАК ДЕЛА?\n"
+    "Words.Dat\t2\tanswer привет. under КАК ДЕЛА?\n"
     "Words.Dat\t3\tПРИВЕТ.^\n"
     "Words.Dat\t4\tanswer Привет. under ДРУГОЕ\n";
 
@@ -48,7 +50,7 @@ TEST_F(CommandsTest, ForgetRemovesThePhraseEverywhereItWasLearned) {
   ASSERT_EQ(Run({"forget", "привет"}), 0) << err;
   EXPECT_EQ(out, kPrivetRemovals);
   EXPECT_EQ(Lines("W1.Dat"), (std::vector<std::string>{"Вопрос?"}));
-  EXPECT_EQ(Lines("W2.Dat"), (std::vector<std::string>{"Ясно.", "привет."}));
+  EXPECT_EQ(Lines("W2.Dat"), (std::vector<std::string>{"Ясно.", "Привет!"}));
   EXPECT_EQ(Lines("Words.Dat"), (std::vector<std::string>{"Привет.^заголовок", "КАК ДЕЛА?^Хорошо.;",
                                                           "ДРУГОЕ^Привет!;", "ПРИВЕТ^Ага.;"}));
   EXPECT_TRUE(fs.locked.empty());
@@ -58,6 +60,25 @@ TEST_F(CommandsTest, ForgetRemovesThePhraseEverywhereItWasLearned) {
   ASSERT_EQ(Run({"forget", "Привет."}), 0) << err;
   EXPECT_EQ(out, "forget: Привет. was not learned\n");
   EXPECT_TRUE(fs.writes.empty());
+}
+
+// forget finds what show --grep finds: Russian letters in any case, Latin
+// letters as they are.
+TEST_F(CommandsTest, ForgetComparesAsShowGrepDoes) {
+  Put("W2.Dat", {"Ясно.", "Мастер и Маргарита.", "Hello."});
+  Put("Words.Dat", {"Ассоциации", "МАСТЕР И МАРГАРИТА.^Роман.;", "КНИГА?^Мастер и Маргарита.;"});
+  ASSERT_EQ(Run({"show", "W2", "--grep", "мастер и маргарита"}), 0) << err;
+  EXPECT_EQ(out, "1\tМастер и Маргарита.\n");
+  ASSERT_EQ(Run({"forget", "мастер и маргарита"}), 0) << err;
+  EXPECT_EQ(out,
+            "W2.Dat\t1\tМастер и Маргарита.\n"
+            "Words.Dat\t1\tМАСТЕР И МАРГАРИТА.^Роман.;\n"
+            "Words.Dat\t2\tanswer Мастер и Маргарита. under КНИГА?\n");
+  EXPECT_EQ(Lines("W2.Dat"), (std::vector<std::string>{"Ясно.", "Hello."}));
+  EXPECT_EQ(Lines("Words.Dat"), (std::vector<std::string>{"Ассоциации", "КНИГА?^"}));
+
+  ASSERT_EQ(Run({"forget", "hello"}), 0) << err;
+  EXPECT_EQ(out, "forget: hello. was not learned\n");
 }
 
 TEST_F(CommandsTest, ForgetDryRunPrintsTheSameAndChangesNothing) {
@@ -809,8 +830,8 @@ TEST_F(CommandsTest, LearnFromStandardInputKeepsItsBatchesWhenAReadFails) {
     return static_cast<long>(size);
   };
   EXPECT_EQ(Run({"learn", "-"}, failing), 1);
-  EXPECT_EQ(err, std::string(kDataLine) +
-                     "Cannot open file (standard input): " + std::strerror(EIO) + "\n");
+  EXPECT_EQ(err,
+            std::string(kDataLine) + "Cannot open file (standard input): input/output error\n");
   EXPECT_EQ(Lines("W2.Dat")[1], "Строка 1.");
 }
 

@@ -35,6 +35,7 @@
 #include "knowledge/line_list.h"
 #include "platform/file_system.h"
 #include "tests/fakes/fake_knowledge_folder.h"
+#include "tests/fakes/russian_locale.h"
 #include "text/cp1251.h"
 
 #ifndef SOBESEDNIK_BINARY
@@ -57,7 +58,9 @@ const std::string kFigureLabel = "Загружено фраз выученных
 // One running copy of the program, its pipes and what it has written.
 class Process {
  public:
-  Process(const std::string& folder, const std::vector<std::string>& args) {
+  // `environment`: variables set for the program ("NAME=value").
+  Process(const std::string& folder, const std::vector<std::string>& args,
+          const std::vector<std::string>& environment = {}) {
     int in[2], out[2], err[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 ||
         ::pipe2(err, O_CLOEXEC) != 0) {
@@ -70,6 +73,10 @@ class Process {
       ::signal(SIGINT, SIG_DFL);
       ::signal(SIGPIPE, SIG_DFL);
       if (::chdir(folder.c_str()) != 0) ::_exit(126);
+      for (const std::string& variable : environment) {
+        const size_t equals = variable.find('=');
+        ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+      }
       ::dup2(in[0], 0);
       ::dup2(out[1], 1);
       ::dup2(err[1], 2);
@@ -638,6 +645,7 @@ TEST_F(ConsoleTest, LinesAreTakenAsTheInputFieldTakesThem) {
       {"эск\x1b]0;T\x07 \xc2\x9b"
        "1\x7f",
        "Эск 1."},
+      {"стрелки\x1b[D\x1b[C по\x1bOH вводу", "Стрелки по вводу."},  // keys sent down a pipe
       {"привет 😀", "Привет ."},
   };
   std::string input;
@@ -795,6 +803,20 @@ const std::string kSeed = "Давай поговорим о погоде";
 
 std::string ModeNote(const std::string& path, int interval) {
   return "Режим Cpu\\Cpu: файл обмена " + path + ", интервал " + std::to_string(interval) + " мс\n";
+}
+
+// In a Russian locale the system's reason reads in Russian: strerror's
+// UTF-8 is converted once, not taken for CP1251 and converted again.
+TEST_F(ConsoleTest, CpuCpuReasonsReadRightInARussianLocale) {
+  const std::string& locales = RussianLocaleFolder();
+  ASSERT_FALSE(locales.empty());
+  Process p(root_, {"--cpu-cpu"}, {"LOCPATH=" + locales, "LANG=ru_RU.UTF-8", "LC_ALL=ru_RU.UTF-8"});
+  const std::string missing = "Cannot open file Txt.Dat: нет такого файла или каталога\n";
+  EXPECT_TRUE(Process::Pump(
+      {&p}, [&] { return Occurrences(p.err(), missing) > 0; }, Clock::now() + kDeadline))
+      << p.err();
+  p.Feed("", true);
+  EXPECT_TRUE(p.Finish(Clock::now() + kDeadline));
 }
 
 // Two copies share one folder and its exchange file "Txt.Dat". The file is

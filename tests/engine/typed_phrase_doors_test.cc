@@ -3,8 +3,8 @@
 // as both views keep it (the field rule, then the window's model), each
 // equal to a plain turn on the phrase the rule makes; and `learn` learns
 // from a text holding it what it learns from the text of that phrase. The
-// views themselves paste the same texts into their real fields in their
-// own tests.
+// Qt view pastes the same texts into its real field in its own test, and
+// the Win32 field's rule is given them in its own.
 #include <gtest/gtest.h>
 
 #include <map>

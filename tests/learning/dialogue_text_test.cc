@@ -235,7 +235,7 @@ TEST(DialogueTextTest, TheFirstBadByteOfAUtf8TextIsTold) {
 TEST(DialogueStreamTest, AReadThatFailsEndsTheStreamWithItsReason) {
   const Streamed got = Stream("раз\nдва\nтри\nчетыре\nпять\nшесть\nсемь\n", 16, 4, true);
   EXPECT_EQ(got.status.MessageWithReason(),
-            std::string("Cannot open file (standard input): ") + std::strerror(EIO));
+            "Cannot open file (standard input): input/output error");
   EXPECT_FALSE(got.phrases.empty());
   EXPECT_LT(got.phrases.size(), 7u);
 }

@@ -3,6 +3,8 @@
 // characters, arrows and bounds.
 #include <gtest/gtest.h>
 
+#include "platform/win32_utf16.h"
+#include "tests/fakes/hostile_text.h"
 #include "window/win32/field_text.h"
 #include "window/win32/interval_text.h"
 
@@ -34,6 +36,18 @@ TEST(Win32FieldTextTest, KeepsWhatTheRuleKeepsAndMovesTheCaret) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(KeepTypedPhrase(c.typed), c.phrase);
     EXPECT_EQ(KeepCp1251(c.typed), c.path);
+  }
+}
+
+// What the input field keeps of hostile text pasted or put in is the phrase
+// the console, the exchange and the Qt field make of it. A Win32 field is
+// given C strings: a NUL ends the text there.
+TEST(Win32FieldTextTest, HostileTextKeepsThePhraseEveryDoorMakes) {
+  for (const HostileText& text : HostileTexts()) {
+    SCOPED_TRACE(text.what);
+    if (text.utf8.find('\0') != std::string::npos) continue;
+    const FieldText typed{Utf16Of(text.utf8), 0};
+    EXPECT_EQ(Utf8Of(KeepTypedPhrase(typed).text), text.phrase);
   }
 }
 
