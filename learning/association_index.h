@@ -67,21 +67,44 @@ class AssociationIndex {
   // not change.
   class LinesInOrder {
    public:
-    explicit LinesInOrder(const AssociationIndex& index) : index_(index), run_(index.head_) {}
+    explicit LinesInOrder(const AssociationIndex& index)
+        : index_(index), run_(index.head_), near_(run_), far_(run_) {
+      for (int i = 0; i < kFar; ++i) {
+        if (i < kNear) near_ = Next(near_);
+        far_ = Next(far_);
+      }
+    }
     std::string_view operator()(size_t place) {
       if (place != place_) {
         place_ = place;
         if (++in_run_ == index_.count_[run_]) {
           run_ = index_.next_[run_];
           in_run_ = 0;
+          Prefetch();
         }
       }
       return index_.Text(run_);
     }
 
    private:
+    // The runs lie in the order of their making, not the file's, and the
+    // walk would wait for the memory at every one: it asks for a run's line
+    // kFar runs ahead of its turn, and for that line's text kNear ahead.
+    static constexpr int kNear = 4, kFar = 8;
+
+    uint32_t Next(uint32_t run) const { return run == kNil ? kNil : index_.next_[run]; }
+
+    void Prefetch() {
+      near_ = Next(near_);
+      far_ = Next(far_);
+      if (near_ != kNil) __builtin_prefetch(index_.lines_.lines[near_].data());
+      if (near_ != kNil) __builtin_prefetch(&index_.count_[near_]);
+      if (far_ != kNil) __builtin_prefetch(&index_.lines_.lines[far_]);
+    }
+
     const AssociationIndex& index_;
     uint32_t run_;
+    uint32_t near_, far_;  // the runs kNear and kFar after run_, or kNil
     uint32_t in_run_ = 0;
     size_t place_ = 0;
   };

@@ -205,16 +205,16 @@ class FormFinder {
 };
 
 // Whether CP1251 text holds a byte the typed-phrase rule drops, its line
-// breaks aside. A loop without an early exit, which the compiler makes a
-// block loop.
+// breaks aside. A loop without an early exit or a condition that stops
+// short (&& and || would), which the compiler makes a block loop.
 bool HoldsControls(std::string_view text) {
-  bool found = false;
+  unsigned char found = 0;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    found |= (byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n') || byte == 0x7F ||
-             byte == 0x98;
+    found |= ((byte < 0x20) & (byte != '\t') & (byte != '\r') & (byte != '\n')) | (byte == 0x7F) |
+             (byte == 0x98);
   }
-  return found;
+  return found != 0;
 }
 
 std::string BadBytesNotice(const std::string& name, int64_t line) {

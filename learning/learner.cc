@@ -58,6 +58,12 @@ class FilesLearner {
     return Status::Ok();
   }
 
+  // Has the processor bring what learning phrase number `n` reads first
+  // into the cache, for a Learn a little later: its forms, or, once those
+  // are at hand, their text. Changes nothing.
+  void PrefetchForms(uint32_t n) const { __builtin_prefetch(&(*book_)[n]); }
+  void PrefetchText(uint32_t n) const { __builtin_prefetch((*book_)[n].forms); }
+
   // Learns the phrase `phrase` said right after the program said `previous`
   // (numbers in the book).
   void Learn(uint32_t previous, uint32_t phrase, LearnCounts* counts) {
@@ -253,6 +259,12 @@ Status BatchLearner::Learn(const PhraseList& phrases, bool* stopped) {
       // again counted in, but goes on min_learning_ms at least.
       const int64_t end = std::max(locked + options_.batch_ms, start + options_.min_learning_ms);
       do {
+        // A phrase's forms lie wherever the book made them: those of the
+        // phrases a few ahead are on their way meanwhile.
+        constexpr size_t kFormsAhead = 8, kTextAhead = 4;
+        if (at + kFormsAhead < phrases.size())
+          learner.PrefetchForms(phrases[at + kFormsAhead].number);
+        if (at + kTextAhead < phrases.size()) learner.PrefetchText(phrases[at + kTextAhead].number);
         if (phrases[at - 1].opens_dialogue) previous = phrases[at - 1].number;
         const uint32_t phrase = phrases[at].number;
         learner.Learn(previous, phrase, &batch);

@@ -1,5 +1,6 @@
 // Tests of the UTF-8 check and of the conversion to CP1251, each kind of
-// sequence, well-formed or not, against known answers; the conversion also
+// sequence, well-formed or not, at each place in an eight-byte word, against
+// known answers; the conversion also
 // in place, its output starting where its input does or three bytes before
 // (as after a byte order mark).
 #include "text/utf8_text.h"
@@ -71,21 +72,38 @@ std::string Dropping(std::string_view utf8) {
   return text;
 }
 
+// What comes before a piece, so that it starts at each byte of an eight-byte
+// word, after ASCII, after letters, and after both.
+std::vector<std::string> Befores() {
+  std::vector<std::string> befores;
+  for (int n = 0; n < 8; ++n) befores.push_back(std::string(n, 'a'));
+  std::string letters;
+  for (int n = 1; n <= 4; ++n) {
+    letters += "я";
+    befores.push_back(letters);
+    befores.push_back("a" + letters);
+  }
+  befores.push_back("до ");
+  return befores;
+}
+
 TEST(Utf8Text, ChecksAndConvertsEachKindOfSequence) {
   for (const Piece& piece : Pieces()) {
-    SCOPED_TRACE(piece.name);
-    const std::string text = "до " + piece.bytes + " после";
-    EXPECT_EQ(IsValidUtf8(text), piece.well_formed);
-    // What the plain conversion marks "?" is dropped: a character CP1251
-    // cannot hold, and each byte that starts no well-formed sequence.
-    EXPECT_EQ(Convert(text), Dropping(text));
-    // In place, with ASCII after it that goes eight bytes a step.
-    const std::string longer = text + ", then ASCII words";
-    for (const size_t gap : {size_t{0}, size_t{3}}) {
-      std::string buffer = std::string(gap, '#') + longer;
-      const size_t size =
-          WellFormedUtf8ToCp1251(std::string_view(buffer).substr(gap), buffer.data());
-      EXPECT_EQ(buffer.substr(0, size), Dropping(longer)) << "output " << gap << " bytes before";
+    for (const std::string& before : Befores()) {
+      SCOPED_TRACE(std::string(piece.name) + " after \"" + before + "\"");
+      const std::string text = before + piece.bytes + " после";
+      EXPECT_EQ(IsValidUtf8(text), piece.well_formed);
+      // What the plain conversion marks "?" is dropped: a character CP1251
+      // cannot hold, and each byte that starts no well-formed sequence.
+      EXPECT_EQ(Convert(text), Dropping(text));
+      // In place, with ASCII after it that goes eight bytes a step.
+      const std::string longer = text + ", then ASCII words";
+      for (const size_t gap : {size_t{0}, size_t{3}}) {
+        std::string buffer = std::string(gap, '#') + longer;
+        const size_t size =
+            WellFormedUtf8ToCp1251(std::string_view(buffer).substr(gap), buffer.data());
+        EXPECT_EQ(buffer.substr(0, size), Dropping(longer)) << "output " << gap << " bytes before";
+      }
     }
   }
 }
