@@ -669,7 +669,10 @@ class Checker {
           it->second = word;
         }
       }
-      if (is_own && !found && probe.edge == Edge::kWhole && missed_own_set.insert(word).second) {
+      // A form of the key's own word that the walk misses is a miss only
+      // when no line above answers it in the key's place.
+      if (is_own && !found && probe.edge == Edge::kWhole && !AnsweredAbove(phrase, line.line) &&
+          missed_own_set.insert(word).second) {
         missed_own.emplace_back(word);
       }
       // A short first word of the key that ends the word before it starts a

@@ -267,6 +267,28 @@ TEST(CheckWithTheRussianDictionary, NamesWhatAUserCouldTypeAndNotItsOwnWords) {
   }
 }
 
+// A form of a key's own word that the walk misses («пообедал» for ОБЕД:
+// the walk begins the key at the first О and does not begin it again) is
+// named, unless a line above answers it.
+TEST(CheckWithTheRussianDictionary, AMissedFormIsNamedUnlessALineAboveAnswersIt) {
+  const std::string path = "/usr/share/hunspell/ru_RU.dic";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+  WordForms forms;
+  ASSERT_TRUE(forms.Read(DefaultFileSystem(), path).ok());
+  const auto missed = [&forms](const std::vector<std::string>& lines) {
+    std::set<std::string> named;
+    std::vector<std::string> cp1251;
+    for (const std::string& line : lines) cp1251.push_back(Cp(line));
+    for (const CheckWarning& warning : CheckKnowledge(LineList(cp1251), {}, &forms)) {
+      if (Utf(warning.subject) != "ОБЕД") continue;
+      for (const std::string& word : warning.words) named.insert(Utf(word));
+    }
+    return named.count("ПООБЕДАЛ") == 1;
+  };
+  EXPECT_TRUE(missed({"Ассоциации", "ОБЕД^Приятного аппетита.;"}));
+  EXPECT_FALSE(missed({"Ассоциации", "ПООБЕД^Вот и славно.;", "ОБЕД^Приятного аппетита.;"}));
+}
+
 // Every refusal of teach leaves the files as they were, and so does a
 // folder another copy holds.
 TEST_F(KnowledgeTools, TeachRefusesWhatWouldBreakALineAndChangesNothing) {
